@@ -1,0 +1,47 @@
+// The 2D layer between the interface toolkit and the renderer: batches of textured, coloured
+// triangles in window pixels (origin top left, y down), drawn in order over the 3D scene.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/core/Math.h"
+
+namespace Engine::Render {
+
+/// CPU-side RGBA8 image (sprites, font atlases). Bump `version` after changing `pixels` so the
+/// renderer uploads it again.
+struct Image2D {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> pixels;  // width * height * 4, rows top to bottom
+    uint64_t version = 1;
+    bool linearFilter = true;
+};
+
+struct Vertex2D {
+    Vector2 position;  // pixels, origin top left
+    Vector2 uv;        // (0, 0) top left of the image
+    Color color;
+};
+
+struct Batch2D {
+    std::shared_ptr<const Image2D> image;  // null: plain colour
+    std::vector<Vertex2D> vertices;        // triangles: three vertices each
+};
+
+class DrawList2D {
+public:
+    void Clear() { _batches.clear(); }
+    const std::vector<Batch2D>& Batches() const { return _batches; }
+    /// Appends triangles, merging with the previous batch when it uses the same image.
+    void AddTriangles(const std::shared_ptr<const Image2D>& image, const Vertex2D* vertices, size_t count);
+    /// An axis-aligned quad: rect in pixels (x, y top left), uv0 top left and uv1 bottom right.
+    void AddQuad(const std::shared_ptr<const Image2D>& image, Rect rect, Vector2 uv0, Vector2 uv1, Color color);
+
+private:
+    std::vector<Batch2D> _batches;
+};
+
+}  // namespace Engine::Render

@@ -1,0 +1,118 @@
+// Loads, activates and unloads scenes, instantiates templates and runs the component lifecycle.
+// Scene files are assets/scenes/<name>.json, templates assets/templates/<name>.json.
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/rx/Signal.h"
+#include "engine/scene/AsyncOperation.h"
+#include "engine/scene/Scene.h"
+
+namespace Engine {
+
+enum class LoadSceneMode { Single, Additive };
+
+/// A parsed template (a reusable object tree); cheap to copy, shared.
+class Template {
+public:
+    Template() = default;
+    const std::string& Name() const { return _name; }
+    bool IsValid() const { return _data != nullptr; }
+    const nlohmann::json& Data() const { return *_data; }
+
+private:
+    friend class SceneManager;
+    std::string _name;
+    std::string _file;
+    std::shared_ptr<const nlohmann::json> _data;
+};
+
+class SceneManager {
+public:
+    SceneManager();
+    ~SceneManager();
+    SceneManager(const SceneManager&) = delete;
+    SceneManager& operator=(const SceneManager&) = delete;
+    /// The manager of this process (the most recently constructed one that is alive).
+    static SceneManager& Instance();
+    static bool HasInstance();
+
+    /// Builds the scene at the end of this frame (single mode replaces every loaded scene except the
+    /// objects that survive scene loads).
+    void LoadScene(const std::string& name, LoadSceneMode mode);
+    /// Loads over several frames; activation waits for AllowSceneActivation, then happens at the end
+    /// of a frame. A missing or malformed file completes the operation with an error.
+    std::shared_ptr<AsyncOperation> LoadSceneAsync(const std::string& name, LoadSceneMode mode);
+    /// Removes the scene and its objects at the end of this frame.
+    std::shared_ptr<AsyncOperation> UnloadSceneAsync(const std::string& name);
+
+    /// An empty scene, loaded now (tests and generated content).
+    Scene& CreateScene(const std::string& name);
+    /// Builds a scene from data now, bypassing the file system (tests). Throws SceneDataError.
+    Scene& LoadSceneFromData(const std::string& name, const nlohmann::json& data, const std::string& file);
+
+    /// Loaded scenes in load order, without the scene of survivors.
+    std::vector<Scene*> LoadedScenes() const;
+    Scene* GetSceneByName(const std::string& name) const;
+    /// Where new objects go: the last scene loaded, or the survivors' scene when none is loaded.
+    Scene& ActiveScene();
+    void SetActiveScene(Scene& scene);
+    Scene& DontDestroyOnLoadScene() { return *_persistent; }
+
+    /// Reads (once) and returns a template by name. Throws SceneDataError when missing or malformed.
+    Template LoadTemplate(const std::string& name);
+    /// A copy of the template's object tree at a position and rotation, under `parent` or in the
+    /// active scene. Its components get Awake/OnEnable now.
+    GameObject& Instantiate(const Template& t, Vector3 position, Quaternion rotation = {1, 0, 0, 0},
+                            Transform* parent = nullptr);
+    GameObject& Instantiate(const std::string& templateName, Vector3 position,
+                            Quaternion rotation = {1, 0, 0, 0}, Transform* parent = nullptr);
+
+    // Frame phases (called by the frame loop, in this order).
+    void RunFixedUpdate();
+    void RunStart();
+    void RunUpdate();
+    void RunLateUpdate();
+    /// Deferred destruction, async progress and scene activation.
+    void EndOfFrame();
+
+    /// After a scene's objects and settings exist, before any Awake: dependency containers, entity
+    /// conversion. Also raised for instantiated templates (with the new root) via OnObjectsBuilt.
+    Signal<Scene&> OnSceneBuilt;
+    Signal<GameObject&> OnTemplateBuilt;
+    /// After a scene has been activated (its objects have run Awake and OnEnable).
+    Signal<Scene&> OnSceneLoaded;
+    /// Before a scene's objects are destroyed.
+    Signal<Scene&> OnSceneUnloading;
+    Signal<const std::string&> OnSceneUnloaded;
+    /// The first fatal load error (a missing or malformed scene), or empty.
+    const std::string& FatalError() const { return _fatalError; }
+
+    /// Destroys every object of every scene now (shutdown).
+    void UnloadAll();
+
+private:
+    struct PendingLoad;
+    void AdvanceLoads();
+    void Activate(PendingLoad& load);
+    void UnloadNow(Scene& scene);
+    void FlushDestroyed();
+    std::unique_ptr<Scene> Build(const std::string& name, const nlohmann::json& data, const std::string& file);
+
+    std::unique_ptr<Scene> _persistent;
+    std::vector<std::unique_ptr<Scene>> _scenes;
+    Scene* _active = nullptr;
+    std::vector<std::unique_ptr<PendingLoad>> _loads;
+    std::vector<std::pair<std::string, std::shared_ptr<AsyncOperation>>> _unloads;
+    std::map<std::string, Template> _templates;
+    std::string _fatalError;
+    SceneManager* _previousInstance = nullptr;
+};
+
+}  // namespace Engine
