@@ -1,0 +1,42 @@
+// Pointer (touch or mouse) and keyboard state for the current frame, fed by platform events or by a
+// scripted input file. Pointer positions are in screen pixels, origin top left.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Math.h"
+
+namespace Engine {
+
+enum class PointerPhase { Down, Move, Up };
+
+struct PointerEvent {
+    int id = 0;  // 0 for the mouse; touch fingers get their own ids
+    PointerPhase phase = PointerPhase::Down;
+    Vector2 position{0};  // pixels, origin top left
+};
+
+class Input {
+public:
+    /// Starts a frame: clears the "this frame" flags and the event list.
+    static void BeginFrame();
+    /// Key names as written on the key: "N", "S", "Space", "Escape", "F11", "Return".
+    static void FeedKey(std::string_view key, bool down);
+    static void FeedPointer(const PointerEvent& e);
+
+    static bool GetKey(std::string_view key);
+    /// The key went down during this frame.
+    static bool GetKeyDown(std::string_view key);
+    static bool GetKeyUp(std::string_view key);
+
+    /// Pointer events of this frame, in arrival order (the interface dispatches them).
+    static const std::vector<PointerEvent>& PointerEvents();
+    /// Whether any pointer is held, and where the most recent one is.
+    static bool PointerHeld();
+    static Vector2 PointerPosition();
+    static void Reset();
+};
+
+}  // namespace Engine
