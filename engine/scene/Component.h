@@ -54,6 +54,9 @@ private:
     friend class Scene;
     friend class SceneManager;
     friend class Lifecycle;
+    friend class SceneBuilder;
+    friend void Destroy(GameObject&);
+    friend void Destroy(Component&);
 
     GameObject* _gameObject = nullptr;
     bool _enabled = true;

@@ -94,6 +94,8 @@ private:
     friend class Lifecycle;
     friend class Component;
     friend class Transform;
+    friend void Destroy(GameObject&);
+    friend class SceneBuilder;
 
     template <typename F>
     void VisitSubtree(bool includeInactive, F&& f) const {
@@ -110,6 +112,9 @@ private:
         }
         return true;
     }
+
+    /// Runs the activation or deactivation callbacks when ActiveInHierarchy() differs from `wasActive`.
+    void OnHierarchyActivityMaybeChanged(bool wasActive);
 
     std::string _name;
     Transform _transform;

@@ -52,6 +52,7 @@ private:
     friend class SceneManager;
     friend class SceneBuilder;
     friend class Lifecycle;
+    friend void DontDestroyOnLoad(GameObject&);
 
     GameObject& CreateUnbuilt(std::string name, Transform* parent);
     /// Moves `go` and its subtree into this scene (ownership and root list).

@@ -98,7 +98,19 @@ public:
     void UnloadAll();
 
 private:
+    friend class Lifecycle;
+    friend class GameObject;
+    friend void Destroy(GameObject&);
+    friend void Destroy(Component&);
+    friend void DontDestroyOnLoad(GameObject&);
     struct PendingLoad;
+    void QueueStart(Component& c) { _pendingStart.emplace_back(&c); }
+    std::vector<WeakRef<Component>> _pendingStart;
+    std::vector<WeakRef<GameObject>> _destroyObjects;
+    std::vector<WeakRef<Component>> _destroyComponents;
+    std::vector<Component*> _scratch;  // reused per phase: the components to call, in order
+    template <typename F>
+    void ForEachStartedComponent(const char* callback, F&& f);
     void AdvanceLoads();
     void Activate(PendingLoad& load);
     void UnloadNow(Scene& scene);

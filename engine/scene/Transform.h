@@ -65,6 +65,7 @@ public:
 private:
     friend class GameObject;
     friend class Scene;
+    friend class SceneManager;
     void DetachFromParent();
 
     GameObject* _owner;

@@ -1,0 +1,202 @@
+#include "engine/scene/SceneBuilder.h"
+
+#include <set>
+
+#include "engine/scene/ComponentRegistry.h"
+#include "engine/scene/SceneDataError.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/scene/SettingsReader.h"
+
+namespace Engine {
+
+using nlohmann::json;
+
+namespace {
+const std::set<std::string> kObjectKeys = {"id",     "name",  "active",     "layer",    "position",
+                                           "rotation", "scale", "components", "children", "template"};
+constexpr int kMaxTemplateDepth = 16;
+
+std::string NameOf(const json& spec) {
+    if (spec.is_object() && spec.contains("name") && spec["name"].is_string()) return spec["name"].get<std::string>();
+    if (spec.is_object() && spec.contains("template") && spec["template"].is_string())
+        return spec["template"].get<std::string>();
+    return "";
+}
+
+Vector3 ReadVec3(const json& v, bool& ok) {
+    ok = v.is_array() && v.size() == 3 && v[0].is_number() && v[1].is_number() && v[2].is_number();
+    if (!ok) return Vector3(0);
+    return {v[0].get<float>(), v[1].get<float>(), v[2].get<float>()};
+}
+}  // namespace
+
+SceneBuilder::SceneBuilder(SceneManager& manager, Scene& target) : _manager(manager), _target(target) {
+    _scopes.emplace_back();
+}
+
+void SceneBuilder::Fail(const std::string& file, const std::string& object, const std::string& what) const {
+    throw SceneDataError(DescribeDataLocation(file, object, "", "") + ": " + what);
+}
+
+void SceneBuilder::BuildList(const json& list, Transform* parent, const std::string& file) {
+    if (!list.is_array()) Fail(file, parent ? parent->gameObject().Name() : "", "\"objects\" must be a list");
+    for (const json& spec : list) BuildObject(spec, parent, _scopes.front(), file);
+}
+
+void SceneBuilder::RegisterId(const json& spec, GameObject& go, Scope& scope, const std::string& file) {
+    if (!spec.contains("id")) return;
+    if (!spec["id"].is_string() || spec["id"].get<std::string>().empty())
+        Fail(file, go.Name(), "\"id\" must be a non-empty text");
+    std::string id = spec["id"].get<std::string>();
+    if (!scope.ids.emplace(id, &go).second) Fail(file, go.Name(), "duplicate id '" + id + "'");
+}
+
+void SceneBuilder::ApplyPlacement(GameObject& go, const json& spec, const std::string& file) {
+    bool ok = true;
+    if (spec.contains("position")) {
+        go.transform().SetLocalPosition(ReadVec3(spec["position"], ok));
+        if (!ok) Fail(file, go.Name(), "\"position\" must be a list of 3 numbers");
+    }
+    if (spec.contains("rotation")) {
+        go.transform().SetLocalRotation(Math::Euler(ReadVec3(spec["rotation"], ok)));
+        if (!ok) Fail(file, go.Name(), "\"rotation\" must be a list of 3 numbers (Euler angles in degrees)");
+    }
+    if (spec.contains("scale")) {
+        go.transform().SetLocalScale(ReadVec3(spec["scale"], ok));
+        if (!ok) Fail(file, go.Name(), "\"scale\" must be a list of 3 numbers");
+    }
+    if (spec.contains("active")) {
+        if (!spec["active"].is_boolean()) Fail(file, go.Name(), "\"active\" must be true or false");
+        go._activeSelf = spec["active"].get<bool>();
+    }
+    if (spec.contains("layer")) {
+        const json& l = spec["layer"];
+        if (!l.is_number_integer() || l.get<int>() < 0 || l.get<int>() > 31)
+            Fail(file, go.Name(), "\"layer\" must be a whole number from 0 to 31");
+        go.SetLayer(l.get<int>());
+    }
+}
+
+void SceneBuilder::AddComponents(GameObject& go, const json& list, Scope& scope, const std::string& file,
+                                 bool mergeWithExisting) {
+    if (!list.is_array()) Fail(file, go.Name(), "\"components\" must be a list");
+    std::set<Component*> merged;
+    for (const json& c : list) {
+        if (!c.is_object() || !c.contains("type") || !c["type"].is_string())
+            Fail(file, go.Name(), "every component needs a \"type\"");
+        std::string type = c["type"].get<std::string>();
+        if (c.contains("enabled") && !c["enabled"].is_boolean())
+            throw SceneDataError(DescribeDataLocation(file, go.Name(), type, "enabled") + ": expected true or false");
+        if (mergeWithExisting) {
+            // An instance entry whose type the template root already has overrides that component's fields.
+            PendingRead* target = nullptr;
+            for (auto& r : _reads)
+                if (r.object == &go && r.component->TypeName() == type && !merged.count(r.component)) {
+                    target = &r;
+                    break;
+                }
+            if (target) {
+                json data = *target->data;
+                for (auto& [k, v] : c.items()) data[k] = v;
+                _mergedData.push_back(std::move(data));
+                target->data = &_mergedData.back();
+                target->scope = &scope;  // overrides name objects of the placing file
+                target->file = file;
+                merged.insert(target->component);
+                if (c.contains("enabled")) target->component->_enabled = c["enabled"].get<bool>();
+                continue;
+            }
+        }
+        std::unique_ptr<Component> comp = ComponentRegistry::Instance().Create(type);
+        if (!comp) throw SceneDataError(DescribeDataLocation(file, go.Name(), type, "") + ": unknown component type");
+        if (c.contains("enabled")) comp->_enabled = c["enabled"].get<bool>();
+        Component* raw = go.AddComponent(std::move(comp));
+        _reads.push_back({raw, &go, &c, &scope, file});
+    }
+}
+
+GameObject& SceneBuilder::BuildObject(const json& spec, Transform* parent, Scope& scope, const std::string& file) {
+    if (!spec.is_object()) Fail(file, "", "every object entry must be a JSON object");
+    for (auto& [key, v] : spec.items())
+        if (!kObjectKeys.count(key)) Fail(file, NameOf(spec), "unknown key \"" + key + "\"");
+    if (spec.contains("name") && !spec["name"].is_string()) Fail(file, "", "\"name\" must be a text");
+
+    if (spec.contains("template")) {
+        if (!spec["template"].is_string()) Fail(file, NameOf(spec), "\"template\" must be a template name");
+        Template t;
+        try {
+            t = _manager.LoadTemplate(spec["template"].get<std::string>());
+        } catch (const SceneDataError& e) {
+            Fail(file, NameOf(spec), e.what());
+        }
+        GameObject& root = BuildTemplate(t, &spec, parent, file, &scope);
+        RegisterId(spec, root, scope, file);
+        return root;
+    }
+
+    GameObject& go = _target.CreateUnbuilt(NameOf(spec).empty() ? "GameObject" : NameOf(spec), parent);
+    _created.push_back(&go);
+    RegisterId(spec, go, scope, file);
+    ApplyPlacement(go, spec, file);
+    if (spec.contains("components")) AddComponents(go, spec["components"], scope, file, false);
+    if (spec.contains("children")) {
+        if (!spec["children"].is_array()) Fail(file, go.Name(), "\"children\" must be a list");
+        for (const json& child : spec["children"]) BuildObject(child, &go.transform(), scope, file);
+    }
+    return go;
+}
+
+GameObject& SceneBuilder::BuildTemplate(const Template& t, const json* instance, Transform* parent,
+                                        const std::string& instanceFile, Scope* placingScope) {
+    if (++_depth > kMaxTemplateDepth) Fail(instanceFile, t.Name(), "templates nest too deeply (a template uses itself?)");
+    const std::string file = "templates/" + t.Name() + ".json";
+    const json& data = t.Data();
+    if (!data.is_object() || !data.contains("root") || !data["root"].is_object())
+        Fail(file, t.Name(), "a template needs a \"root\" object");
+    _scopes.emplace_back();
+    Scope& inner = _scopes.back();
+    // Names inside a template resolve among its own objects first, then where it was placed.
+    Scope& placing = placingScope ? *placingScope : _scopes.front();
+    inner.parent = &placing;
+    GameObject& root = BuildObject(data["root"], parent, inner, file);
+    if (instance) {
+        if (instance->contains("name")) root.SetName((*instance)["name"].get<std::string>());
+        ApplyPlacement(root, *instance, instanceFile);
+        if (instance->contains("components")) AddComponents(root, (*instance)["components"], placing, instanceFile, true);
+        if (instance->contains("children")) {
+            if (!(*instance)["children"].is_array()) Fail(instanceFile, root.Name(), "\"children\" must be a list");
+            for (const json& child : (*instance)["children"]) BuildObject(child, &root.transform(), placing, instanceFile);
+        }
+    }
+    --_depth;
+    return root;
+}
+
+void SceneBuilder::ReadSettings() {
+    for (size_t i = 0; i < _reads.size(); ++i) {
+        PendingRead& r = _reads[i];
+        Scope* scope = r.scope;
+        auto resolve = [scope](const std::string& id) -> GameObject* {
+            for (Scope* s = scope; s; s = s->parent) {
+                auto it = s->ids.find(id);
+                if (it != s->ids.end()) return it->second;
+            }
+            return nullptr;
+        };
+        std::string type = r.component->TypeName();
+        SettingsReader reader(*r.data, r.file, r.object->Name(), type, resolve);
+        try {
+            r.component->Read(reader);
+        } catch (const SceneDataError&) {
+            throw;
+        } catch (const std::exception& e) {
+            throw SceneDataError(DescribeDataLocation(r.file, r.object->Name(), type, "") + ": " + e.what());
+        }
+    }
+}
+
+void SceneBuilder::MarkBuilt() {
+    for (GameObject* go : _created) go->_built = true;
+}
+
+}  // namespace Engine

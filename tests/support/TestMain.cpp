@@ -1,0 +1,14 @@
+// Shared main for every test binary: quiet logs, assets from the source tree, a fixed seed.
+#include <gtest/gtest.h>
+
+#include "engine/core/Assets.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    Engine::Log::SetLevel(Engine::LogLevel::None);
+    Engine::Assets::SetRoot(BRIMVALE_ASSETS_DIR);
+    Engine::Random::Seed(12345);
+    return RUN_ALL_TESTS();
+}
