@@ -1,0 +1,37 @@
+#include "engine/services/Haptics.h"
+
+#include <nlohmann/json.hpp>
+
+#include <stdexcept>
+#include <string>
+
+#include "engine/core/Log.h"
+#include "engine/core/Trace.h"
+
+namespace Engine::Services {
+namespace {
+bool g_enabled = true;
+}
+
+void Haptics::SetEnabled(bool enabled) { g_enabled = enabled; }
+bool Haptics::Enabled() { return g_enabled; }
+
+bool Haptics::Impulse(HapticStrength strength) {
+    if (!g_enabled) return false;
+    const char* name = StrengthName(strength);
+    Log::Info(std::string("haptic impulse: ") + name);
+    Trace::Emit("haptic", {{"strength", name}});
+    return true;
+}
+
+const char* Haptics::StrengthName(HapticStrength strength) {
+    switch (strength) {
+        case HapticStrength::Light:
+            return "light";
+        case HapticStrength::Medium:
+            return "medium";
+    }
+    throw std::out_of_range("strength");
+}
+
+}  // namespace Engine::Services

@@ -1,0 +1,45 @@
+#include "engine/audio/SdlAudioDevice.h"
+
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+#include "engine/audio/MixFormat.h"
+
+namespace Engine::Audio {
+namespace {
+
+// The test environment selects SDL's "dummy" driver, which consumes audio at the real rate
+// without hardware; elsewhere the test needs a working output.
+TEST(SdlAudioDevice, OpensAndPlaysThroughTheOutputThread) {
+    if (!std::getenv("SDL_AUDIODRIVER")) GTEST_SKIP() << "SDL_AUDIODRIVER is not set";
+    auto device = AudioDevice::Open(AudioBackend::Sdl);
+    ASSERT_FALSE(device->IsNull()) << "no SDL output opened";
+    EXPECT_NE(device->Describe().find(SDL_GetCurrentAudioDriver()), std::string::npos);
+
+    auto clip = AudioClip::FromFrames("short", std::vector<float>(MixFormat::kSampleRate / 50 * 2, 0.1f));
+    ASSERT_TRUE(device->PlayOneShot(clip, 1.25f));
+    ASSERT_TRUE(device->PlayOneShot(clip, 1.0f));
+    EXPECT_EQ(device->ActiveVoices(), 2);
+    // The output thread drains the voices; the bound is generous, it only guards against a hang.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (device->ActiveVoices() > 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(device->ActiveVoices(), 0);
+
+    device->SetPaused(true);
+    device->PlayOneShot(clip, 1.0f);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(device->ActiveVoices(), 1);
+    device->SetPaused(false);
+    device.reset();
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+}
+
+}  // namespace
+}  // namespace Engine::Audio
