@@ -1,0 +1,94 @@
+#include "engine/di/SceneContexts.h"
+
+#include "engine/core/Log.h"
+#include "engine/scene/Lifecycle.h"
+#include "engine/scene/SceneManager.h"
+
+namespace Engine::Di {
+
+SceneContexts::SceneContexts(SceneManager& scenes, std::string projectTemplate)
+    : _scenes(scenes), _projectTemplate(std::move(projectTemplate)) {
+    _subscriptions += scenes.OnSceneBuilt.Subscribe([this](Scene& s) { OnSceneBuilt(s); });
+    _subscriptions += scenes.OnTemplateBuilt.Subscribe([this](GameObject& go) { OnTemplateBuilt(go); });
+    _subscriptions += scenes.OnSceneUnloading.Subscribe([this](Scene& s) { OnSceneUnloading(s); });
+}
+
+SceneContexts::~SceneContexts() {
+    for (auto& [scene, c] : _containers) c->Dispose();
+    if (_project) _project->Dispose();
+}
+
+Container& SceneContexts::Project() {
+    EnsureProject();
+    return *_project;
+}
+
+void SceneContexts::EnsureProject() {
+    if (_project) return;
+    _project = std::make_unique<Container>(nullptr, "project");
+    if (!_projectTemplate.empty()) {
+        _projectBuilding = true;
+        GameObject& root = _scenes.Instantiate(_projectTemplate, Vector3(0), Quaternion(1, 0, 0, 0),
+                                               nullptr);
+        DontDestroyOnLoad(root);
+        for (IInstaller* installer : root.GetComponentsInChildren<IInstaller>(true))
+            installer->InstallBindings(*_project, root.GetScene());
+        _projectBuilding = false;
+    }
+    _project->Build();
+}
+
+Container* SceneContexts::ForScene(const Scene& scene) {
+    for (auto& [s, c] : _containers)
+        if (s == &scene) return c.get();
+    return nullptr;
+}
+
+void SceneContexts::OnSceneBuilt(Scene& scene) {
+    try {
+        EnsureProject();
+        auto container = std::make_unique<Container>(_project.get(), "scene '" + scene.Name() + "'");
+        Container& c = *container;
+        _containers.emplace_back(&scene, std::move(container));
+        for (GameObject* root : scene.RootObjects())
+            for (IInstaller* installer : root->GetComponentsInChildren<IInstaller>(true))
+                installer->InstallBindings(c, scene);
+        for (GameObject* root : scene.RootObjects())
+            for (IInjectable* injectable : root->GetComponentsInChildren<IInjectable>(true))
+                c.QueueForInject(*injectable);
+        c.Build();
+    } catch (const std::exception& e) {
+        Log::Error(std::string("dependency injection failed for scene '") + scene.Name() + "': " + e.what());
+    }
+}
+
+void SceneContexts::OnTemplateBuilt(GameObject& root) {
+    if (_projectBuilding) return;  // the project's own objects take nothing from it
+    try {
+        Container* c = ForScene(root.GetScene());
+        if (!c) c = &Project();
+        for (IInjectable* injectable : root.GetComponentsInChildren<IInjectable>(true)) c->Inject(*injectable);
+    } catch (const std::exception& e) {
+        Log::Error(std::string("dependency injection failed for '") + root.Name() + "': " + e.what(), root.Name());
+    }
+}
+
+void SceneContexts::OnSceneUnloading(Scene& scene) {
+    for (auto it = _containers.begin(); it != _containers.end(); ++it) {
+        if (it->first != &scene) continue;
+        std::unique_ptr<Container> c = std::move(it->second);
+        _containers.erase(it);
+        c->Dispose();
+        return;
+    }
+}
+
+void SceneContexts::Tick() {
+    // Tick a snapshot: a tick may unload a scene (and so drop its container) only at the end of the
+    // frame, so the pointers stay valid here.
+    std::vector<Container*> list;
+    for (auto& [scene, c] : _containers) list.push_back(c.get());
+    for (Container* c : list) c->Tick();
+}
+
+}  // namespace Engine::Di

@@ -1,0 +1,80 @@
+#include "engine/runtime/Runtime.h"
+
+#include <stdexcept>
+
+#include "engine/core/Time.h"
+#include "engine/input/Input.h"
+#include "engine/routine/Routines.h"
+#include "engine/rx/Scheduler.h"
+#include "engine/services/PreferenceStore.h"
+
+namespace Engine {
+namespace {
+Runtime* g_runtime = nullptr;
+}
+
+Runtime::Runtime(RuntimeOptions options)
+    : _scenes(std::make_unique<SceneManager>()),
+      _contexts(std::make_unique<Di::SceneContexts>(*_scenes, options.projectTemplate)) {
+    _previous = g_runtime;
+    g_runtime = this;
+}
+
+Runtime::~Runtime() {
+    _scenes->UnloadAll();
+    Routines::Reset();
+    Scheduler::Reset();
+    _contexts.reset();
+    _scenes.reset();
+    Services::PreferenceStore::Save();
+    g_runtime = _previous;
+}
+
+Runtime& Runtime::Instance() {
+    if (!g_runtime) throw std::logic_error("no Runtime exists");
+    return *g_runtime;
+}
+
+bool Runtime::HasInstance() { return g_runtime != nullptr; }
+
+void Runtime::Frame(float realDelta) {
+    // 2. Time.
+    Time::BeginFrame(realDelta);
+    float scaled = Time::deltaTime();
+
+    // 3. Fixed steps, as many as the scaled time owes.
+    int steps = Time::TakeFixedSteps();
+    for (int i = 0; i < steps; ++i) {
+        Time::SetInFixedStep(true);
+        _scenes->RunFixedUpdate();
+        if (OnFixedStep) OnFixedStep();
+        Time::SetInFixedStep(false);
+    }
+
+    // 4. Start, Update, tickables, routines, scheduler streams.
+    _scenes->RunStart();
+    _scenes->RunUpdate();
+    if (OnAfterUpdate) OnAfterUpdate();
+    _contexts->Tick();
+    Routines::Tick();
+    Scheduler::Tick();
+
+    // 5. Tweens.
+    if (OnTweens) OnTweens(scaled, Time::unscaledDeltaTime());
+
+    // 6. Entity world.
+    if (OnEntityWorld) OnEntityWorld();
+
+    // 7. Late update, camera rig, end of frame routines.
+    _scenes->RunLateUpdate();
+    if (OnCameraRig) OnCameraRig();
+    Routines::TickEndOfFrame();
+
+    // 8. Render, deferred destruction, scene activation; progress reaches the disk.
+    if (OnRender) OnRender();
+    _scenes->EndOfFrame();
+    Services::PreferenceStore::Save();
+    Input::BeginFrame();
+}
+
+}  // namespace Engine

@@ -1,0 +1,54 @@
+// The engine's composition root and frame loop. It owns the engine services of one run and calls
+// them in the frame order the game relies on:
+//   1. input  2. time  3. fixed steps (FixedUpdate, scene physics, triggers)
+//   4. Start, Update, container tickables, routines, scheduler streams
+//   5. tweens  6. entity world systems  7. LateUpdate, camera rig, end-of-frame routines
+//   8. render, deferred destruction and scene activation.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/di/SceneContexts.h"
+#include "engine/scene/SceneManager.h"
+
+namespace Engine {
+
+struct RuntimeOptions {
+    /// Template whose installers fill the project container ("ProjectContext"), or empty.
+    std::string projectTemplate = "ProjectContext";
+};
+
+class Runtime {
+public:
+    explicit Runtime(RuntimeOptions options = {});
+    ~Runtime();
+    Runtime(const Runtime&) = delete;
+    Runtime& operator=(const Runtime&) = delete;
+    static Runtime& Instance();
+    static bool HasInstance();
+
+    /// Runs one frame whose real duration was `realDelta` seconds. Input for the frame must have
+    /// been fed (Input::FeedKey/FeedPointer) after the previous frame.
+    void Frame(float realDelta);
+
+    SceneManager& Scenes() { return *_scenes; }
+    Di::SceneContexts& Containers() { return *_contexts; }
+
+    /// Called at step 8 when the frame is drawn (windowed or screenshot runs).
+    std::function<void()> OnRender;
+    /// Extra work at fixed points of the frame (platform layers plug in here).
+    std::function<void()> OnFixedStep;     // after FixedUpdate of each fixed step (scene physics)
+    std::function<void()> OnAfterUpdate;   // after Update (step 4)
+    std::function<void(float, float)> OnTweens;  // step 5 (scaled, unscaled delta)
+    std::function<void()> OnEntityWorld;   // step 6
+    std::function<void()> OnCameraRig;     // step 7, after LateUpdate
+
+private:
+    std::unique_ptr<SceneManager> _scenes;
+    std::unique_ptr<Di::SceneContexts> _contexts;
+    Runtime* _previous = nullptr;
+};
+
+}  // namespace Engine
