@@ -100,7 +100,7 @@ void SceneBuilder::AddComponents(GameObject& go, const json& list, Scope& scope,
                 for (auto& [k, v] : c.items()) data[k] = v;
                 _mergedData.push_back(std::move(data));
                 target->data = &_mergedData.back();
-                target->scope = &scope;  // overrides name objects of the placing file
+                // The component keeps the template's scope, whose parent is the placing file's.
                 target->file = file;
                 merged.insert(target->component);
                 if (c.contains("enabled")) target->component->_enabled = c["enabled"].get<bool>();

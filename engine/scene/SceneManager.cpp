@@ -80,10 +80,11 @@ Scene& SceneManager::CreateScene(const std::string& name) {
     return s;
 }
 
-Scene& SceneManager::LoadSceneFromData(const std::string& name, const json& data, const std::string& file) {
+Scene& SceneManager::LoadSceneFromData(const std::string& name, const json& data, const std::string& file,
+                                       LoadSceneMode mode) {
     PendingLoad load;
     load.name = name;
-    load.mode = LoadSceneMode::Additive;
+    load.mode = mode;
     load.file = file;
     load.op = std::make_shared<AsyncOperation>();
     load.scene = Build(name, data, file);

@@ -55,7 +55,8 @@ public:
     /// An empty scene, loaded now (tests and generated content).
     Scene& CreateScene(const std::string& name);
     /// Builds a scene from data now, bypassing the file system (tests). Throws SceneDataError.
-    Scene& LoadSceneFromData(const std::string& name, const nlohmann::json& data, const std::string& file);
+    Scene& LoadSceneFromData(const std::string& name, const nlohmann::json& data, const std::string& file,
+                             LoadSceneMode mode = LoadSceneMode::Additive);
 
     /// Loaded scenes in load order, without the scene of survivors.
     std::vector<Scene*> LoadedScenes() const;

@@ -1,0 +1,48 @@
+#include "engine/input/ScriptedInput.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/core/Screen.h"
+
+using namespace Engine;
+using nlohmann::json;
+
+TEST(ScriptedInput, FeedsEventsAtTheirTimes) {
+    Input::Reset();
+    Screen::SetSize(100, 200);
+    auto script = ScriptedInput::FromJson(json::parse(R"([
+        {"t": 1.0, "key": "N"},
+        {"t": 0.5, "pointer": "down", "x": 0.5, "y": 0.25},
+        {"t": 0.6, "pointer": "up"}])"), "test");
+    script.Feed(0.4);
+    EXPECT_TRUE(Input::PointerEvents().empty());
+    script.Feed(0.5);
+    ASSERT_EQ(Input::PointerEvents().size(), 1u);
+    EXPECT_EQ(Input::PointerEvents()[0].position, Vector2(50, 50));
+    EXPECT_TRUE(Input::PointerHeld());
+    Input::BeginFrame();
+    script.Feed(1.0);
+    EXPECT_FALSE(Input::PointerHeld());
+    EXPECT_EQ(Input::PointerEvents()[0].position, Vector2(50, 50));  // lifts where it was
+    EXPECT_TRUE(Input::GetKeyDown("N"));
+    Input::BeginFrame();
+    script.Feed(1.1);
+    EXPECT_FALSE(Input::GetKey("N"));  // a tap holds the key for one frame
+    EXPECT_TRUE(script.Finished());
+    Input::Reset();
+}
+
+TEST(ScriptedInput, MalformedEntriesNameTheirIndex) {
+    const char* bad[] = {R"({"t": 1})", R"([{"key": "N"}])", R"([{"t": -1, "key": "N"}])",
+                         R"([{"t": 0, "pointer": "press", "x": 0, "y": 0}])",
+                         R"([{"t": 0, "key": "N"}, {"t": 1, "pointer": "down", "x": 2, "y": 0}])",
+                         R"([{"t": 0, "pointer": "down"}])"};
+    for (const char* b : bad) {
+        try {
+            ScriptedInput::FromJson(json::parse(b), "in.json");
+            ADD_FAILURE() << b;
+        } catch (const std::runtime_error& e) {
+            EXPECT_NE(std::string(e.what()).find("in.json"), std::string::npos);
+        }
+    }
+}

@@ -1,0 +1,144 @@
+#include <gtest/gtest.h>
+
+#include "support/TempDir.h"
+#include "TestComponents.h"
+#include "engine/core/Assets.h"
+#include "engine/scene/SceneDataError.h"
+#include "engine/scene/SceneManager.h"
+
+using namespace Engine;
+using nlohmann::json;
+using SceneTests::Calls;
+
+namespace {
+class SceneData : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Calls().clear();
+        Assets::SetRoot(dir.Path());
+    }
+    void TearDown() override { Assets::SetRoot(BRIMVALE_ASSETS_DIR); }
+    TestSupport::TempDir dir;
+    SceneManager sm;
+
+    std::string ErrorOf(const json& scene) {
+        try {
+            sm.LoadSceneFromData("Bad", scene, "scenes/Bad.json");
+        } catch (const SceneDataError& e) {
+            return e.what();
+        }
+        return "";
+    }
+};
+}  // namespace
+
+TEST_F(SceneData, ReadsObjectsSettingsAndReferences) {
+    json scene = json::parse(R"({
+      "scene": "Level",
+      "objects": [
+        { "id": "rec", "name": "Recorder", "components": [ { "type": "SceneTests::Recorder", "tag": "r" } ] },
+        { "name": "Holder", "position": [1, 2, 3], "rotation": [0, 90, 0], "layer": 8,
+          "components": [ { "type": "SceneTests::Settings", "count": 3, "label": "x", "offset": [1, 0, 0],
+                            "tint": "#ff800080", "target": "#rec", "recorder": "#rec", "list": [1, 2] } ],
+          "children": [ { "name": "Child", "active": false } ] }
+      ] })");
+    Scene& s = sm.LoadSceneFromData("Level", scene, "scenes/Level.json");
+    GameObject* holder = s.Find("Holder");
+    ASSERT_NE(holder, nullptr);
+    auto* st = holder->GetComponent<SceneTests::Settings>();
+    ASSERT_NE(st, nullptr);
+    EXPECT_EQ(st->count, 3);
+    EXPECT_EQ(st->speed, 1);  // optional, absent
+    EXPECT_EQ(st->target, s.Find("Recorder"));
+    EXPECT_EQ(st->recorder, s.Find("Recorder")->GetComponent<SceneTests::Recorder>());
+    EXPECT_NEAR(st->tint.g, 128 / 255.0f, 1e-6);
+    EXPECT_EQ(st->list, (std::vector<int>{1, 2}));
+    EXPECT_EQ(holder->Layer(), 8);
+    EXPECT_NEAR(holder->transform().Forward().x, 1, 1e-5);
+    EXPECT_FALSE(s.Find("Holder/Child")->ActiveSelf());
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"r.Awake", "r.OnEnable"}));  // settings read before Awake
+}
+
+TEST_F(SceneData, TemplatesInstantiateWithOverrides) {
+    dir.Write("templates/Enemy.json", R"({
+      "template": "Enemy",
+      "root": { "name": "Enemy", "components": [ { "type": "SceneTests::Settings", "count": 1, "target": "#eye" } ],
+                "children": [ { "id": "eye", "name": "Eye" } ] } })");
+    json scene = json::parse(R"({ "objects": [
+        { "id": "boss", "template": "Enemy", "name": "Boss", "position": [4, 0, 0],
+          "components": [ { "type": "SceneTests::Settings", "count": 2 } ] },
+        { "template": "Enemy" },
+        { "name": "Pointer", "components": [ { "type": "SceneTests::Settings", "count": 0, "target": "#boss" } ] }
+      ] })");
+    Scene& s = sm.LoadSceneFromData("L", scene, "scenes/L.json");
+    GameObject* boss = s.Find("Boss");
+    ASSERT_NE(boss, nullptr);
+    auto* st = boss->GetComponent<SceneTests::Settings>();
+    EXPECT_EQ(st->count, 2);                                   // overridden
+    EXPECT_EQ(st->target, &boss->transform().GetChild(0)->gameObject());  // its own eye
+    EXPECT_EQ(boss->GetComponents<SceneTests::Settings>().size(), 1u);
+    EXPECT_EQ(s.Find("Enemy")->GetComponent<SceneTests::Settings>()->count, 1);
+    EXPECT_EQ(s.Find("Pointer")->GetComponent<SceneTests::Settings>()->target, boss);
+
+    GameObject& copy = sm.Instantiate("Enemy", {7, 0, 1});
+    EXPECT_EQ(copy.transform().Position(), Vector3(7, 0, 1));
+    EXPECT_EQ(copy.GetComponent<SceneTests::Settings>()->target, &copy.transform().GetChild(0)->gameObject());
+}
+
+TEST_F(SceneData, MalformedDataNamesFileObjectComponentAndField) {
+    struct Case {
+        const char* scene;
+        std::vector<std::string> mentions;
+    } cases[] = {
+        {R"({ "objects": [ { "name": "A", "components": [ { "type": "SceneTests::Settings" } ] } ] })",
+         {"scenes/Bad.json", "'A'", "SceneTests::Settings", "'count'", "missing"}},
+        {R"({ "objects": [ { "name": "A", "components": [ { "type": "SceneTests::Settings", "count": "x" } ] } ] })",
+         {"'A'", "'count'", "whole number"}},
+        {R"({ "objects": [ { "name": "A", "components": [ { "type": "SceneTests::Settings", "count": 1, "target": "#nope" } ] } ] })",
+         {"'target'", "nope"}},
+        {R"({ "objects": [ { "name": "A", "components": [ { "type": "No::Such" } ] } ] })",
+         {"'A'", "No::Such", "unknown component type"}},
+        {R"({ "objects": [ { "name": "A", "positon": [0, 0, 0] } ] })", {"'A'", "positon"}},
+        {R"({ "objects": [ { "name": "A", "position": [0, 0] } ] })", {"'A'", "position"}},
+        {R"({ "objects": [ { "template": "Missing" } ] })", {"scenes/Bad.json", "Missing"}},
+        {R"({ "objects": [ { "id": "x" }, { "id": "x" } ] })", {"duplicate id 'x'"}},
+        {R"({ "objs": [] })", {"scenes/Bad.json", "objects"}},
+    };
+    for (const auto& c : cases) {
+        std::string error = ErrorOf(json::parse(c.scene));
+        ASSERT_FALSE(error.empty()) << c.scene;
+        for (const auto& m : c.mentions) EXPECT_NE(error.find(m), std::string::npos) << error << " lacks " << m;
+    }
+    EXPECT_TRUE(Calls().empty());  // nothing of a failed scene woke up
+    EXPECT_TRUE(sm.LoadedScenes().empty());
+}
+
+TEST_F(SceneData, AsyncLoadHoldsActivationAndReportsProgress) {
+    dir.Write("scenes/Main.json", R"({ "objects": [ { "components": [ { "type": "SceneTests::Recorder", "tag": "m" } ] } ] })");
+    auto op = sm.LoadSceneAsync("Main", LoadSceneMode::Additive);
+    op->AllowSceneActivation = false;
+    bool completed = false;
+    op->OnCompleted([&](AsyncOperation&) { completed = true; });
+    EXPECT_EQ(op->Progress(), 0);
+    float last = 0;
+    for (int i = 0; i < 6; ++i) {
+        sm.EndOfFrame();
+        EXPECT_GE(op->Progress(), last);
+        last = op->Progress();
+    }
+    EXPECT_FLOAT_EQ(op->Progress(), 0.9f);
+    EXPECT_FALSE(completed);
+    EXPECT_TRUE(Calls().empty());
+    op->AllowSceneActivation = true;
+    sm.EndOfFrame();
+    EXPECT_TRUE(completed);
+    EXPECT_TRUE(op->IsDone());
+    EXPECT_NE(sm.GetSceneByName("Main"), nullptr);
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"m.Awake", "m.OnEnable"}));
+
+    auto missing = sm.LoadSceneAsync("Nowhere", LoadSceneMode::Additive);
+    sm.EndOfFrame();
+    EXPECT_TRUE(missing->IsDone());
+    EXPECT_NE(missing->Error().find("Nowhere"), std::string::npos);
+    EXPECT_NE(sm.FatalError().find("Nowhere"), std::string::npos);
+}
