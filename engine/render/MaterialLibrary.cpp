@@ -1,0 +1,181 @@
+#include "engine/render/MaterialLibrary.h"
+
+#include <fstream>
+#include <stdexcept>
+
+#include "engine/core/Assets.h"
+#include "engine/core/Log.h"
+
+namespace Engine::Render {
+
+namespace {
+
+constexpr const char* kPaletteFile = "materials.json";
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+bool ParseColor(const nlohmann::json& v, Color& out) {
+    if (v.is_string()) {
+        const std::string& s = v.get_ref<const std::string&>();
+        if ((s.size() != 7 && s.size() != 9) || s[0] != '#') return false;
+        float c[4] = {1, 1, 1, 1};
+        for (size_t i = 0; i * 2 + 1 < s.size(); ++i) {
+            int hi = HexDigit(s[1 + i * 2]), lo = HexDigit(s[2 + i * 2]);
+            if (hi < 0 || lo < 0) return false;
+            c[i] = static_cast<float>(hi * 16 + lo) / 255.0f;
+        }
+        out = {c[0], c[1], c[2], c[3]};
+        return true;
+    }
+    if (!v.is_array() || (v.size() != 3 && v.size() != 4)) return false;
+    float c[4] = {1, 1, 1, 1};
+    for (size_t i = 0; i < v.size(); ++i) {
+        if (!v[i].is_number()) return false;
+        c[i] = v[i].get<float>();
+        if (!(c[i] >= 0 && c[i] <= 1)) return false;
+    }
+    out = {c[0], c[1], c[2], c[3]};
+    return true;
+}
+
+[[noreturn]] void Fail(const std::string& file, const std::string& material, const std::string& what) {
+    std::string where = "file '" + file + "'";
+    if (!material.empty()) where += ", material '" + material + "'";
+    throw std::runtime_error(where + ": " + what);
+}
+
+}  // namespace
+
+MaterialLibrary& MaterialLibrary::Instance() {
+    static MaterialLibrary library;
+    return library;
+}
+
+MaterialLibrary::MaterialLibrary() { Clear(); }
+
+void MaterialLibrary::Clear() {
+    // Slots are kept and their generations bumped, so ids from before read as stale.
+    _free.clear();
+    for (uint32_t i = 0; i < _slots.size(); ++i) {
+        _slots[i].material.reset();
+        ++_slots[i].generation;
+        _free.push_back(i);
+    }
+    _byName.clear();
+    _paletteTried = false;
+    _default = AddShared(Material("Default", Color(0.72f, 0.72f, 0.75f, 1)));
+}
+
+void MaterialLibrary::LoadFile(const std::filesystem::path& path) {
+    std::ifstream in(path);
+    if (!in) Fail(path.filename().string(), {}, "cannot be read");
+    nlohmann::json data = nlohmann::json::parse(in, nullptr, false);
+    if (data.is_discarded()) Fail(path.filename().string(), {}, "is not valid JSON");
+    LoadJson(data, path.filename().string());
+}
+
+void MaterialLibrary::LoadJson(const nlohmann::json& data, const std::string& file) {
+    if (!data.is_object() || !data.contains("materials") || !data["materials"].is_object())
+        Fail(file, {}, "expected an object with a \"materials\" object");
+    for (const auto& [name, entry] : data["materials"].items()) {
+        if (!entry.is_object()) Fail(file, name, "expected an object");
+        Material m(name);
+        for (const auto& [key, value] : entry.items()) {
+            if (key == "color") {
+                Color c;
+                if (!ParseColor(value, c))
+                    Fail(file, name, "field 'color': expected \"#rrggbb\", \"#rrggbbaa\" or [r, g, b(, a)] in 0..1");
+                m.SetColor(c);
+            } else if (!key.empty() && key[0] == '_') {
+                if (!value.is_number()) Fail(file, name, "field '" + key + "': expected a number");
+                m.SetFloat(key, value.get<float>());
+            } else {
+                Fail(file, name, "unknown field '" + key + "' (float properties start with '_')");
+            }
+        }
+        AddShared(m);
+    }
+}
+
+void MaterialLibrary::EnsurePalette() {
+    if (_paletteTried) return;
+    _paletteTried = true;
+    try {
+        if (!Assets::Exists(kPaletteFile)) {
+            Log::Warning(std::string("no material palette '") + kPaletteFile + "': every material draws grey");
+            return;
+        }
+        LoadFile(Assets::Path(kPaletteFile));
+    } catch (const std::exception& e) {
+        Log::Error(std::string("material palette: ") + e.what());
+    }
+}
+
+MaterialId MaterialLibrary::Find(std::string_view name) {
+    EnsurePalette();
+    auto it = _byName.find(std::string(name));
+    return it == _byName.end() ? MaterialId{} : it->second;
+}
+
+MaterialId MaterialLibrary::AddShared(const Material& material) {
+    if (auto it = _byName.find(material.Name()); it != _byName.end()) {
+        *Get(it->second) = material;
+        return it->second;
+    }
+    MaterialId id = Allocate(material, true);
+    _byName.emplace(material.Name(), id);
+    return id;
+}
+
+MaterialId MaterialLibrary::Create(const Material& material) { return Allocate(material, false); }
+
+MaterialId MaterialLibrary::CreateInstance(MaterialId source) {
+    const Material* m = Get(source);
+    Material copy = m ? *m : *Get(_default);
+    copy.SetName(copy.Name() + " (Instance)");
+    return Allocate(copy, false);
+}
+
+MaterialId MaterialLibrary::Allocate(const Material& material, bool shared) {
+    uint32_t index;
+    if (!_free.empty()) {
+        index = _free.back();
+        _free.pop_back();
+    } else {
+        index = static_cast<uint32_t>(_slots.size());
+        _slots.emplace_back();
+    }
+    Slot& s = _slots[index];
+    s.material = std::make_unique<Material>(material);
+    s.shared = shared;
+    return {index, s.generation};
+}
+
+void MaterialLibrary::Destroy(MaterialId id) {
+    if (!Get(id) || _slots[id.index].shared) return;
+    Slot& s = _slots[id.index];
+    s.material.reset();
+    ++s.generation;
+    _free.push_back(id.index);
+}
+
+Material* MaterialLibrary::Get(MaterialId id) {
+    if (id.index >= _slots.size()) return nullptr;
+    Slot& s = _slots[id.index];
+    return s.generation == id.generation ? s.material.get() : nullptr;
+}
+
+const Material* MaterialLibrary::Get(MaterialId id) const {
+    return const_cast<MaterialLibrary*>(this)->Get(id);
+}
+
+bool MaterialLibrary::IsShared(MaterialId id) const { return Get(id) && _slots[id.index].shared; }
+
+size_t MaterialLibrary::Count() const { return _slots.size() - _free.size(); }
+
+}  // namespace Engine::Render

@@ -1,0 +1,113 @@
+#include "engine/render/MeshRenderer.h"
+
+#include <algorithm>
+#include <stdexcept>
+#include <string>
+
+#include "engine/render/MaterialLibrary.h"
+#include "engine/render/MeshLibrary.h"
+#include "engine/scene/ComponentRegistry.h"
+#include "engine/scene/SettingsReader.h"
+
+ENGINE_REGISTER_COMPONENT(Engine::Render::MeshRenderer);
+
+namespace Engine::Render {
+
+namespace {
+std::vector<MeshRenderer*>& Registry() {
+    static std::vector<MeshRenderer*> renderers;
+    return renderers;
+}
+}  // namespace
+
+MeshRenderer::MeshRenderer() { _materials.push_back(MaterialLibrary::Instance().Default()); }
+
+MeshRenderer::~MeshRenderer() {
+    Unregister();
+    DestroyOwnedExcept({});
+}
+
+const std::vector<MeshRenderer*>& MeshRenderer::ActiveRenderers() { return Registry(); }
+
+void MeshRenderer::Read(SettingsReader& reader) {
+    std::string mesh;
+    reader.Field("mesh", mesh);
+    try {
+        SetMesh(mesh);
+    } catch (const std::invalid_argument& e) {
+        reader.Fail("mesh", e.what());
+    }
+    if (reader.Has("materials")) {
+        std::vector<std::string> names;
+        reader.Field("materials", names);
+        std::vector<MaterialId> ids;
+        for (const std::string& name : names) {
+            MaterialId id = MaterialLibrary::Instance().Find(name);
+            if (!id.IsValid()) reader.Fail("materials", "unknown material '" + name + "' (not in materials.json)");
+            ids.push_back(id);
+        }
+        SetSharedMaterials(std::move(ids));
+    }
+    reader.Optional("castShadows", _castShadows);
+    reader.Optional("receiveShadows", _receiveShadows);
+    reader.Optional("tint", _tint);
+}
+
+void MeshRenderer::OnEnable() {
+    if (_registered) return;
+    Registry().push_back(this);
+    _registered = true;
+}
+
+void MeshRenderer::OnDisable() { Unregister(); }
+
+void MeshRenderer::Unregister() {
+    if (!_registered) return;
+    auto& r = Registry();
+    r.erase(std::find(r.begin(), r.end(), this));
+    _registered = false;
+}
+
+void MeshRenderer::SetMesh(std::string_view description) { _mesh = MeshLibrary::Instance().Get(description); }
+
+const Mesh* MeshRenderer::SharedMesh() const { return MeshLibrary::Instance().Find(_mesh); }
+
+void MeshRenderer::SetSharedMaterials(std::vector<MaterialId> materials) {
+    DestroyOwnedExcept(materials);
+    _materials = std::move(materials);
+}
+
+MaterialId MeshRenderer::SharedMaterial(size_t index) const {
+    return index < _materials.size() ? _materials[index] : MaterialId{};
+}
+
+void MeshRenderer::SetSharedMaterial(MaterialId material, size_t index) {
+    std::vector<MaterialId> list = _materials;
+    if (index >= list.size()) list.resize(index + 1, MaterialLibrary::Instance().Default());
+    list[index] = material;
+    SetSharedMaterials(std::move(list));
+}
+
+MaterialId MeshRenderer::MaterialInstance(size_t index) {
+    if (index >= _materials.size())
+        throw std::out_of_range("index: material " + std::to_string(index) + " of a list of " +
+                                std::to_string(_materials.size()));
+    MaterialId current = _materials[index];
+    if (std::find(_owned.begin(), _owned.end(), current) != _owned.end()) return current;
+    MaterialId copy = MaterialLibrary::Instance().CreateInstance(current);
+    _owned.push_back(copy);
+    _materials[index] = copy;
+    return copy;
+}
+
+Material& MeshRenderer::GetMaterial(size_t index) { return *MaterialLibrary::Instance().Get(MaterialInstance(index)); }
+
+void MeshRenderer::DestroyOwnedExcept(const std::vector<MaterialId>& keep) {
+    std::erase_if(_owned, [&](MaterialId id) {
+        if (std::find(keep.begin(), keep.end(), id) != keep.end()) return false;
+        MaterialLibrary::Instance().Destroy(id);
+        return true;
+    });
+}
+
+}  // namespace Engine::Render

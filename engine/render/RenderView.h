@@ -1,0 +1,41 @@
+// What a frame is seen through and lit by. A Camera fills the view; tests and benchmarks may fill
+// it by hand.
+#pragma once
+
+#include "engine/core/Math.h"
+
+namespace Engine::Render {
+
+/// The world is left-handed: Y up, the camera looks along its +Z, +X is to the right on screen.
+struct RenderView {
+    Vector3 position{0, 0, 0};
+    Quaternion rotation{1, 0, 0, 0};
+    float fieldOfView = 60;  // vertical, degrees
+    float aspect = 9.0f / 16.0f;
+    float nearClip = 0.3f;
+    float farClip = 500;
+    Color background{0.62f, 0.78f, 0.86f, 1};
+
+    Vector3 Forward() const { return rotation * Vector3(0, 0, 1); }
+    Matrix4 ViewMatrix() const;
+    Matrix4 ProjectionMatrix() const;
+    Matrix4 ViewProjection() const { return ProjectionMatrix() * ViewMatrix(); }
+};
+
+/// One directional light, hemispheric ambient light and distance fog.
+struct Lighting {
+    Vector3 direction = glm::normalize(Vector3(0.35f, -1.0f, 0.55f));  // the way the light travels
+    Color color{1.0f, 0.96f, 0.88f, 1};
+    float intensity = 1.0f;
+    Color ambientSky{0.62f, 0.70f, 0.80f, 1};
+    Color ambientGround{0.38f, 0.36f, 0.40f, 1};
+    float shadowStrength = 0.65f;  // 1: shadowed parts get ambient light only
+    float shadowDistance = 45;     // shadows are drawn this far from the camera
+    bool fog = true;
+    bool fogFromBackground = true;  // fog colour follows the view's background colour
+    Color fogColor{0.62f, 0.78f, 0.86f, 1};
+    float fogStart = 35;
+    float fogEnd = 110;
+};
+
+}  // namespace Engine::Render

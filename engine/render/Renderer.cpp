@@ -1,0 +1,209 @@
+#include "engine/render/Renderer.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+
+#include "engine/core/Log.h"
+#include "engine/core/Trace.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Draw2DPass.h"
+#include "engine/render/MaterialLibrary.h"
+#include "engine/render/Screenshot.h"
+#include "engine/render/ShadowMap.h"
+
+namespace Engine::Render {
+
+namespace {
+
+Vector3 Linear(Color c, float scale = 1.0f) {
+    return Vector3(std::pow(c.r, 2.2f), std::pow(c.g, 2.2f), std::pow(c.b, 2.2f)) * scale;
+}
+
+void Uniform(GLint location, Vector3 v) { glUniform3f(location, v.x, v.y, v.z); }
+
+}  // namespace
+
+Renderer::Renderer(GlslDialect dialect, int shadowResolution) {
+    _lit = std::make_unique<ShaderProgram>("lit", ShaderSources::kLitVertex, ShaderSources::kLitFragment, dialect);
+    _depth = std::make_unique<ShaderProgram>("depth", ShaderSources::kDepthVertex, ShaderSources::kDepthFragment,
+                                             dialect);
+    _shadowMap = std::make_unique<ShadowMap>(shadowResolution);
+    _pass2D = std::make_unique<Draw2DPass>(dialect);
+    ShaderProgram& p = *_lit;
+    _u = {p.Uniform("uViewProj"),      p.Uniform("uLightViewProj"), p.Uniform("uNormalOffset"),
+          p.Uniform("uColor"),         p.Uniform("uGlow"),          p.Uniform("uUnlit"),
+          p.Uniform("uReceiveShadows"), p.Uniform("uLightDir"),     p.Uniform("uLightColor"),
+          p.Uniform("uAmbientSky"),    p.Uniform("uAmbientGround"), p.Uniform("uShadowStrength"),
+          p.Uniform("uShadowTexel"),   p.Uniform("uShadowMap"),     p.Uniform("uCameraPos"),
+          p.Uniform("uFogColor"),      p.Uniform("uFogRange")};
+    _depthLightViewProj = _depth->Uniform("uLightViewProj");
+    glGenBuffers(1, &_instanceBuffer);
+}
+
+Renderer::~Renderer() { glDeleteBuffers(1, &_instanceBuffer); }
+
+void Renderer::BeginFrame() {
+    _queue.Begin();
+    _drawList = nullptr;
+}
+
+void Renderer::SubmitInstances(MeshId mesh, MaterialId material, const InstanceData* data, size_t count,
+                               ShadowFlags shadows) {
+    _queue.Submit(mesh, material, data, count, shadows);
+}
+
+void Renderer::SubmitSceneRenderers() { _queue.SubmitSceneRenderers(); }
+
+RenderView Renderer::MainView() {
+    if (Camera* c = Camera::Main()) return c->View();
+    return {};
+}
+
+void Renderer::UploadInstances() {
+    const auto& ordered = _queue.Ordered();
+    _firstInstance.resize(ordered.size());
+    size_t total = 0;
+    for (size_t i = 0; i < ordered.size(); ++i) {
+        _firstInstance[i] = total;
+        total += ordered[i]->instances.size();
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, _instanceBuffer);
+    const size_t bytes = total * sizeof(InstanceData);
+    if (bytes > _instanceCapacity) _instanceCapacity = bytes + bytes / 2;
+    // A fresh store each frame lets the driver keep drawing from last frame's data meanwhile.
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_instanceCapacity), nullptr, GL_STREAM_DRAW);
+    for (size_t i = 0; i < ordered.size(); ++i)
+        glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(_firstInstance[i] * sizeof(InstanceData)),
+                        static_cast<GLsizeiptr>(ordered[i]->instances.size() * sizeof(InstanceData)),
+                        ordered[i]->instances.data());
+}
+
+void Renderer::DrawBatch(size_t i) {
+    const RenderBatch& b = *_queue.Ordered()[i];
+    const GpuMeshes::Entry* mesh = _meshes.Get(b.mesh);
+    if (!mesh) return;
+    glBindVertexArray(mesh->vao);
+    GpuMeshes::BindInstances(_instanceBuffer, _firstInstance[i]);
+    glDrawElementsInstanced(GL_TRIANGLES, mesh->indexCount, GL_UNSIGNED_INT, nullptr,
+                            static_cast<GLsizei>(b.instances.size()));
+    ++_stats.drawCalls;
+}
+
+void Renderer::ShadowPass(const Matrix4& lightViewProj) {
+    _shadowMap->BeginPass();
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    // Both faces: thin pieces (planes) cast too. The offset keeps lit surfaces off their own depth.
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 3.0f);
+    _depth->Use();
+    glUniformMatrix4fv(_depthLightViewProj, 1, GL_FALSE, &lightViewProj[0][0]);
+    const auto& ordered = _queue.Ordered();
+    for (size_t i = 0; i < ordered.size(); ++i) {
+        if (ordered[i]->transparent || !(ordered[i]->shadows & ShadowCast)) continue;
+        const int before = _stats.drawCalls;
+        DrawBatch(i);
+        _stats.shadowDrawCalls += _stats.drawCalls - before;
+    }
+    glDisable(GL_POLYGON_OFFSET_FILL);
+}
+
+void Renderer::ColourPass(const RenderView& view, const Matrix4& lightViewProj, bool shadows) {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, _width, _height);
+    glClearColor(view.background.r, view.background.g, view.background.b, 1.0f);
+    glDepthMask(GL_TRUE);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    // Meshes wind counter-clockwise about their outward normal; the left-handed view shows that
+    // as clockwise on screen.
+    glFrontFace(GL_CW);
+
+    _lit->Use();
+    const Lighting& l = _lighting;
+    const Matrix4 viewProj = view.ViewProjection();
+    glUniformMatrix4fv(_u.viewProj, 1, GL_FALSE, &viewProj[0][0]);
+    glUniformMatrix4fv(_u.lightViewProj, 1, GL_FALSE, &lightViewProj[0][0]);
+    const float texel = 1.0f / static_cast<float>(_shadowMap->Resolution());
+    glUniform1f(_u.normalOffset, 2.0f * l.shadowDistance * texel);
+    Uniform(_u.lightDir, Math::Normalized(l.direction));
+    Uniform(_u.lightColor, Linear(l.color, l.intensity));
+    Uniform(_u.ambientSky, Linear(l.ambientSky));
+    Uniform(_u.ambientGround, Linear(l.ambientGround));
+    glUniform1f(_u.shadowStrength, shadows ? l.shadowStrength : 0.0f);
+    glUniform1f(_u.shadowTexel, texel);
+    glUniform1i(_u.shadowMap, 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, _shadowMap->Texture());
+    Uniform(_u.cameraPos, view.position);
+    Uniform(_u.fogColor, Linear(l.fogFromBackground ? view.background : l.fogColor));
+    glUniform2f(_u.fogRange, l.fog ? l.fogStart : 0.0f, l.fog ? l.fogEnd : 0.0f);
+
+    const MaterialLibrary& materials = MaterialLibrary::Instance();
+    const auto& ordered = _queue.Ordered();
+    bool blending = false;
+    for (size_t i = 0; i < ordered.size(); ++i) {
+        const RenderBatch& b = *ordered[i];
+        if (b.transparent != blending) {
+            blending = b.transparent;
+            if (blending) {
+                glEnable(GL_BLEND);
+                glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+            } else {
+                glDisable(GL_BLEND);
+            }
+            glDepthMask(blending ? GL_FALSE : GL_TRUE);
+        }
+        const Material* m = materials.Get(b.material);
+        if (!m) m = materials.Get(materials.Default());
+        const Color c = m->GetColor();
+        glUniform4f(_u.color, c.r, c.g, c.b, m->Alpha());
+        glUniform1f(_u.glow, m->GetFloat("_Glow", 0.0f));
+        glUniform1f(_u.unlit, m->GetFloat("_Unlit", 0.0f));
+        glUniform1f(_u.receiveShadows, (b.shadows & ShadowReceive) ? 1.0f : 0.0f);
+        DrawBatch(i);
+        _stats.instances += static_cast<int>(b.instances.size());
+    }
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+}
+
+void Renderer::Render(const RenderView& view, int width, int height) {
+    _width = width > 0 ? width : 1;
+    _height = height > 0 ? height : 1;
+    _stats = {};
+    _queue.Finish(view.position);
+    _stats.batches = static_cast<int>(_queue.Ordered().size());
+    UploadInstances();
+
+    const bool shadows = _lighting.shadowStrength > 0;
+    Matrix4 lightViewProj(1.0f);
+    if (shadows) {
+        lightViewProj = ShadowMap::Fit(view, _lighting.direction, _lighting.shadowDistance, _shadowMap->Resolution());
+        ShadowPass(lightViewProj);
+    }
+    ColourPass(view, lightViewProj, shadows);
+    if (_drawList) {
+        _stats.drawCalls2D = _pass2D->Draw(*_drawList, _width, _height);
+        _stats.drawCalls += _stats.drawCalls2D;
+    }
+    glBindVertexArray(0);
+}
+
+bool Renderer::SaveScreenshot(const std::string& path) {
+    Trace::Emit("render_stats", {{"drawCalls", _stats.drawCalls}, {"instances", _stats.instances}});
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    std::vector<uint8_t> pixels = Screenshot::ReadFramebuffer(_width, _height);
+    if (!Screenshot::WritePng(path, _width, _height, pixels)) return false;
+    Trace::Emit("screenshot", {{"file", path}});
+    Log::Info("screenshot written: " + path);
+    return true;
+}
+
+}  // namespace Engine::Render

@@ -1,0 +1,89 @@
+// The GL 3.3 core / GLES 3.0 renderer. A frame: BeginFrame, submissions (entity instances, the
+// scene's mesh renderers, the interface's draw list), then Render. Every mesh+material pair is one
+// instanced draw call per pass however many instances it has: shadow pass (opaque casters),
+// opaque pass, transparent pass (far to near), then the 2D batches in window pixels.
+// Needs a current GL context for its whole life (see Window).
+#pragma once
+
+#include <epoxy/gl.h>
+
+#include <memory>
+#include <string>
+
+#include "engine/render/Draw2D.h"
+#include "engine/render/GpuMeshes.h"
+#include "engine/render/RenderQueue.h"
+#include "engine/render/RenderView.h"
+#include "engine/render/ShaderProgram.h"
+
+namespace Engine::Render {
+
+class Draw2DPass;
+class ShadowMap;
+
+struct FrameStats {
+    int drawCalls = 0;        // every draw call of the frame, all passes
+    int instances = 0;        // meshes drawn in the colour passes
+    int batches = 0;          // mesh+material batches
+    int shadowDrawCalls = 0;  // of drawCalls, in the shadow pass
+    int drawCalls2D = 0;      // of drawCalls, interface batches
+};
+
+class Renderer {
+public:
+    /// Compiles the shaders and makes the shadow map. Throws ShaderError or std::runtime_error.
+    explicit Renderer(GlslDialect dialect = GlslDialect::Desktop330, int shadowResolution = 2048);
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    /// Empties the frame's submissions.
+    void BeginFrame();
+    /// Draws `count` copies of a mesh with one material; the data is copied. Entity rendering
+    /// calls this once per mesh+material with all its instances.
+    void SubmitInstances(MeshId mesh, MaterialId material, const InstanceData* data, size_t count,
+                         ShadowFlags shadows = ShadowCastAndReceive);
+    /// Adds every enabled MeshRenderer of the loaded scenes.
+    void SubmitSceneRenderers();
+    /// Drawn last, over the 3D scene. The list must live until Render returns.
+    void SubmitDrawList(const DrawList2D& list) { _drawList = &list; }
+    /// Draws the frame into the default framebuffer of `width` x `height` pixels.
+    void Render(const RenderView& view, int width, int height);
+    /// The view of Camera::Main(), or the default view when there is no main camera.
+    static RenderView MainView();
+
+    /// Writes the last rendered frame (still in the back buffer: call before swapping) as a PNG
+    /// and emits the trace events "render_stats" {drawCalls, instances} and "screenshot" {file}.
+    bool SaveScreenshot(const std::string& path);
+
+    Lighting& GetLighting() { return _lighting; }
+    const FrameStats& Stats() const { return _stats; }
+    RenderQueue& Queue() { return _queue; }
+
+private:
+    struct LitUniforms {
+        GLint viewProj, lightViewProj, normalOffset, color, glow, unlit, receiveShadows, lightDir, lightColor,
+            ambientSky, ambientGround, shadowStrength, shadowTexel, shadowMap, cameraPos, fogColor, fogRange;
+    };
+    void UploadInstances();
+    void ShadowPass(const Matrix4& lightViewProj);
+    void ColourPass(const RenderView& view, const Matrix4& lightViewProj, bool shadows);
+    void DrawBatch(size_t orderedIndex);
+
+    RenderQueue _queue;
+    GpuMeshes _meshes;
+    std::unique_ptr<ShaderProgram> _lit, _depth;
+    std::unique_ptr<ShadowMap> _shadowMap;
+    std::unique_ptr<Draw2DPass> _pass2D;
+    LitUniforms _u{};
+    GLint _depthLightViewProj = -1;
+    GLuint _instanceBuffer = 0;
+    size_t _instanceCapacity = 0;
+    std::vector<size_t> _firstInstance;  // per ordered batch, in the instance buffer
+    const DrawList2D* _drawList = nullptr;
+    Lighting _lighting;
+    FrameStats _stats;
+    int _width = 0, _height = 0;
+};
+
+}  // namespace Engine::Render

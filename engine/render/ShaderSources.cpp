@@ -1,0 +1,152 @@
+#include "engine/render/ShaderSources.h"
+
+namespace Engine::Render {
+
+std::string ShaderPrefix(GlslDialect dialect) {
+    if (dialect == GlslDialect::Desktop330) return "#version 330 core\n";
+    return "#version 300 es\n"
+           "precision highp float;\n"
+           "precision highp int;\n"
+           "precision highp sampler2D;\n"
+           "precision highp sampler2DShadow;\n";
+}
+
+namespace ShaderSources {
+
+const std::string_view kLitVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 aModel0;
+layout(location = 3) in vec4 aModel1;
+layout(location = 4) in vec4 aModel2;
+layout(location = 5) in vec4 aModel3;
+layout(location = 6) in vec4 aColor;
+
+uniform mat4 uViewProj;
+uniform mat4 uLightViewProj;
+uniform float uNormalOffset;
+
+out vec3 vWorldPos;
+out vec3 vNormal;
+out vec4 vColor;
+out vec4 vLightPos;
+
+void main() {
+    mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
+    vec4 world = model * vec4(aPosition, 1.0);
+    // For a rotation R times a scale S the normal matrix R * S^-1 equals M * S^-2.
+    vec3 scale2 = vec3(dot(aModel0.xyz, aModel0.xyz), dot(aModel1.xyz, aModel1.xyz), dot(aModel2.xyz, aModel2.xyz));
+    vec3 n = normalize(mat3(model) * (aNormal / max(scale2, vec3(1e-8))));
+    vNormal = n;
+    vWorldPos = world.xyz;
+    vColor = aColor;
+    // Looking the shadow up a little off the surface keeps lit faces free of self-shadow stripes.
+    vLightPos = uLightViewProj * vec4(world.xyz + n * uNormalOffset, 1.0);
+    gl_Position = uViewProj * world;
+}
+)";
+
+const std::string_view kLitFragment = R"(
+in vec3 vWorldPos;
+in vec3 vNormal;
+in vec4 vColor;
+in vec4 vLightPos;
+
+uniform vec4 uColor;
+uniform float uGlow;
+uniform float uUnlit;
+uniform float uReceiveShadows;
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform vec3 uAmbientSky;
+uniform vec3 uAmbientGround;
+uniform float uShadowStrength;
+uniform float uShadowTexel;
+uniform sampler2DShadow uShadowMap;
+uniform vec3 uCameraPos;
+uniform vec3 uFogColor;
+uniform vec2 uFogRange;
+
+out vec4 fragColor;
+
+vec3 ToLinear(vec3 c) { return pow(c, vec3(2.2)); }
+
+float ShadowLight() {
+    vec3 p = vLightPos.xyz / vLightPos.w * 0.5 + 0.5;
+    if (p.z >= 1.0 || p.x <= 0.0 || p.y <= 0.0 || p.x >= 1.0 || p.y >= 1.0) return 1.0;
+    float sum = 0.0;
+    for (int x = -1; x <= 1; ++x)
+        for (int y = -1; y <= 1; ++y)
+            sum += texture(uShadowMap, vec3(p.xy + vec2(float(x), float(y)) * uShadowTexel, p.z - 0.0015));
+    return sum / 9.0;
+}
+
+void main() {
+    vec4 base = uColor * vColor;
+    vec3 albedo = ToLinear(base.rgb);
+    vec3 n = normalize(vNormal);
+    vec3 toLight = -uLightDir;
+    float direct = max(dot(n, toLight), 0.0);
+    float shadow = 1.0;
+    if (uReceiveShadows > 0.5 && direct > 0.0) shadow = ShadowLight();
+    vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
+    vec3 lit = albedo * (ambient + uLightColor * direct * mix(1.0, shadow, uShadowStrength));
+    vec3 color = mix(lit, albedo, clamp(max(uGlow, uUnlit), 0.0, 1.0));
+    if (uFogRange.y > uFogRange.x) {
+        float fog = clamp((length(vWorldPos - uCameraPos) - uFogRange.x) / (uFogRange.y - uFogRange.x), 0.0, 1.0);
+        color = mix(color, uFogColor, fog);
+    }
+    fragColor = vec4(pow(color, vec3(1.0 / 2.2)), base.a);
+}
+)";
+
+const std::string_view kDepthVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 2) in vec4 aModel0;
+layout(location = 3) in vec4 aModel1;
+layout(location = 4) in vec4 aModel2;
+layout(location = 5) in vec4 aModel3;
+
+uniform mat4 uLightViewProj;
+
+void main() {
+    gl_Position = uLightViewProj * (mat4(aModel0, aModel1, aModel2, aModel3) * vec4(aPosition, 1.0));
+}
+)";
+
+const std::string_view kDepthFragment = R"(
+out vec4 fragColor;
+void main() { fragColor = vec4(1.0); }
+)";
+
+const std::string_view kUiVertex = R"(
+layout(location = 0) in vec2 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+
+uniform vec2 uScreenSize;
+
+out vec2 vUv;
+out vec4 vColor;
+
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    vec2 ndc = vec2(aPosition.x / uScreenSize.x * 2.0 - 1.0, 1.0 - aPosition.y / uScreenSize.y * 2.0);
+    gl_Position = vec4(ndc, 0.0, 1.0);
+}
+)";
+
+const std::string_view kUiFragment = R"(
+in vec2 vUv;
+in vec4 vColor;
+
+uniform sampler2D uTexture;
+
+out vec4 fragColor;
+
+void main() { fragColor = texture(uTexture, vUv) * vColor; }
+)";
+
+}  // namespace ShaderSources
+}  // namespace Engine::Render

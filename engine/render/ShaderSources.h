@@ -1,0 +1,28 @@
+// The renderer's GLSL, written once for both desktop GL 3.3 core and GLES 3.0: the bodies carry
+// no #version line and use only what both languages share; ShaderPrefix adds the dialect's header.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace Engine::Render {
+
+enum class GlslDialect { Desktop330, Es300 };
+
+/// "#version 330 core" or "#version 300 es" with the precision lines GLES needs.
+std::string ShaderPrefix(GlslDialect dialect);
+
+namespace ShaderSources {
+/// Lit, instanced meshes: directional light with PCF shadows, hemispheric ambient, distance fog,
+/// gamma-correct (colours are sRGB; lighting runs in linear space).
+extern const std::string_view kLitVertex;
+extern const std::string_view kLitFragment;
+/// Depth only, from the light, for the shadow map.
+extern const std::string_view kDepthVertex;
+extern const std::string_view kDepthFragment;
+/// Coloured, textured 2D triangles in window pixels.
+extern const std::string_view kUiVertex;
+extern const std::string_view kUiFragment;
+}  // namespace ShaderSources
+
+}  // namespace Engine::Render

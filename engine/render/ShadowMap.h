@@ -1,0 +1,33 @@
+// The directional light's depth map: a square depth texture rendered from the light, fitted each
+// frame around the part of the camera's view where shadows are drawn.
+#pragma once
+
+#include <epoxy/gl.h>
+
+#include "engine/core/Math.h"
+#include "engine/render/RenderView.h"
+
+namespace Engine::Render {
+
+class ShadowMap {
+public:
+    explicit ShadowMap(int resolution = 2048);
+    ~ShadowMap();
+    ShadowMap(const ShadowMap&) = delete;
+    ShadowMap& operator=(const ShadowMap&) = delete;
+
+    /// Light view-projection covering the view's frustum from its near plane out to `distance`.
+    /// Snapped to whole shadow texels so the shadows do not shimmer as the camera moves.
+    static Matrix4 Fit(const RenderView& view, Vector3 lightDirection, float distance, int resolution);
+
+    /// Binds the map's framebuffer and viewport and clears its depth.
+    void BeginPass();
+    GLuint Texture() const { return _texture; }
+    int Resolution() const { return _resolution; }
+
+private:
+    int _resolution;
+    GLuint _texture = 0, _framebuffer = 0;
+};
+
+}  // namespace Engine::Render
