@@ -1,0 +1,59 @@
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include "GlTestWindow.h"
+#include "engine/render/ShaderProgram.h"
+
+using namespace Engine::Render;
+using Engine::Render::Testing::GlTestWindow;
+
+namespace {
+
+void CompileAll(GlslDialect dialect) {
+    ShaderProgram lit("lit", ShaderSources::kLitVertex, ShaderSources::kLitFragment, dialect);
+    ShaderProgram depth("depth", ShaderSources::kDepthVertex, ShaderSources::kDepthFragment, dialect);
+    ShaderProgram ui("ui", ShaderSources::kUiVertex, ShaderSources::kUiFragment, dialect);
+    EXPECT_NE(lit.Uniform("uShadowMap"), -1);
+    EXPECT_NE(ui.Uniform("uTexture"), -1);
+}
+
+}  // namespace
+
+TEST(ShaderDialects, CompileAsDesktopGl33) {
+    GlTestWindow::Get().window->MakeCurrent();
+    EXPECT_NO_THROW(CompileAll(GlslDialect::Desktop330));
+}
+
+// The phone target: the same bodies with the GLES 3.0 prefix, in a real GLES context when the
+// driver offers one.
+TEST(ShaderDialects, CompileAsGles30) {
+    GlTestWindow& gl = GlTestWindow::Get();
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GLContext es = SDL_GL_CreateContext(gl.window->Handle());
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    if (!es) {
+        gl.window->MakeCurrent();
+        GTEST_SKIP() << "no GLES 3.0 context here: " << SDL_GetError();
+    }
+    std::string version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    EXPECT_NE(version.find("OpenGL ES"), std::string::npos) << version;
+    EXPECT_NO_THROW(CompileAll(GlslDialect::Es300));
+    SDL_GL_DeleteContext(es);
+    gl.window->MakeCurrent();
+}
+
+TEST(ShaderDialects, BrokenShaderReportsItsLog) {
+    GlTestWindow::Get().window->MakeCurrent();
+    try {
+        ShaderProgram bad("bad", "void main() { gl_Position = nonsense; }", ShaderSources::kDepthFragment,
+                          GlslDialect::Desktop330);
+        ADD_FAILURE() << "compiled";
+    } catch (const ShaderError& e) {
+        EXPECT_NE(std::string(e.what()).find("shader 'bad' (vertex"), std::string::npos) << e.what();
+    }
+}
