@@ -71,7 +71,9 @@ AudioClip AudioClip::FromFrames(std::string name, std::vector<float> interleaved
     return AudioClip(std::move(samples));
 }
 
-void AudioClip::ClearCache() { Cache().clear(); }
+void AudioClip::ClearCache() {
+    Cache().clear();
+}
 
 void AudioClip::Field(const SettingsReader& reader, std::string_view field, AudioClip& out) {
     if (!reader.Has(field)) reader.Fail(field, "missing required field");
@@ -83,10 +85,16 @@ void AudioClip::Optional(const SettingsReader& reader, std::string_view field, A
     ReadClip(reader, field, out);
 }
 
-const std::string& AudioClip::Name() const { return _samples ? _samples->name : kNoName; }
+const std::string& AudioClip::Name() const {
+    return _samples ? _samples->name : kNoName;
+}
 
-size_t AudioClip::FrameCount() const { return _samples ? _samples->frames.size() / MixFormat::kChannels : 0; }
+size_t AudioClip::FrameCount() const {
+    return _samples ? _samples->frames.size() / MixFormat::kChannels : 0;
+}
 
-float AudioClip::Length() const { return static_cast<float>(FrameCount()) / MixFormat::kSampleRate; }
+float AudioClip::Length() const {
+    return static_cast<float>(FrameCount()) / MixFormat::kSampleRate;
+}
 
 }  // namespace Engine::Audio

@@ -17,7 +17,9 @@ std::unique_ptr<AudioDevice>& Installed() {
     return device;
 }
 
-double Rounded(float v) { return std::round(static_cast<double>(v) * 1e6) / 1e6; }
+double Rounded(float v) {
+    return std::round(static_cast<double>(v) * 1e6) / 1e6;
+}
 
 }  // namespace
 
@@ -75,7 +77,9 @@ void AudioDevice::SetMasterVolume(float volume) {
     _mixer.SetMasterVolume(volume);
 }
 
-float AudioDevice::MasterVolume() const { return _mixer.MasterVolume(); }
+float AudioDevice::MasterVolume() const {
+    return _mixer.MasterVolume();
+}
 
 void AudioDevice::SetPaused(bool paused) {
     {
@@ -85,7 +89,9 @@ void AudioDevice::SetPaused(bool paused) {
     OnPausedChanged(paused);
 }
 
-bool AudioDevice::Paused() const { return _mixer.Paused(); }
+bool AudioDevice::Paused() const {
+    return _mixer.Paused();
+}
 
 int AudioDevice::ActiveVoices() const {
     ScopedLock lock(*this);

@@ -9,14 +9,17 @@
 namespace Engine::Audio {
 namespace {
 
-float ClampVolume(float v) { return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 0.0f; }
+float ClampVolume(float v) {
+    return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 0.0f;
+}
 
 }  // namespace
 
 Mixer::Mixer(int maxVoices) : _voices(static_cast<size_t>(std::max(1, maxVoices))) {}
 
 void Mixer::Play(const AudioClip& clip, float pitch, float volume) {
-    if (!std::isfinite(pitch) || pitch <= 0) throw std::invalid_argument("pitch must be finite and above zero");
+    if (!std::isfinite(pitch) || pitch <= 0)
+        throw std::invalid_argument("pitch must be finite and above zero");
     if (!clip.IsValid() || clip.FrameCount() == 0) return;
     Voice& v = FreeOrOldestVoice();
     v.samples = clip.SharedSamples();
@@ -71,10 +74,13 @@ void Mixer::StopAll() {
     }
 }
 
-void Mixer::SetMasterVolume(float volume) { _masterVolume = ClampVolume(volume); }
+void Mixer::SetMasterVolume(float volume) {
+    _masterVolume = ClampVolume(volume);
+}
 
 int Mixer::ActiveVoices() const {
-    return static_cast<int>(std::count_if(_voices.begin(), _voices.end(), [](const Voice& v) { return v.active; }));
+    return static_cast<int>(
+        std::count_if(_voices.begin(), _voices.end(), [](const Voice& v) { return v.active; }));
 }
 
 }  // namespace Engine::Audio

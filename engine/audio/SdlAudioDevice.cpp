@@ -40,8 +40,9 @@ SdlAudioDevice::~SdlAudioDevice() {
 
 std::string SdlAudioDevice::Describe() const {
     const char* driver = SDL_GetCurrentAudioDriver();
-    return std::string("SDL output '") + (driver ? driver : "?") + "', " + std::to_string(MixFormat::kSampleRate) +
-           " Hz stereo, " + std::to_string(_bufferFrames) + " frames a buffer";
+    return std::string("SDL output '") + (driver ? driver : "?") + "', " +
+           std::to_string(MixFormat::kSampleRate) + " Hz stereo, " + std::to_string(_bufferFrames) +
+           " frames a buffer";
 }
 
 void SDLCALL SdlAudioDevice::Fill(void* userdata, Uint8* stream, int length) {
@@ -50,10 +51,16 @@ void SDLCALL SdlAudioDevice::Fill(void* userdata, Uint8* stream, int length) {
     self->_mixer.Render(reinterpret_cast<float*>(stream), frames);
 }
 
-void SdlAudioDevice::Lock() const { SDL_LockAudioDevice(_device); }
-void SdlAudioDevice::Unlock() const { SDL_UnlockAudioDevice(_device); }
+void SdlAudioDevice::Lock() const {
+    SDL_LockAudioDevice(_device);
+}
+void SdlAudioDevice::Unlock() const {
+    SDL_UnlockAudioDevice(_device);
+}
 
 // The mixer already writes silence while paused; pausing SDL as well stops the thread's work.
-void SdlAudioDevice::OnPausedChanged(bool paused) { SDL_PauseAudioDevice(_device, paused ? 1 : 0); }
+void SdlAudioDevice::OnPausedChanged(bool paused) {
+    SDL_PauseAudioDevice(_device, paused ? 1 : 0);
+}
 
 }  // namespace Engine::Audio

@@ -29,7 +29,8 @@ constexpr int kFrameBytes = static_cast<int>(sizeof(float)) * MixFormat::kChanne
 
 // Everything the stream gives back, as whole stereo float frames.
 std::vector<float> Drain(const std::string& name, SDL_AudioStream* stream) {
-    if (SDL_AudioStreamFlush(stream) != 0) Fail(name, std::string("cannot be converted (") + SDL_GetError() + ")");
+    if (SDL_AudioStreamFlush(stream) != 0)
+        Fail(name, std::string("cannot be converted (") + SDL_GetError() + ")");
     const int available = SDL_AudioStreamAvailable(stream) / kFrameBytes * kFrameBytes;
     std::vector<float> frames(static_cast<size_t>(available) / sizeof(float));
     if (available == 0) return frames;
@@ -55,9 +56,9 @@ std::unique_ptr<SDL_AudioStream, StreamDeleter> NewStream(const std::string& nam
 }
 
 // Sample type and channels only, at the file's own rate: no resampling, so no frame is lost.
-std::vector<float> ToStereoFloat(const std::string& name, const SDL_AudioSpec& spec, const Uint8* data,
+std::vector<float> ToStereoFloat(const std::string& name, const SDL_AudioSpec& wav, const Uint8* data,
                                  Uint32 length) {
-    auto stream = NewStream(name, spec.format, spec.channels, spec.freq, spec.freq);
+    auto stream = NewStream(name, wav.format, wav.channels, wav.freq, wav.freq);
     Put(name, stream.get(), data, length);
     return Drain(name, stream.get());
 }
@@ -84,18 +85,18 @@ std::vector<float> DecodeWav(const std::string& name, const void* bytes, size_t 
     SDL_RWops* rw = SDL_RWFromConstMem(bytes, static_cast<int>(size));
     if (!rw) Fail(name, std::string("cannot be read: ") + SDL_GetError());
 
-    SDL_AudioSpec spec{};
+    SDL_AudioSpec wav{};
     Uint8* raw = nullptr;
     Uint32 length = 0;
-    if (!SDL_LoadWAV_RW(rw, 1, &spec, &raw, &length))
+    if (!SDL_LoadWAV_RW(rw, 1, &wav, &raw, &length))
         Fail(name, std::string("not a readable WAV file (") + SDL_GetError() + ")");
     std::unique_ptr<Uint8, WavDeleter> samples(raw);
-    if (spec.channels < 1 || spec.channels > 2)
-        Fail(name, "has " + std::to_string(spec.channels) + " channels; only mono and stereo are supported");
+    if (wav.channels < 1 || wav.channels > 2)
+        Fail(name, "has " + std::to_string(wav.channels) + " channels; only mono and stereo are supported");
 
-    std::vector<float> stereo = ToStereoFloat(name, spec, samples.get(), length);
-    if (spec.freq == MixFormat::kSampleRate) return stereo;
-    return Resample(name, stereo, spec.freq);
+    std::vector<float> stereo = ToStereoFloat(name, wav, samples.get(), length);
+    if (wav.freq == MixFormat::kSampleRate) return stereo;
+    return Resample(name, stereo, wav.freq);
 }
 
 }  // namespace Engine::Audio

@@ -13,8 +13,12 @@ namespace {
 bool g_enabled = true;
 }
 
-void Haptics::SetEnabled(bool enabled) { g_enabled = enabled; }
-bool Haptics::Enabled() { return g_enabled; }
+void Haptics::SetEnabled(bool enabled) {
+    g_enabled = enabled;
+}
+bool Haptics::Enabled() {
+    return g_enabled;
+}
 
 bool Haptics::Impulse(HapticStrength strength) {
     if (!g_enabled) return false;

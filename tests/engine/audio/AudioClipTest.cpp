@@ -14,6 +14,8 @@
 #include "engine/audio/AudioError.h"
 #include "engine/audio/MixFormat.h"
 #include "engine/core/Assets.h"
+#include "engine/scene/SceneDataError.h"
+#include "engine/scene/SettingsReader.h"
 
 namespace Engine::Audio {
 namespace {
@@ -27,7 +29,9 @@ void Put16(std::vector<uint8_t>& b, uint16_t v) {
 void Put32(std::vector<uint8_t>& b, uint32_t v) {
     for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
 }
-void PutTag(std::vector<uint8_t>& b, const char* tag) { b.insert(b.end(), tag, tag + 4); }
+void PutTag(std::vector<uint8_t>& b, const char* tag) {
+    b.insert(b.end(), tag, tag + 4);
+}
 
 // A canonical RIFF/WAVE file around raw sample bytes.
 std::vector<uint8_t> Wav(uint16_t format, uint16_t channels, uint32_t rate, uint16_t bits,
@@ -182,6 +186,31 @@ TEST_F(AudioClipFiles, MalformedFileFailsNamingItAndIsNotCached) {
     EXPECT_NE(error.find("not a readable WAV"), std::string::npos) << error;
     UseAssetFile("broken.wav", Wav(kPcm, 1, 48000, 16, Repeat<int16_t>({1}, 48)));
     EXPECT_EQ(AudioClip::Load("sounds/broken.wav").FrameCount(), 48u);
+}
+
+TEST_F(AudioClipFiles, SceneFieldsLoadClipsOrFailNamingTheField) {
+    const nlohmann::json data = {{"_waveSound", "sounds/whoosh.wav"},
+                                 {"_gone", "sounds/gone.wav"},
+                                 {"_none", nullptr},
+                                 {"_number", 3}};
+    SettingsReader reader(data, "scenes/Main.json", "Sound Player", "Brimvale::SoundPlayer", nullptr);
+    AudioClip clip;
+    AudioClip::Field(reader, "_waveSound", clip);
+    EXPECT_EQ(clip.Name(), "sounds/whoosh.wav");
+    AudioClip::Optional(reader, "_none", clip);
+    AudioClip::Optional(reader, "_absent", clip);
+    EXPECT_EQ(clip.Name(), "sounds/whoosh.wav");
+
+    for (const char* field : {"_gone", "_number", "_absent"}) {
+        try {
+            AudioClip::Field(reader, field, clip);
+            ADD_FAILURE() << field << " read";
+        } catch (const SceneDataError& e) {
+            const std::string what = e.what();
+            EXPECT_NE(what.find(field), std::string::npos) << what;
+            EXPECT_NE(what.find("Sound Player"), std::string::npos) << what;
+        }
+    }
 }
 
 }  // namespace

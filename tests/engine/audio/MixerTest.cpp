@@ -53,8 +53,9 @@ TEST_P(MixerPitch, ClipLastsItsLengthDividedByPitch) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Pitches, MixerPitch,
-                         ::testing::Values(PitchCase{1.0f, 4800}, PitchCase{1.25f, 3840}, PitchCase{2.0f, 2400},
-                                           PitchCase{0.5f, 9600}, PitchCase{0.75f, 6400}));
+                         ::testing::Values(PitchCase{1.0f, 4800}, PitchCase{1.25f, 3840},
+                                           PitchCase{2.0f, 2400}, PitchCase{0.5f, 9600},
+                                           PitchCase{0.75f, 6400}));
 
 TEST(Mixer, ResamplesBetweenFramesWithLinearInterpolation) {
     // A ramp read at pitch p gives p * j at output frame j, also between source frames.
@@ -76,8 +77,9 @@ TEST(Mixer, HigherPitchRaisesFrequency) {
     // 480 Hz at pitch 1.25 must sound at 600 Hz: count zero crossings over one second.
     const double hz = 480;
     auto sine = MakeClip(MixFormat::kSampleRate * 2, [hz](size_t i) {
-        return static_cast<float>(0.5 * std::sin(2 * std::numbers::pi * hz * static_cast<double>(i) / MixFormat::kSampleRate +
-                                                 0.1));
+        return static_cast<float>(
+            0.5 *
+            std::sin(2 * std::numbers::pi * hz * static_cast<double>(i) / MixFormat::kSampleRate + 0.1));
     });
     Mixer mixer;
     mixer.Play(sine, 1.25f, 1);
@@ -94,7 +96,7 @@ TEST(Mixer, OverlappingVoicesAddUpAndEndSeparately) {
     mixer.Play(Constant(50, 0.5f), 1, 0.5f);
     EXPECT_EQ(mixer.ActiveVoices(), 2);
     auto out = Render(mixer, 200);
-    EXPECT_FLOAT_EQ(out[0], 0.5f);        // 0.25 + 0.5 * 0.5
+    EXPECT_FLOAT_EQ(out[0], 0.5f);  // 0.25 + 0.5 * 0.5
     EXPECT_FLOAT_EQ(out[2 * 48], 0.5f);
     EXPECT_FLOAT_EQ(out[2 * 60], 0.25f);  // the short voice has ended
     EXPECT_FLOAT_EQ(out[2 * 150], 0.0f);

@@ -14,10 +14,10 @@
 namespace Engine::Audio {
 namespace {
 
-// The test environment selects SDL's "dummy" driver, which consumes audio at the real rate
-// without hardware; elsewhere the test needs a working output.
+// Unless a driver is chosen already, SDL's "dummy" driver is used: it consumes audio at the real
+// rate on its own thread without any sound hardware.
 TEST(SdlAudioDevice, OpensAndPlaysThroughTheOutputThread) {
-    if (!std::getenv("SDL_AUDIODRIVER")) GTEST_SKIP() << "SDL_AUDIODRIVER is not set";
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
     auto device = AudioDevice::Open(AudioBackend::Sdl);
     ASSERT_FALSE(device->IsNull()) << "no SDL output opened";
     EXPECT_NE(device->Describe().find(SDL_GetCurrentAudioDriver()), std::string::npos);
