@@ -1,6 +1,6 @@
 // The output of headless runs and tests: takes every call the SDL output takes but plays nothing.
 // Each frame it mixes the frame's real time into a scratch buffer, so voices end when they would on
-// a speaker; tests render the mix into a buffer to inspect it.
+// a speaker; tests render the mix into a buffer and read it back.
 #pragma once
 
 #include <vector>
