@@ -1,0 +1,312 @@
+#include "engine/ecs/EntityManager.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace Engine::Ecs {
+namespace {
+/// Maps template entities to their copies; anything else keeps its handle.
+class GroupRemap final : public EntityRemap {
+public:
+    explicit GroupRemap(std::vector<std::pair<Entity, Entity>>& pairs) : _pairs(pairs) {
+        std::sort(_pairs.begin(), _pairs.end());
+    }
+    Entity Map(Entity e) const override {
+        auto it = std::lower_bound(_pairs.begin(), _pairs.end(), std::pair<Entity, Entity>{e, Entity::Null()});
+        return it != _pairs.end() && it->first == e ? it->second : e;
+    }
+
+private:
+    std::vector<std::pair<Entity, Entity>>& _pairs;
+};
+
+class SingleRemap final : public EntityRemap {
+public:
+    SingleRemap(Entity from, Entity to) : _from(from), _to(to) {}
+    Entity Map(Entity e) const override { return e == _from ? _to : e; }
+
+private:
+    Entity _from, _to;
+};
+}  // namespace
+
+EntityManager::EntityManager()
+    : _prefabType(TypeId<Prefab>()), _disabledType(TypeId<Disabled>()), _groupType(TypeId<LinkedEntityGroup>()) {
+    GetOrCreateArchetype(ComponentMask());  // archetype 0: no components
+}
+
+EntityManager::~EntityManager() = default;
+
+void EntityManager::AddUnique(ComponentMask& mask, ComponentTypeId type) {
+    if (mask.Has(type))
+        throw std::logic_error("CreateEntity: component " + GetComponentTypeInfo(type).Name + " given twice");
+    mask.Set(type);
+}
+
+void EntityManager::CheckStructuralChange(const char* operation) const {
+    if (_iterationDepth > 0)
+        throw std::logic_error(std::string(operation) +
+                               " while a query is being iterated; record it in an EntityCommandBuffer");
+}
+
+void EntityManager::RequireExists(Entity e, const char* operation) const {
+    if (!Exists(e)) throw std::logic_error(std::string(operation) + ": " + ToString(e) + " does not exist");
+}
+
+Entity EntityManager::NewHandle(uint32_t archetype, uint32_t row) {
+    uint32_t index;
+    if (!_free.empty()) {
+        index = _free.back();
+        _free.pop_back();
+    } else {
+        index = static_cast<uint32_t>(_slots.size());
+        _slots.emplace_back();
+    }
+    Slot& slot = _slots[index];
+    slot.Archetype = archetype;
+    slot.Row = row;
+    ++_liveCount;
+    return {index, slot.Generation};
+}
+
+EntityManager::Allocation EntityManager::AllocateIn(const ComponentMask& mask) {
+    CheckStructuralChange("CreateEntity");
+    uint32_t a = GetOrCreateArchetype(mask);
+    Archetype& archetype = *_archetypes[a];
+    // The row's entity is patched in once the handle exists; the slot needs the row first.
+    uint32_t row = archetype.PushRowUninitialised(Entity::Null());
+    Entity e = NewHandle(a, row);
+    const_cast<Entity*>(archetype.Entities())[row] = e;
+    return {e, &archetype, row};
+}
+
+Entity EntityManager::CreateEntity() {
+    auto [e, archetype, row] = AllocateIn(ComponentMask());
+    (void)archetype;
+    (void)row;
+    return e;
+}
+
+uint32_t EntityManager::GetOrCreateArchetype(const ComponentMask& mask) {
+    auto it = _archetypeOf.find(mask);
+    if (it != _archetypeOf.end()) return it->second;
+    auto index = static_cast<uint32_t>(_archetypes.size());
+    _archetypes.push_back(std::make_unique<Archetype>(index, mask));
+    _archetypeOf.emplace(mask, index);
+    return index;
+}
+
+uint32_t EntityManager::ArchetypeWith(uint32_t from, ComponentTypeId type) {
+    uint32_t& edge = _archetypes[from]->AddEdge(type);
+    if (edge == Archetype::kNone) edge = GetOrCreateArchetype(_archetypes[from]->Mask().With(type));
+    return edge;
+}
+
+uint32_t EntityManager::ArchetypeWithout(uint32_t from, ComponentTypeId type) {
+    uint32_t& edge = _archetypes[from]->RemoveEdge(type);
+    if (edge == Archetype::kNone) edge = GetOrCreateArchetype(_archetypes[from]->Mask().Without(type));
+    return edge;
+}
+
+void EntityManager::MoveRow(Entity e, uint32_t toArchetype, ComponentTypeId added, const void* value, bool move) {
+    Slot& slot = _slots[e.Index];
+    Archetype& src = *_archetypes[slot.Archetype];
+    Archetype& dst = *_archetypes[toArchetype];
+    uint32_t dstRow = dst.PushRowUninitialised(e);
+    dst.ConstructFrom(dstRow, src, slot.Row, false, added);
+    if (added != Archetype::kNoType) {
+        const ComponentTypeInfo& info = GetComponentTypeInfo(added);
+        if (void* at = dst.At(added, dstRow)) {
+            if (!value)
+                info.DefaultConstruct(at);
+            else if (move)
+                info.MoveConstruct(at, const_cast<void*>(value));
+            else
+                info.CopyConstruct(at, value);
+        }
+    }
+    Entity moved = src.RemoveRow(slot.Row);
+    if (!moved.IsNull()) _slots[moved.Index].Row = slot.Row;
+    slot.Archetype = toArchetype;
+    slot.Row = dstRow;
+}
+
+void EntityManager::AddComponentRaw(Entity e, ComponentTypeId type, const void* value, bool move) {
+    RequireExists(e, "AddComponent");
+    Slot& slot = _slots[e.Index];
+    Archetype& current = *_archetypes[slot.Archetype];
+    if (current.Has(type)) {
+        // Overwriting is not a structural change: assign through destroy + construct.
+        if (void* at = current.At(type, slot.Row)) {
+            const ComponentTypeInfo& info = GetComponentTypeInfo(type);
+            info.Destroy(at);
+            if (!value)
+                info.DefaultConstruct(at);
+            else if (move)
+                info.MoveConstruct(at, const_cast<void*>(value));
+            else
+                info.CopyConstruct(at, value);
+        }
+        return;
+    }
+    CheckStructuralChange("AddComponent");
+    MoveRow(e, ArchetypeWith(slot.Archetype, type), type, value, move);
+}
+
+void EntityManager::RemoveComponentRaw(Entity e, ComponentTypeId type) {
+    if (!HasComponentRaw(e, type)) return;
+    CheckStructuralChange("RemoveComponent");
+    MoveRow(e, ArchetypeWithout(_slots[e.Index].Archetype, type), Archetype::kNoType, nullptr, false);
+}
+
+bool EntityManager::HasComponentRaw(Entity e, ComponentTypeId type) const {
+    return Exists(e) && _archetypes[_slots[e.Index].Archetype]->Has(type);
+}
+
+void* EntityManager::GetComponentRaw(Entity e, ComponentTypeId type) const {
+    if (!Exists(e)) return nullptr;
+    const Slot& slot = _slots[e.Index];
+    return _archetypes[slot.Archetype]->At(type, slot.Row);
+}
+
+void* EntityManager::RequireComponent(Entity e, ComponentTypeId type) const {
+    RequireExists(e, "GetComponent");
+    if (void* at = GetComponentRaw(e, type)) return at;
+    throw std::logic_error("GetComponent: " + ToString(e) + " has no " + GetComponentTypeInfo(type).Name);
+}
+
+void EntityManager::DestroyOne(Entity e) {
+    if (!Exists(e)) return;
+    Slot& slot = _slots[e.Index];
+    Entity moved = _archetypes[slot.Archetype]->RemoveRow(slot.Row);
+    if (!moved.IsNull()) _slots[moved.Index].Row = slot.Row;
+    slot.Archetype = Archetype::kNone;
+    if (++slot.Generation == 0) slot.Generation = 1;  // 0 is reserved for null and placeholders
+    _free.push_back(e.Index);
+    --_liveCount;
+}
+
+void EntityManager::DestroyEntity(Entity e) {
+    if (!Exists(e)) return;
+    CheckStructuralChange("DestroyEntity");
+    if (!_archetypes[_slots[e.Index].Archetype]->Has(_groupType)) {
+        DestroyOne(e);
+        return;
+    }
+    // Copy first: the list lives in the root, which may go before the others.
+    std::vector<Entity> group = GetComponent<LinkedEntityGroup>(e).Entities;
+    DestroyOne(e);
+    for (Entity member : group) DestroyOne(member);
+}
+
+void EntityManager::DestroyEntity(const EntityQuery& query) {
+    CheckStructuralChange("DestroyEntity");
+    for (Entity e : query.ToEntityArray()) DestroyEntity(e);
+}
+
+void EntityManager::SetEnabled(Entity e, bool enabled) {
+    RequireExists(e, "SetEnabled");
+    std::vector<Entity> members{e};
+    if (auto* group = TryGetComponent<LinkedEntityGroup>(e)) members = group->Entities;
+    for (Entity member : members) {
+        if (!Exists(member)) continue;
+        if (enabled)
+            RemoveComponentRaw(member, _disabledType);
+        else
+            AddComponentRaw(member, _disabledType, nullptr, false);
+    }
+}
+
+Entity EntityManager::CopyOne(Entity original, uint32_t dstArchetype) {
+    Archetype& dst = *_archetypes[dstArchetype];
+    uint32_t row = dst.PushRowUninitialised(Entity::Null());
+    Entity copy = NewHandle(dstArchetype, row);
+    const_cast<Entity*>(dst.Entities())[row] = copy;
+    // Read the source slot after the push: the destination may be the source's own archetype.
+    const Slot& src = _slots[original.Index];
+    dst.ConstructFrom(row, *_archetypes[src.Archetype], src.Row, true);
+    return copy;
+}
+
+Entity EntityManager::Instantiate(Entity original) {
+    Entity copy;
+    Instantiate(original, std::span<Entity>(&copy, 1));
+    return copy;
+}
+
+void EntityManager::Instantiate(Entity original, std::span<Entity> copies) {
+    RequireExists(original, "Instantiate");
+    CheckStructuralChange("Instantiate");
+    const uint32_t srcArchetype = _slots[original.Index].Archetype;
+    if (_archetypes[srcArchetype]->Has(_groupType)) {
+        for (Entity& copy : copies) {
+            std::vector<Entity> group = GetComponent<LinkedEntityGroup>(original).Entities;
+            copy = InstantiateGroup(original, group);
+        }
+        return;
+    }
+    const uint32_t dstArchetype = ArchetypeWithout(srcArchetype, _prefabType);
+    Archetype& dst = *_archetypes[dstArchetype];
+    dst.Reserve(dst.Count() + static_cast<uint32_t>(copies.size()));
+    const bool remap = dst.HasEntityRefs();
+    for (Entity& copy : copies) {
+        copy = CopyOne(original, dstArchetype);
+        if (remap) dst.RemapRow(_slots[copy.Index].Row, SingleRemap(original, copy));
+    }
+}
+
+Entity EntityManager::InstantiateGroup(Entity original, const std::vector<Entity>& group) {
+    std::vector<Entity> sources;
+    sources.reserve(group.size() + 1);
+    if (std::find(group.begin(), group.end(), original) == group.end()) sources.push_back(original);
+    for (Entity member : group)
+        if (Exists(member)) sources.push_back(member);
+
+    std::vector<std::pair<Entity, Entity>> pairs;
+    pairs.reserve(sources.size());
+    for (Entity source : sources)
+        pairs.emplace_back(source, CopyOne(source, ArchetypeWithout(_slots[source.Index].Archetype, _prefabType)));
+
+    std::vector<Entity> copies;
+    copies.reserve(pairs.size());
+    for (auto& [source, copy] : pairs) copies.push_back(copy);
+    GroupRemap remap(pairs);
+    Entity root = remap.Map(original);
+    for (Entity copy : copies) {
+        const Slot& slot = _slots[copy.Index];
+        Archetype& a = *_archetypes[slot.Archetype];
+        if (a.HasEntityRefs()) a.RemapRow(slot.Row, remap);
+    }
+    // The root copy lists exactly the copies, root first; dead template members are left out.
+    auto& rootGroup = GetComponent<LinkedEntityGroup>(root).Entities;
+    rootGroup.clear();
+    rootGroup.push_back(root);
+    for (Entity copy : copies)
+        if (copy != root) rootGroup.push_back(copy);
+    return root;
+}
+
+EntityQuery EntityManager::CreateQuery(const QueryDesc& desc) { return EntityQuery(QueryDataFor(desc)); }
+
+Detail::QueryData* EntityManager::QueryDataFor(const QueryDesc& desc) {
+    for (auto& q : _queries)
+        if (q->Desc == desc) return q.get();
+    auto data = std::make_unique<Detail::QueryData>();
+    data->Desc = desc;
+    data->Owner = this;
+    data->IterationDepth = &_iterationDepth;
+    _queries.push_back(std::move(data));
+    return _queries.back().get();
+}
+
+EntityQuery EntityManager::SingletonQuery(ComponentTypeId type) {
+    if (_singletonQueries.size() <= type) _singletonQueries.resize(size_t(type) + 1, nullptr);
+    if (!_singletonQueries[type]) {
+        QueryDesc desc;
+        desc.All.Set(type);
+        _singletonQueries[type] = QueryDataFor(desc);
+    }
+    return EntityQuery(_singletonQueries[type]);
+}
+
+}  // namespace Engine::Ecs
