@@ -26,9 +26,9 @@ struct RenderView {
 struct Lighting {
     Vector3 direction = glm::normalize(Vector3(0.35f, -1.0f, 0.55f));  // the way the light travels
     Color color{1.0f, 0.96f, 0.88f, 1};
-    float intensity = 1.0f;
-    Color ambientSky{0.62f, 0.70f, 0.80f, 1};
-    Color ambientGround{0.38f, 0.36f, 0.40f, 1};
+    float intensity = 0.95f;
+    Color ambientSky{0.52f, 0.57f, 0.68f, 1};
+    Color ambientGround{0.32f, 0.30f, 0.34f, 1};
     float shadowStrength = 0.65f;  // 1: shadowed parts get ambient light only
     float shadowDistance = 45;     // shadows are drawn this far from the camera
     bool fog = true;
