@@ -50,12 +50,16 @@ void SceneContexts::OnSceneBuilt(Scene& scene) {
         auto container = std::make_unique<Container>(_project.get(), "scene '" + scene.Name() + "'");
         Container& c = *container;
         _containers.emplace_back(&scene, std::move(container));
+        // Installers receive the parent's bindings before they add their own.
+        std::vector<IInstaller*> installers;
         for (GameObject* root : scene.RootObjects())
-            for (IInstaller* installer : root->GetComponentsInChildren<IInstaller>(true))
-                installer->InstallBindings(c, scene);
+            for (IInstaller* installer : root->GetComponentsInChildren<IInstaller>(true)) installers.push_back(installer);
+        for (IInstaller* installer : installers)
+            if (auto* injectable = dynamic_cast<IInjectable*>(installer)) _project->Inject(*injectable);
+        for (IInstaller* installer : installers) installer->InstallBindings(c, scene);
         for (GameObject* root : scene.RootObjects())
             for (IInjectable* injectable : root->GetComponentsInChildren<IInjectable>(true))
-                c.QueueForInject(*injectable);
+                if (!dynamic_cast<IInstaller*>(injectable)) c.QueueForInject(*injectable);
         c.Build();
     } catch (const std::exception& e) {
         Log::Error(std::string("dependency injection failed for scene '") + scene.Name() + "': " + e.what());

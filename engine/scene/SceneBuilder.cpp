@@ -16,10 +16,10 @@ const std::set<std::string> kObjectKeys = {"id",     "name",  "active",     "lay
                                            "rotation", "scale", "components", "children", "template"};
 constexpr int kMaxTemplateDepth = 16;
 
-std::string NameOf(const json& spec) {
-    if (spec.is_object() && spec.contains("name") && spec["name"].is_string()) return spec["name"].get<std::string>();
-    if (spec.is_object() && spec.contains("template") && spec["template"].is_string())
-        return spec["template"].get<std::string>();
+std::string NameOf(const json& entry) {
+    if (entry.is_object() && entry.contains("name") && entry["name"].is_string()) return entry["name"].get<std::string>();
+    if (entry.is_object() && entry.contains("template") && entry["template"].is_string())
+        return entry["template"].get<std::string>();
     return "";
 }
 
@@ -40,37 +40,37 @@ void SceneBuilder::Fail(const std::string& file, const std::string& object, cons
 
 void SceneBuilder::BuildList(const json& list, Transform* parent, const std::string& file) {
     if (!list.is_array()) Fail(file, parent ? parent->gameObject().Name() : "", "\"objects\" must be a list");
-    for (const json& spec : list) BuildObject(spec, parent, _scopes.front(), file);
+    for (const json& entry : list) BuildObject(entry, parent, _scopes.front(), file);
 }
 
-void SceneBuilder::RegisterId(const json& spec, GameObject& go, Scope& scope, const std::string& file) {
-    if (!spec.contains("id")) return;
-    if (!spec["id"].is_string() || spec["id"].get<std::string>().empty())
+void SceneBuilder::RegisterId(const json& entry, GameObject& go, Scope& scope, const std::string& file) {
+    if (!entry.contains("id")) return;
+    if (!entry["id"].is_string() || entry["id"].get<std::string>().empty())
         Fail(file, go.Name(), "\"id\" must be a non-empty text");
-    std::string id = spec["id"].get<std::string>();
+    std::string id = entry["id"].get<std::string>();
     if (!scope.ids.emplace(id, &go).second) Fail(file, go.Name(), "duplicate id '" + id + "'");
 }
 
-void SceneBuilder::ApplyPlacement(GameObject& go, const json& spec, const std::string& file) {
+void SceneBuilder::ApplyPlacement(GameObject& go, const json& entry, const std::string& file) {
     bool ok = true;
-    if (spec.contains("position")) {
-        go.transform().SetLocalPosition(ReadVec3(spec["position"], ok));
+    if (entry.contains("position")) {
+        go.transform().SetLocalPosition(ReadVec3(entry["position"], ok));
         if (!ok) Fail(file, go.Name(), "\"position\" must be a list of 3 numbers");
     }
-    if (spec.contains("rotation")) {
-        go.transform().SetLocalRotation(Math::Euler(ReadVec3(spec["rotation"], ok)));
+    if (entry.contains("rotation")) {
+        go.transform().SetLocalRotation(Math::Euler(ReadVec3(entry["rotation"], ok)));
         if (!ok) Fail(file, go.Name(), "\"rotation\" must be a list of 3 numbers (Euler angles in degrees)");
     }
-    if (spec.contains("scale")) {
-        go.transform().SetLocalScale(ReadVec3(spec["scale"], ok));
+    if (entry.contains("scale")) {
+        go.transform().SetLocalScale(ReadVec3(entry["scale"], ok));
         if (!ok) Fail(file, go.Name(), "\"scale\" must be a list of 3 numbers");
     }
-    if (spec.contains("active")) {
-        if (!spec["active"].is_boolean()) Fail(file, go.Name(), "\"active\" must be true or false");
-        go._activeSelf = spec["active"].get<bool>();
+    if (entry.contains("active")) {
+        if (!entry["active"].is_boolean()) Fail(file, go.Name(), "\"active\" must be true or false");
+        go._activeSelf = entry["active"].get<bool>();
     }
-    if (spec.contains("layer")) {
-        const json& l = spec["layer"];
+    if (entry.contains("layer")) {
+        const json& l = entry["layer"];
         if (!l.is_number_integer() || l.get<int>() < 0 || l.get<int>() > 31)
             Fail(file, go.Name(), "\"layer\" must be a whole number from 0 to 31");
         go.SetLayer(l.get<int>());
@@ -115,33 +115,33 @@ void SceneBuilder::AddComponents(GameObject& go, const json& list, Scope& scope,
     }
 }
 
-GameObject& SceneBuilder::BuildObject(const json& spec, Transform* parent, Scope& scope, const std::string& file) {
-    if (!spec.is_object()) Fail(file, "", "every object entry must be a JSON object");
-    for (auto& [key, v] : spec.items())
-        if (!kObjectKeys.count(key)) Fail(file, NameOf(spec), "unknown key \"" + key + "\"");
-    if (spec.contains("name") && !spec["name"].is_string()) Fail(file, "", "\"name\" must be a text");
+GameObject& SceneBuilder::BuildObject(const json& entry, Transform* parent, Scope& scope, const std::string& file) {
+    if (!entry.is_object()) Fail(file, "", "every object entry must be a JSON object");
+    for (auto& [key, v] : entry.items())
+        if (!kObjectKeys.count(key)) Fail(file, NameOf(entry), "unknown key \"" + key + "\"");
+    if (entry.contains("name") && !entry["name"].is_string()) Fail(file, "", "\"name\" must be a text");
 
-    if (spec.contains("template")) {
-        if (!spec["template"].is_string()) Fail(file, NameOf(spec), "\"template\" must be a template name");
+    if (entry.contains("template")) {
+        if (!entry["template"].is_string()) Fail(file, NameOf(entry), "\"template\" must be a template name");
         Template t;
         try {
-            t = _manager.LoadTemplate(spec["template"].get<std::string>());
+            t = _manager.LoadTemplate(entry["template"].get<std::string>());
         } catch (const SceneDataError& e) {
-            Fail(file, NameOf(spec), e.what());
+            Fail(file, NameOf(entry), e.what());
         }
-        GameObject& root = BuildTemplate(t, &spec, parent, file, &scope);
-        RegisterId(spec, root, scope, file);
+        GameObject& root = BuildTemplate(t, &entry, parent, file, &scope);
+        RegisterId(entry, root, scope, file);
         return root;
     }
 
-    GameObject& go = _target.CreateUnbuilt(NameOf(spec).empty() ? "GameObject" : NameOf(spec), parent);
+    GameObject& go = _target.CreateUnbuilt(NameOf(entry).empty() ? "GameObject" : NameOf(entry), parent);
     _created.push_back(&go);
-    RegisterId(spec, go, scope, file);
-    ApplyPlacement(go, spec, file);
-    if (spec.contains("components")) AddComponents(go, spec["components"], scope, file, false);
-    if (spec.contains("children")) {
-        if (!spec["children"].is_array()) Fail(file, go.Name(), "\"children\" must be a list");
-        for (const json& child : spec["children"]) BuildObject(child, &go.transform(), scope, file);
+    RegisterId(entry, go, scope, file);
+    ApplyPlacement(go, entry, file);
+    if (entry.contains("components")) AddComponents(go, entry["components"], scope, file, false);
+    if (entry.contains("children")) {
+        if (!entry["children"].is_array()) Fail(file, go.Name(), "\"children\" must be a list");
+        for (const json& child : entry["children"]) BuildObject(child, &go.transform(), scope, file);
     }
     return go;
 }

@@ -46,11 +46,11 @@ private:
         std::string file;
     };
 
-    GameObject& BuildObject(const nlohmann::json& spec, Transform* parent, Scope& scope, const std::string& file);
-    void ApplyPlacement(GameObject& go, const nlohmann::json& spec, const std::string& file);
+    GameObject& BuildObject(const nlohmann::json& entry, Transform* parent, Scope& scope, const std::string& file);
+    void ApplyPlacement(GameObject& go, const nlohmann::json& entry, const std::string& file);
     void AddComponents(GameObject& go, const nlohmann::json& list, Scope& scope, const std::string& file,
                        bool mergeWithExisting);
-    void RegisterId(const nlohmann::json& spec, GameObject& go, Scope& scope, const std::string& file);
+    void RegisterId(const nlohmann::json& entry, GameObject& go, Scope& scope, const std::string& file);
     [[noreturn]] void Fail(const std::string& file, const std::string& object, const std::string& what) const;
 
     SceneManager& _manager;

@@ -1,12 +1,17 @@
 // Shared main for every test binary: quiet logs, assets from the source tree, a fixed seed.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "engine/core/Assets.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
+    // Tests render and play sound without a display or sound card unless told otherwise.
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
     Engine::Log::SetLevel(Engine::LogLevel::None);
     Engine::Assets::SetRoot(BRIMVALE_ASSETS_DIR);
     Engine::Random::Seed(12345);
