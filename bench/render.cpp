@@ -1,0 +1,200 @@
+// The renderer's CPU side for one game frame: 10,000 floor cubes handed over as entity instances,
+// 20 ragdolls of 11 parts, the level's scene renderers and an interface draw list. The frame-build
+// benchmark needs no GL; the submit benchmark adds the GL calls on an offscreen context (when one
+// can be had) and excludes waiting for the GPU. Counters report draw calls against cube counts:
+// the draw calls must stay flat as the cubes multiply.
+#include <benchmark/benchmark.h>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include "engine/core/Assets.h"
+#include "engine/core/Log.h"
+#include "engine/render/Draw2D.h"
+#include "engine/render/MaterialLibrary.h"
+#include "engine/render/MeshLibrary.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Window.h"
+#include "engine/scene/SceneManager.h"
+
+using namespace Engine;
+using namespace Engine::Render;
+
+namespace {
+
+// What the entity world holds for a drawn entity.
+struct EntityPose {
+    Vector3 translation;
+    Quaternion rotation;
+};
+
+struct Part {
+    MeshId mesh;
+    MaterialId material;
+};
+
+class FrameContent {
+public:
+    explicit FrameContent(int cubes) {
+        auto& meshes = MeshLibrary::Instance();
+        auto& materials = MaterialLibrary::Instance();
+        _cube = {meshes.Get("box 1x1x1 offset 0.5,-0.5,0.5"), materials.Find("FloorCube")};
+        const int side = 100;
+        for (int i = 0; i < cubes; ++i)
+            _cubes.push_back({{static_cast<float>(i % side), 0.3f, static_cast<float>(i / side)}, Math::Identity()});
+        // Head, torso, hips, two upper and two lower arms, two upper and two lower legs.
+        const Part head{meshes.Get("sphere 0.5"), materials.Find("Ragdoll")};
+        const Part body{meshes.Get("box 0.6x0.5x0.35"), materials.Find("Ragdoll")};
+        const Part limb{meshes.Get("capsule 0.2x0.6x0.2"), materials.Find("EnemyDark")};
+        _partKinds = {head, body, body, limb, limb, limb, limb, limb, limb, limb, limb};
+        for (int r = 0; r < 20; ++r)
+            for (int p = 0; p < 11; ++p)
+                _ragdoll.push_back({{static_cast<float>(r * 3), 0.5f + 0.2f * static_cast<float>(p), 20},
+                                    Math::Euler(10.0f * p, 20.0f * r, 0)});
+        _instances.reserve(static_cast<size_t>(cubes));
+
+        Scene& scene = _scenes.CreateScene("Bench Level");
+        const char* kinds[][2] = {{"box 12x0.5x30", "Floor"}, {"capsule 0.8x2x0.8", "Player"},
+                                  {"capsule 0.8x2x0.8", "Enemy"}, {"cylinder 0.6x0.12x0.6", "Coin"},
+                                  {"box 1x1x1", "PropWood"}};
+        for (int i = 0; i < 60; ++i) {
+            GameObject& go = scene.CreateObject("Renderer " + std::to_string(i));
+            go.transform().SetPosition({static_cast<float>(i % 10), 0, static_cast<float>(i / 10)});
+            auto* r = go.AddComponent<MeshRenderer>();
+            const auto& k = kinds[i % 5];
+            r->SetMesh(k[0]);
+            r->SetSharedMaterials({materials.Find(k[1])});
+        }
+    }
+
+    /// Everything a frame hands the renderer, as the frame loop would.
+    template <typename Sink>
+    void Submit(Sink& sink) {
+        _instances.clear();
+        for (const EntityPose& e : _cubes)
+            _instances.push_back({glm::translate(Matrix4(1), e.translation) * glm::mat4_cast(e.rotation), {1, 1, 1, 1}});
+        sink.SubmitInstances(_cube.mesh, _cube.material, _instances.data(), _instances.size());
+        for (size_t k = 0; k < _partKinds.size(); ++k) {
+            _parts.clear();
+            for (size_t i = k; i < _ragdoll.size(); i += _partKinds.size())
+                _parts.push_back({glm::translate(Matrix4(1), _ragdoll[i].translation) * glm::mat4_cast(_ragdoll[i].rotation),
+                                  {1, 1, 1, 1}});
+            sink.SubmitInstances(_partKinds[k].mesh, _partKinds[k].material, _parts.data(), _parts.size());
+        }
+        sink.SubmitSceneRenderers();
+        BuildInterface();
+        sink.SubmitDrawList(_ui);
+    }
+
+private:
+    // A HUD's worth: panels, bars, buttons and about 60 glyph quads of text on one atlas.
+    void BuildInterface() {
+        _ui.Clear();
+        for (int i = 0; i < 12; ++i)
+            _ui.AddQuad(nullptr, Rect{20.0f, 20.0f + 40.0f * i, 500, 32}, {0, 0}, {1, 1}, Color(0.1f, 0.1f, 0.2f, 0.8f));
+        for (int i = 0; i < 60; ++i)
+            _ui.AddQuad(_font, Rect{30.0f + 12.0f * (i % 30), 30.0f + 40.0f * (i / 30), 10, 16}, {0, 0}, {0.1f, 0.1f},
+                        Color(1, 1, 1, 1));
+        _ui.AddQuad(nullptr, Rect{400, 820, 120, 120}, {0, 0}, {1, 1}, Color(1, 0.8f, 0.1f, 1));
+    }
+
+    SceneManager _scenes;
+    Part _cube;
+    std::vector<EntityPose> _cubes, _ragdoll;
+    std::vector<Part> _partKinds;
+    std::vector<InstanceData> _instances, _parts;
+    DrawList2D _ui;
+    std::shared_ptr<Image2D> _font = std::make_shared<Image2D>();
+};
+
+// The queue without GL, shaped like the Renderer's submission calls.
+struct QueueSink {
+    RenderQueue& queue;
+    const DrawList2D* ui = nullptr;
+    void SubmitInstances(MeshId m, MaterialId mat, const InstanceData* d, size_t n) { queue.Submit(m, mat, d, n); }
+    void SubmitSceneRenderers() { queue.SubmitSceneRenderers(); }
+    void SubmitDrawList(const DrawList2D& list) { ui = &list; }
+};
+
+void BM_FrameBuild(benchmark::State& state) {
+    FrameContent content(static_cast<int>(state.range(0)));
+    RenderQueue queue;
+    QueueSink sink{queue};
+    for (auto _ : state) {
+        queue.Begin();
+        content.Submit(sink);
+        queue.Finish({50, 15, -10});
+        benchmark::DoNotOptimize(queue.Ordered().data());
+    }
+    size_t casters = 0;
+    for (const RenderBatch* b : queue.Ordered()) casters += !b->transparent && (b->shadows & ShadowCast);
+    state.counters["batches"] = static_cast<double>(queue.Ordered().size());
+    state.counters["drawCalls"] = static_cast<double>(queue.Ordered().size() + casters + sink.ui->Batches().size());
+    state.counters["instances"] = static_cast<double>(queue.InstanceCount());
+}
+BENCHMARK(BM_FrameBuild)->Arg(1000)->Arg(10000)->Arg(40000)->Unit(benchmark::kMicrosecond);
+
+struct GlContext {
+    static GlContext* Get() {
+        static std::unique_ptr<GlContext> c = [] {
+            setenv("SDL_VIDEODRIVER", "offscreen", 0);
+            try {
+                auto g = std::make_unique<GlContext>();
+                WindowOptions o;
+                o.hidden = true;
+                o.vsync = false;
+                g->window = std::make_unique<Window>(o);
+                g->renderer = std::make_unique<Renderer>();
+                return g;
+            } catch (const std::exception&) {
+                return std::unique_ptr<GlContext>();
+            }
+        }();
+        return c.get();
+    }
+    std::unique_ptr<Window> window;
+    std::unique_ptr<Renderer> renderer;
+};
+
+void BM_FrameSubmitGl(benchmark::State& state) {
+    GlContext* gl = GlContext::Get();
+    if (!gl) {
+        state.SkipWithError("no offscreen GL context");
+        return;
+    }
+    FrameContent content(static_cast<int>(state.range(0)));
+    Renderer& r = *gl->renderer;
+    RenderView view;
+    view.position = {50, 15, -10};
+    view.rotation = Math::Euler(50, 0, 0);
+    const Vector2Int size = gl->window->DrawableSize();
+    for (auto _ : state) {
+        r.BeginFrame();
+        content.Submit(r);
+        r.Render(view, size.x, size.y);
+        state.PauseTiming();
+        glFinish();  // the GPU's share (a software rasteriser here) is not the CPU cost measured
+        state.ResumeTiming();
+    }
+    state.counters["drawCalls"] = r.Stats().drawCalls;
+    state.counters["instances"] = r.Stats().instances;
+}
+// On a software rasteriser (llvmpipe) the driver shades vertices on the calling thread, so this
+// figure is mostly the driver's; on a phone GPU it is the submission cost.
+BENCHMARK(BM_FrameSubmitGl)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Assets::SetRoot(Assets::FindDefaultRoot(argv[0]));
+    Log::SetLevel(LogLevel::Warning);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
