@@ -1,0 +1,73 @@
+#include "engine/tween/Tweens.h"
+
+#include <utility>
+
+#include "engine/tween/CatmullRomPath.h"
+#include "engine/tween/JumpTween.h"
+#include "engine/tween/PathTween.h"
+#include "engine/tween/SequenceCore.h"
+
+namespace Engine::Tween {
+
+Tweener<float> ToAlpha(std::function<Color()> getter, std::function<void(Color)> setter, float alpha,
+                       float duration, TweenManager& manager) {
+    auto get = [getter] { return getter().a; };
+    auto set = [getter, setter = std::move(setter)](float a) {
+        Color c = getter();
+        c.a = a;
+        setter(c);
+    };
+    return To<float>(std::move(get), std::move(set), alpha, duration, manager);
+}
+
+Tweener<Vector3> ToEulerAngles(std::function<Vector3()> getter, std::function<void(Vector3)> setter,
+                               Vector3 end, float duration, RotateMode mode, TweenManager& manager) {
+    auto core =
+        std::make_shared<Detail::ValueTween<Vector3>>(std::move(getter), std::move(setter), end, duration);
+    core->SetAngles(mode);
+    manager.Add(core);
+    return Tweener<Vector3>(std::move(core));
+}
+
+Tweener<Vector3> RotateTo(std::function<Quaternion()> getter, std::function<void(Quaternion)> setter,
+                          Vector3 end, float duration, RotateMode mode, TweenManager& manager) {
+    auto get = [getter = std::move(getter)] { return Math::ToEuler(getter()); };
+    auto set = [setter = std::move(setter)](Vector3 e) { setter(Math::Euler(e)); };
+    return ToEulerAngles(std::move(get), std::move(set), end, duration, mode, manager);
+}
+
+Handle Jump(std::function<Vector3()> getter, std::function<void(Vector3)> setter, Vector3 end, float height,
+            int jumps, float duration, TweenManager& manager) {
+    auto core = std::make_shared<Detail::JumpTween>(std::move(getter), std::move(setter), end, height, jumps,
+                                                    duration);
+    manager.Add(core);
+    return Handle(std::move(core));
+}
+
+Handle Path(std::function<void(Vector3)> setPosition, std::function<void(Quaternion)> orient,
+            std::vector<Vector3> points, float duration, const PathOptions& options, TweenManager& manager) {
+    CatmullRomPath path(std::move(points), options.resolution);
+    auto core = std::make_shared<Detail::PathTween>(std::move(setPosition), std::move(orient),
+                                                    std::move(path), options, duration);
+    manager.Add(core);
+    return Handle(std::move(core));
+}
+
+Handle PathAtSpeed(std::function<void(Vector3)> setPosition, std::function<void(Quaternion)> orient,
+                   std::vector<Vector3> points, float speed, const PathOptions& options,
+                   TweenManager& manager) {
+    CatmullRomPath path(std::move(points), options.resolution);
+    const float duration = speed > 0 ? path.Length() / speed : 0.0f;
+    auto core = std::make_shared<Detail::PathTween>(std::move(setPosition), std::move(orient),
+                                                    std::move(path), options, duration);
+    manager.Add(core);
+    return Handle(std::move(core));
+}
+
+Sequence NewSequence(TweenManager& manager) {
+    auto core = std::make_shared<Detail::SequenceCore>();
+    manager.Add(core);
+    return Sequence(std::move(core));
+}
+
+}  // namespace Engine::Tween
