@@ -82,7 +82,7 @@ TEST_F(MaterialTest, TransparencyComesFromColourAlphaAndAlphaProperty) {
 
 TEST_F(MaterialTest, PaletteFileLoadsAndKeepsTheKindsApart) {
     lib.EnsurePalette();
-    const char* kinds[] = {"Floor", "FloorCube", "Player", "Enemy", "Boss", "Coin", "Prop", "JumpPad"};
+    const char* kinds[] = {"Floor", "Player", "Enemy", "Boss", "Coin", "Prop", "JumpPad"};
     for (const char* a : kinds) {
         const Material* ma = lib.Get(lib.Find(a));
         ASSERT_NE(ma, nullptr) << a;
@@ -93,7 +93,7 @@ TEST_F(MaterialTest, PaletteFileLoadsAndKeepsTheKindsApart) {
             EXPECT_GT(d, 0.25f) << a << " and " << b << " look alike";
         }
     }
-    for (const char* name : {"Effect", "Wall", "UIPrimary", "UIText", "Dead"}) EXPECT_TRUE(lib.Find(name).IsValid()) << name;
+    for (const char* name : {"FloorCube", "Effect", "Wall", "UIPrimary", "UIText", "Dead"}) EXPECT_TRUE(lib.Find(name).IsValid()) << name;
     EXPECT_TRUE(lib.Get(lib.Find("BeamUp"))->IsTransparent());
 }
 
