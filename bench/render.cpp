@@ -45,7 +45,8 @@ public:
         _cube = {meshes.Get("box 1x1x1 offset 0.5,-0.5,0.5"), materials.Find("FloorCube")};
         const int side = 100;
         for (int i = 0; i < cubes; ++i)
-            _cubes.push_back({{static_cast<float>(i % side), 0.3f, static_cast<float>(i / side)}, Math::Identity()});
+            _cubes.push_back(
+                {{static_cast<float>(i % side), 0.3f, static_cast<float>(i / side)}, Math::Identity()});
         // Head, torso, hips, two upper and two lower arms, two upper and two lower legs.
         const Part head{meshes.Get("sphere 0.5"), materials.Find("Ragdoll")};
         const Part body{meshes.Get("box 0.6x0.5x0.35"), materials.Find("Ragdoll")};
@@ -58,8 +59,10 @@ public:
         _instances.reserve(static_cast<size_t>(cubes));
 
         Scene& scene = _scenes.CreateScene("Bench Level");
-        const char* kinds[][2] = {{"box 12x0.5x30", "Floor"}, {"capsule 0.8x2x0.8", "Player"},
-                                  {"capsule 0.8x2x0.8", "Enemy"}, {"cylinder 0.6x0.12x0.6", "Coin"},
+        const char* kinds[][2] = {{"box 12x0.5x30", "Floor"},
+                                  {"capsule 0.8x2x0.8", "Player"},
+                                  {"capsule 0.8x2x0.8", "Enemy"},
+                                  {"cylinder 0.6x0.12x0.6", "Coin"},
                                   {"box 1x1x1", "PropWood"}};
         for (int i = 0; i < 60; ++i) {
             GameObject& go = scene.CreateObject("Renderer " + std::to_string(i));
@@ -76,12 +79,14 @@ public:
     void Submit(Sink& sink) {
         _instances.clear();
         for (const EntityPose& e : _cubes)
-            _instances.push_back({glm::translate(Matrix4(1), e.translation) * glm::mat4_cast(e.rotation), {1, 1, 1, 1}});
+            _instances.push_back(
+                {glm::translate(Matrix4(1), e.translation) * glm::mat4_cast(e.rotation), {1, 1, 1, 1}});
         sink.SubmitInstances(_cube.mesh, _cube.material, _instances.data(), _instances.size());
         for (size_t k = 0; k < _partKinds.size(); ++k) {
             _parts.clear();
             for (size_t i = k; i < _ragdoll.size(); i += _partKinds.size())
-                _parts.push_back({glm::translate(Matrix4(1), _ragdoll[i].translation) * glm::mat4_cast(_ragdoll[i].rotation),
+                _parts.push_back({glm::translate(Matrix4(1), _ragdoll[i].translation) *
+                                      glm::mat4_cast(_ragdoll[i].rotation),
                                   {1, 1, 1, 1}});
             sink.SubmitInstances(_partKinds[k].mesh, _partKinds[k].material, _parts.data(), _parts.size());
         }
@@ -95,10 +100,11 @@ private:
     void BuildInterface() {
         _ui.Clear();
         for (int i = 0; i < 12; ++i)
-            _ui.AddQuad(nullptr, Rect{20.0f, 20.0f + 40.0f * i, 500, 32}, {0, 0}, {1, 1}, Color(0.1f, 0.1f, 0.2f, 0.8f));
+            _ui.AddQuad(nullptr, Rect{20.0f, 20.0f + 40.0f * i, 500, 32}, {0, 0}, {1, 1},
+                        Color(0.1f, 0.1f, 0.2f, 0.8f));
         for (int i = 0; i < 60; ++i)
-            _ui.AddQuad(_font, Rect{30.0f + 12.0f * (i % 30), 30.0f + 40.0f * (i / 30), 10, 16}, {0, 0}, {0.1f, 0.1f},
-                        Color(1, 1, 1, 1));
+            _ui.AddQuad(_font, Rect{30.0f + 12.0f * (i % 30), 30.0f + 40.0f * (i / 30), 10, 16}, {0, 0},
+                        {0.1f, 0.1f}, Color(1, 1, 1, 1));
         _ui.AddQuad(nullptr, Rect{400, 820, 120, 120}, {0, 0}, {1, 1}, Color(1, 0.8f, 0.1f, 1));
     }
 
@@ -115,7 +121,9 @@ private:
 struct QueueSink {
     RenderQueue& queue;
     const DrawList2D* ui = nullptr;
-    void SubmitInstances(MeshId m, MaterialId mat, const InstanceData* d, size_t n) { queue.Submit(m, mat, d, n); }
+    void SubmitInstances(MeshId m, MaterialId mat, const InstanceData* d, size_t n) {
+        queue.Submit(m, mat, d, n);
+    }
     void SubmitSceneRenderers() { queue.SubmitSceneRenderers(); }
     void SubmitDrawList(const DrawList2D& list) { ui = &list; }
 };
@@ -133,7 +141,8 @@ void BM_FrameBuild(benchmark::State& state) {
     size_t casters = 0;
     for (const RenderBatch* b : queue.Ordered()) casters += !b->transparent && (b->shadows & ShadowCast);
     state.counters["batches"] = static_cast<double>(queue.Ordered().size());
-    state.counters["drawCalls"] = static_cast<double>(queue.Ordered().size() + casters + sink.ui->Batches().size());
+    state.counters["drawCalls"] =
+        static_cast<double>(queue.Ordered().size() + casters + sink.ui->Batches().size());
     state.counters["instances"] = static_cast<double>(queue.InstanceCount());
 }
 BENCHMARK(BM_FrameBuild)->Arg(1000)->Arg(10000)->Arg(40000)->Unit(benchmark::kMicrosecond);

@@ -19,7 +19,9 @@ std::vector<Camera*>& Registry() {
 }
 }  // namespace
 
-Camera::~Camera() { Unregister(); }
+Camera::~Camera() {
+    Unregister();
+}
 
 void Camera::Read(SettingsReader& reader) {
     float fov = _fieldOfView, nearPlane = _near, farPlane = _far;
@@ -42,7 +44,9 @@ void Camera::OnEnable() {
     _registered = true;
 }
 
-void Camera::OnDisable() { Unregister(); }
+void Camera::OnDisable() {
+    Unregister();
+}
 
 void Camera::Unregister() {
     if (!_registered) return;
@@ -57,7 +61,9 @@ Camera* Camera::Main() {
     return nullptr;
 }
 
-void Camera::SetFieldOfView(float degrees) { _fieldOfView = std::clamp(degrees, 1.0f, 179.0f); }
+void Camera::SetFieldOfView(float degrees) {
+    _fieldOfView = std::clamp(degrees, 1.0f, 179.0f);
+}
 
 float Camera::HorizontalFieldOfView() const {
     float half = std::tan(_fieldOfView * Math::Deg2Rad * 0.5f);

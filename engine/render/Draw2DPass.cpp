@@ -15,11 +15,14 @@ Draw2DPass::Draw2DPass(GlslDialect dialect)
     glBindVertexArray(_vao);
     glBindBuffer(GL_ARRAY_BUFFER, _buffer);
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex2D), reinterpret_cast<void*>(offsetof(Vertex2D, position)));
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex2D),
+                          reinterpret_cast<void*>(offsetof(Vertex2D, position)));
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex2D), reinterpret_cast<void*>(offsetof(Vertex2D, uv)));
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex2D),
+                          reinterpret_cast<void*>(offsetof(Vertex2D, uv)));
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex2D), reinterpret_cast<void*>(offsetof(Vertex2D, color)));
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex2D),
+                          reinterpret_cast<void*>(offsetof(Vertex2D, color)));
     glBindVertexArray(0);
 
     const uint8_t white[4] = {255, 255, 255, 255};
@@ -72,7 +75,8 @@ void Draw2DPass::DropUnusedTextures() {
 int Draw2DPass::Draw(const DrawList2D& list, int width, int height) {
     DropUnusedTextures();
     _staging.clear();
-    for (const Batch2D& b : list.Batches()) _staging.insert(_staging.end(), b.vertices.begin(), b.vertices.end());
+    for (const Batch2D& b : list.Batches())
+        _staging.insert(_staging.end(), b.vertices.begin(), b.vertices.end());
     if (_staging.empty()) return 0;
 
     glBindBuffer(GL_ARRAY_BUFFER, _buffer);

@@ -56,7 +56,9 @@ MaterialLibrary& MaterialLibrary::Instance() {
     return library;
 }
 
-MaterialLibrary::MaterialLibrary() { Clear(); }
+MaterialLibrary::MaterialLibrary() {
+    Clear();
+}
 
 void MaterialLibrary::Clear() {
     // Slots are kept and their generations bumped, so ids from before read as stale.
@@ -89,7 +91,8 @@ void MaterialLibrary::LoadJson(const nlohmann::json& data, const std::string& fi
             if (key == "color") {
                 Color c;
                 if (!ParseColor(value, c))
-                    Fail(file, name, "field 'color': expected \"#rrggbb\", \"#rrggbbaa\" or [r, g, b(, a)] in 0..1");
+                    Fail(file, name,
+                         "field 'color': expected \"#rrggbb\", \"#rrggbbaa\" or [r, g, b(, a)] in 0..1");
                 m.SetColor(c);
             } else if (!key.empty() && key[0] == '_') {
                 if (!value.is_number()) Fail(file, name, "field '" + key + "': expected a number");
@@ -107,7 +110,8 @@ void MaterialLibrary::EnsurePalette() {
     _paletteTried = true;
     try {
         if (!Assets::Exists(kPaletteFile)) {
-            Log::Warning(std::string("no material palette '") + kPaletteFile + "': every material draws grey");
+            Log::Warning(std::string("no material palette '") + kPaletteFile +
+                         "': every material draws grey");
             return;
         }
         LoadFile(Assets::Path(kPaletteFile));
@@ -132,7 +136,9 @@ MaterialId MaterialLibrary::AddShared(const Material& material) {
     return id;
 }
 
-MaterialId MaterialLibrary::Create(const Material& material) { return Allocate(material, false); }
+MaterialId MaterialLibrary::Create(const Material& material) {
+    return Allocate(material, false);
+}
 
 MaterialId MaterialLibrary::CreateInstance(MaterialId source) {
     const Material* m = Get(source);
@@ -174,8 +180,12 @@ const Material* MaterialLibrary::Get(MaterialId id) const {
     return const_cast<MaterialLibrary*>(this)->Get(id);
 }
 
-bool MaterialLibrary::IsShared(MaterialId id) const { return Get(id) && _slots[id.index].shared; }
+bool MaterialLibrary::IsShared(MaterialId id) const {
+    return Get(id) && _slots[id.index].shared;
+}
 
-size_t MaterialLibrary::Count() const { return _slots.size() - _free.size(); }
+size_t MaterialLibrary::Count() const {
+    return _slots.size() - _free.size();
+}
 
 }  // namespace Engine::Render

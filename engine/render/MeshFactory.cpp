@@ -39,7 +39,9 @@ struct Builder {
 };
 
 // The normal of an ellipsoid with radii r at the unit direction d.
-Vector3 EllipsoidNormal(Vector3 d, Vector3 r) { return glm::normalize(d / r); }
+Vector3 EllipsoidNormal(Vector3 d, Vector3 r) {
+    return glm::normalize(d / r);
+}
 
 // Rings of an upright round shape: for each ring its height, its radius factor and the Y component
 // of its unit direction, swept around Y with smooth normals.
@@ -94,7 +96,8 @@ std::vector<std::string_view> Split(std::string_view text, char separator) {
     size_t start = 0;
     while (true) {
         size_t at = text.find(separator, start);
-        parts.push_back(text.substr(start, at == std::string_view::npos ? std::string_view::npos : at - start));
+        parts.push_back(
+            text.substr(start, at == std::string_view::npos ? std::string_view::npos : at - start));
         if (at == std::string_view::npos) return parts;
         start = at + 1;
     }
@@ -107,8 +110,9 @@ Mesh MeshFactory::Box(Vector3 size, Vector3 offset) {
     const Vector3 h = size * 0.5f;
     // Each face: its normal and two edge directions whose cross product is that normal.
     const Vector3 faces[6][3] = {
-        {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}},  {{-1, 0, 0}, {0, 0, 1}, {0, 1, 0}}, {{0, 1, 0}, {0, 0, 1}, {1, 0, 0}},
-        {{0, -1, 0}, {1, 0, 0}, {0, 0, 1}}, {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}},  {{0, 0, -1}, {0, 1, 0}, {1, 0, 0}},
+        {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {{-1, 0, 0}, {0, 0, 1}, {0, 1, 0}},
+        {{0, 1, 0}, {0, 0, 1}, {1, 0, 0}}, {{0, -1, 0}, {1, 0, 0}, {0, 0, 1}},
+        {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}}, {{0, 0, -1}, {0, 1, 0}, {1, 0, 0}},
     };
     for (const auto& f : faces) {
         const Vector3 n = f[0], u = f[1], v = f[2];
@@ -164,7 +168,8 @@ Mesh MeshFactory::Plane(Vector3 size, Vector3 offset) {
     Builder b;
     const float x = size.x * 0.5f, z = size.z * 0.5f;
     const Vector3 up(0, 1, 0);
-    b.Quad(b.Vertex({-x, 0, -z}, up), b.Vertex({x, 0, -z}, up), b.Vertex({x, 0, z}, up), b.Vertex({-x, 0, z}, up));
+    b.Quad(b.Vertex({-x, 0, -z}, up), b.Vertex({x, 0, -z}, up), b.Vertex({x, 0, z}, up),
+           b.Vertex({-x, 0, z}, up));
     return b.Finish("plane", offset);
 }
 
@@ -189,7 +194,8 @@ Mesh MeshFactory::FromDescription(std::string_view description) {
     } else if (shape == "plane") {
         make = &Plane, size = {10, 0, 10};
     } else {
-        Fail(description, "unknown shape '" + std::string(shape) + "' (expected box, sphere, capsule, cylinder or plane)");
+        Fail(description,
+             "unknown shape '" + std::string(shape) + "' (expected box, sphere, capsule, cylinder or plane)");
     }
 
     Vector3 offset(0);
@@ -198,8 +204,8 @@ Mesh MeshFactory::FromDescription(std::string_view description) {
         if (t == "offset") {
             if (i + 1 >= tokens.size()) Fail(description, "'offset' needs x,y,z");
             auto parts = Split(tokens[++i], ',');
-            if (parts.size() != 3 || !ParseNumber(parts[0], offset.x, true) || !ParseNumber(parts[1], offset.y, true) ||
-                !ParseNumber(parts[2], offset.z, true))
+            if (parts.size() != 3 || !ParseNumber(parts[0], offset.x, true) ||
+                !ParseNumber(parts[1], offset.y, true) || !ParseNumber(parts[2], offset.z, true))
                 Fail(description, "offset '" + std::string(tokens[i]) + "' is not three numbers x,y,z");
             continue;
         }
@@ -219,7 +225,8 @@ Mesh MeshFactory::FromDescription(std::string_view description) {
         else if (values.size() == 1)
             size = shape == "plane" ? Vector3(values[0], 0, values[0]) : Vector3(values[0]);
         else
-            Fail(description, shape == "plane" ? "a plane's size is written WxD" : "size is written WxHxD or as one number");
+            Fail(description, shape == "plane" ? "a plane's size is written WxD"
+                                               : "size is written WxHxD or as one number");
     }
     Mesh m = make(size, offset);
     return Mesh(std::string(description), m.Vertices(), m.Normals(), m.Indices());

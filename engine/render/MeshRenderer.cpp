@@ -20,14 +20,18 @@ std::vector<MeshRenderer*>& Registry() {
 }
 }  // namespace
 
-MeshRenderer::MeshRenderer() { _materials.push_back(MaterialLibrary::Instance().Default()); }
+MeshRenderer::MeshRenderer() {
+    _materials.push_back(MaterialLibrary::Instance().Default());
+}
 
 MeshRenderer::~MeshRenderer() {
     Unregister();
     DestroyOwnedExcept({});
 }
 
-const std::vector<MeshRenderer*>& MeshRenderer::ActiveRenderers() { return Registry(); }
+const std::vector<MeshRenderer*>& MeshRenderer::ActiveRenderers() {
+    return Registry();
+}
 
 void MeshRenderer::Read(SettingsReader& reader) {
     std::string mesh;
@@ -43,7 +47,8 @@ void MeshRenderer::Read(SettingsReader& reader) {
         std::vector<MaterialId> ids;
         for (const std::string& name : names) {
             MaterialId id = MaterialLibrary::Instance().Find(name);
-            if (!id.IsValid()) reader.Fail("materials", "unknown material '" + name + "' (not in materials.json)");
+            if (!id.IsValid())
+                reader.Fail("materials", "unknown material '" + name + "' (not in materials.json)");
             ids.push_back(id);
         }
         SetSharedMaterials(std::move(ids));
@@ -59,7 +64,9 @@ void MeshRenderer::OnEnable() {
     _registered = true;
 }
 
-void MeshRenderer::OnDisable() { Unregister(); }
+void MeshRenderer::OnDisable() {
+    Unregister();
+}
 
 void MeshRenderer::Unregister() {
     if (!_registered) return;
@@ -68,9 +75,13 @@ void MeshRenderer::Unregister() {
     _registered = false;
 }
 
-void MeshRenderer::SetMesh(std::string_view description) { _mesh = MeshLibrary::Instance().Get(description); }
+void MeshRenderer::SetMesh(std::string_view description) {
+    _mesh = MeshLibrary::Instance().Get(description);
+}
 
-const Mesh* MeshRenderer::SharedMesh() const { return MeshLibrary::Instance().Find(_mesh); }
+const Mesh* MeshRenderer::SharedMesh() const {
+    return MeshLibrary::Instance().Find(_mesh);
+}
 
 void MeshRenderer::SetSharedMaterials(std::vector<MaterialId> materials) {
     DestroyOwnedExcept(materials);
@@ -100,7 +111,9 @@ MaterialId MeshRenderer::MaterialInstance(size_t index) {
     return copy;
 }
 
-Material& MeshRenderer::GetMaterial(size_t index) { return *MaterialLibrary::Instance().Get(MaterialInstance(index)); }
+Material& MeshRenderer::GetMaterial(size_t index) {
+    return *MaterialLibrary::Instance().Get(MaterialInstance(index));
+}
 
 void MeshRenderer::DestroyOwnedExcept(const std::vector<MaterialId>& keep) {
     std::erase_if(_owned, [&](MaterialId id) {

@@ -97,7 +97,8 @@ void RenderQueue::SubmitSceneRenderers() {
         const auto flags = static_cast<ShadowFlags>((r->CastShadows() ? ShadowCast : 0) |
                                                     (r->ReceiveShadows() ? ShadowReceive : 0));
         for (MaterialId material : r->SharedMaterials()) Submit(r->Mesh(), material, instance, flags);
-        if (r->SharedMaterials().empty()) Submit(r->Mesh(), MaterialLibrary::Instance().Default(), instance, flags);
+        if (r->SharedMaterials().empty())
+            Submit(r->Mesh(), MaterialLibrary::Instance().Default(), instance, flags);
     }
 }
 
@@ -114,8 +115,9 @@ void RenderQueue::Finish(Vector3 cameraPosition) {
         b.sortDistance = DistanceSquared(b.instances.front(), cameraPosition);
         _ordered.push_back(&b);
     }
-    std::stable_sort(_ordered.begin() + static_cast<std::ptrdiff_t>(firstTransparent), _ordered.end(),
-                     [](const RenderBatch* x, const RenderBatch* y) { return x->sortDistance > y->sortDistance; });
+    std::stable_sort(
+        _ordered.begin() + static_cast<std::ptrdiff_t>(firstTransparent), _ordered.end(),
+        [](const RenderBatch* x, const RenderBatch* y) { return x->sortDistance > y->sortDistance; });
 }
 
 }  // namespace Engine::Render

@@ -20,28 +20,33 @@ Vector3 Linear(Color c, float scale = 1.0f) {
     return Vector3(std::pow(c.r, 2.2f), std::pow(c.g, 2.2f), std::pow(c.b, 2.2f)) * scale;
 }
 
-void Uniform(GLint location, Vector3 v) { glUniform3f(location, v.x, v.y, v.z); }
+void Uniform(GLint location, Vector3 v) {
+    glUniform3f(location, v.x, v.y, v.z);
+}
 
 }  // namespace
 
 Renderer::Renderer(GlslDialect dialect, int shadowResolution) {
-    _lit = std::make_unique<ShaderProgram>("lit", ShaderSources::kLitVertex, ShaderSources::kLitFragment, dialect);
-    _depth = std::make_unique<ShaderProgram>("depth", ShaderSources::kDepthVertex, ShaderSources::kDepthFragment,
-                                             dialect);
+    _lit = std::make_unique<ShaderProgram>("lit", ShaderSources::kLitVertex, ShaderSources::kLitFragment,
+                                           dialect);
+    _depth = std::make_unique<ShaderProgram>("depth", ShaderSources::kDepthVertex,
+                                             ShaderSources::kDepthFragment, dialect);
     _shadowMap = std::make_unique<ShadowMap>(shadowResolution);
     _pass2D = std::make_unique<Draw2DPass>(dialect);
     ShaderProgram& p = *_lit;
-    _u = {p.Uniform("uViewProj"),      p.Uniform("uLightViewProj"), p.Uniform("uNormalOffset"),
-          p.Uniform("uColor"),         p.Uniform("uGlow"),          p.Uniform("uUnlit"),
-          p.Uniform("uReceiveShadows"), p.Uniform("uLightDir"),     p.Uniform("uLightColor"),
-          p.Uniform("uAmbientSky"),    p.Uniform("uAmbientGround"), p.Uniform("uShadowStrength"),
-          p.Uniform("uShadowTexel"),   p.Uniform("uShadowMap"),     p.Uniform("uCameraPos"),
-          p.Uniform("uFogColor"),      p.Uniform("uFogRange")};
+    _u = {p.Uniform("uViewProj"),       p.Uniform("uLightViewProj"), p.Uniform("uNormalOffset"),
+          p.Uniform("uColor"),          p.Uniform("uGlow"),          p.Uniform("uUnlit"),
+          p.Uniform("uReceiveShadows"), p.Uniform("uLightDir"),      p.Uniform("uLightColor"),
+          p.Uniform("uAmbientSky"),     p.Uniform("uAmbientGround"), p.Uniform("uShadowStrength"),
+          p.Uniform("uShadowTexel"),    p.Uniform("uShadowMap"),     p.Uniform("uCameraPos"),
+          p.Uniform("uFogColor"),       p.Uniform("uFogRange")};
     _depthLightViewProj = _depth->Uniform("uLightViewProj");
     glGenBuffers(1, &_instanceBuffer);
 }
 
-Renderer::~Renderer() { glDeleteBuffers(1, &_instanceBuffer); }
+Renderer::~Renderer() {
+    glDeleteBuffers(1, &_instanceBuffer);
+}
 
 void Renderer::BeginFrame() {
     _queue.Begin();
@@ -53,7 +58,9 @@ void Renderer::SubmitInstances(MeshId mesh, MaterialId material, const InstanceD
     _queue.Submit(mesh, material, data, count, shadows);
 }
 
-void Renderer::SubmitSceneRenderers() { _queue.SubmitSceneRenderers(); }
+void Renderer::SubmitSceneRenderers() {
+    _queue.SubmitSceneRenderers();
+}
 
 RenderView Renderer::MainView() {
     if (Camera* c = Camera::Main()) return c->View();
@@ -185,7 +192,8 @@ void Renderer::Render(const RenderView& view, int width, int height) {
     const bool shadows = _lighting.shadowStrength > 0;
     Matrix4 lightViewProj(1.0f);
     if (shadows) {
-        lightViewProj = ShadowMap::Fit(view, _lighting.direction, _lighting.shadowDistance, _shadowMap->Resolution());
+        lightViewProj =
+            ShadowMap::Fit(view, _lighting.direction, _lighting.shadowDistance, _shadowMap->Resolution());
         ShadowPass(lightViewProj);
     }
     ColourPass(view, lightViewProj, shadows);

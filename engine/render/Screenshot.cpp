@@ -18,13 +18,15 @@ std::vector<uint8_t> Screenshot::ReadFramebuffer(int width, int height) {
     // GL counts rows from the bottom; image files from the top.
     std::vector<uint8_t> topDown(bottomUp.size());
     for (int y = 0; y < height; ++y)
-        std::memcpy(&topDown[static_cast<size_t>(y) * row], &bottomUp[static_cast<size_t>(height - 1 - y) * row], row);
+        std::memcpy(&topDown[static_cast<size_t>(y) * row],
+                    &bottomUp[static_cast<size_t>(height - 1 - y) * row], row);
     for (size_t i = 3; i < topDown.size(); i += 4) topDown[i] = 255;
     return topDown;
 }
 
 bool Screenshot::WritePng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba) {
-    if (width <= 0 || height <= 0 || rgba.size() < static_cast<size_t>(width) * static_cast<size_t>(height) * 4) {
+    if (width <= 0 || height <= 0 ||
+        rgba.size() < static_cast<size_t>(width) * static_cast<size_t>(height) * 4) {
         Log::Error("screenshot '" + path + "': no image to write");
         return false;
     }

@@ -22,7 +22,8 @@ public:
 class ShaderProgram {
 public:
     /// Throws ShaderError naming the program and the stage that failed.
-    ShaderProgram(std::string name, std::string_view vertexBody, std::string_view fragmentBody, GlslDialect dialect);
+    ShaderProgram(std::string name, std::string_view vertexBody, std::string_view fragmentBody,
+                  GlslDialect dialect);
     ~ShaderProgram();
     ShaderProgram(const ShaderProgram&) = delete;
     ShaderProgram& operator=(const ShaderProgram&) = delete;

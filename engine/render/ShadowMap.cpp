@@ -65,7 +65,8 @@ Matrix4 ShadowMap::Fit(const RenderView& view, Vector3 lightDirection, float dis
 
     const Vector3 lightUp = std::abs(dir.y) > 0.99f ? Vector3(0, 0, 1) : Vector3(0, 1, 0);
     const Matrix4 lightView = glm::lookAtLH(centre - dir * (radius + kCasterReach), centre, lightUp);
-    const Matrix4 projection = glm::orthoLH_NO(-radius, radius, -radius, radius, 0.0f, 2.0f * radius + kCasterReach);
+    const Matrix4 projection =
+        glm::orthoLH_NO(-radius, radius, -radius, radius, 0.0f, 2.0f * radius + kCasterReach);
     Matrix4 viewProj = projection * lightView;
 
     // Move by less than a texel so the world origin lands on a texel corner.

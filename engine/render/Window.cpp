@@ -12,7 +12,9 @@ namespace Engine::Render {
 
 namespace {
 
-[[noreturn]] void Fail(const std::string& what) { throw std::runtime_error(what + ": " + SDL_GetError()); }
+[[noreturn]] void Fail(const std::string& what) {
+    throw std::runtime_error(what + ": " + SDL_GetError());
+}
 
 int NextFreePointerId(const std::map<SDL_FingerID, int>& used) {
     for (int id = 1;; ++id) {
@@ -42,8 +44,8 @@ Window::Window(const WindowOptions& options) {
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     if (options.hidden) flags |= SDL_WINDOW_HIDDEN;
-    _window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
-                               options.height, flags);
+    _window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               options.width, options.height, flags);
     if (!_window) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         Fail("cannot open the window");
@@ -58,7 +60,8 @@ Window::Window(const WindowOptions& options) {
     if (SDL_GL_SetSwapInterval(options.vsync ? 1 : 0) != 0 && options.vsync)
         Log::Info(std::string("vsync unavailable: ") + SDL_GetError());
     Log::Info(std::string("OpenGL ") + reinterpret_cast<const char*>(glGetString(GL_VERSION)) + " on " +
-              reinterpret_cast<const char*>(glGetString(GL_RENDERER)) + " (" + SDL_GetCurrentVideoDriver() + ")");
+              reinterpret_cast<const char*>(glGetString(GL_RENDERER)) + " (" + SDL_GetCurrentVideoDriver() +
+              ")");
     UpdateScreen();
 }
 
@@ -80,7 +83,9 @@ Vector2Int Window::DrawableSize() const {
     return {w, h};
 }
 
-bool Window::IsFullscreen() const { return (SDL_GetWindowFlags(_window) & SDL_WINDOW_FULLSCREEN) != 0; }
+bool Window::IsFullscreen() const {
+    return (SDL_GetWindowFlags(_window) & SDL_WINDOW_FULLSCREEN) != 0;
+}
 
 void Window::SetFullscreen(bool on) {
     if (SDL_SetWindowFullscreen(_window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
@@ -88,9 +93,13 @@ void Window::SetFullscreen(bool on) {
     UpdateScreen();
 }
 
-void Window::SwapBuffers() { SDL_GL_SwapWindow(_window); }
+void Window::SwapBuffers() {
+    SDL_GL_SwapWindow(_window);
+}
 
-void Window::MakeCurrent() { SDL_GL_MakeCurrent(_window, _context); }
+void Window::MakeCurrent() {
+    SDL_GL_MakeCurrent(_window, _context);
+}
 
 void Window::UpdateScreen() {
     Vector2Int px = DrawableSize();
@@ -163,7 +172,8 @@ void Window::HandleEvent(const SDL_Event& e, WindowEvents& out) {
 void Window::HandleKey(const SDL_KeyboardEvent& key) {
     if (key.repeat) return;
     const bool down = key.type == SDL_KEYDOWN;
-    if (down && (key.keysym.sym == SDLK_F11 || (key.keysym.sym == SDLK_RETURN && (key.keysym.mod & KMOD_ALT))))
+    if (down &&
+        (key.keysym.sym == SDLK_F11 || (key.keysym.sym == SDLK_RETURN && (key.keysym.mod & KMOD_ALT))))
         ToggleFullscreen();
     const char* name = SDL_GetKeyName(key.keysym.sym);
     if (name && *name) Input::FeedKey(name, down);
@@ -233,7 +243,8 @@ void Window::ReleasePointers() {
         SDL_GetMouseState(&x, &y);
         FeedMouse(2, x, y);
     }
-    for (const auto& [finger, id] : _fingers) Input::FeedPointer({id, PointerPhase::Up, Input::PointerPosition()});
+    for (const auto& [finger, id] : _fingers)
+        Input::FeedPointer({id, PointerPhase::Up, Input::PointerPosition()});
     _fingers.clear();
 }
 

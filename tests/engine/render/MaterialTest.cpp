@@ -93,7 +93,8 @@ TEST_F(MaterialTest, PaletteFileLoadsAndKeepsTheKindsApart) {
             EXPECT_GT(d, 0.25f) << a << " and " << b << " look alike";
         }
     }
-    for (const char* name : {"FloorCube", "Effect", "Wall", "UIPrimary", "UIText", "Dead"}) EXPECT_TRUE(lib.Find(name).IsValid()) << name;
+    for (const char* name : {"FloorCube", "Effect", "Wall", "UIPrimary", "UIText", "Dead"})
+        EXPECT_TRUE(lib.Find(name).IsValid()) << name;
     EXPECT_TRUE(lib.Get(lib.Find("BeamUp"))->IsTransparent());
 }
 

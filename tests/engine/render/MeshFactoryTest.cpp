@@ -80,7 +80,8 @@ TEST(MeshFactory, RejectsUnreadableDescriptions) {
             MeshFactory::FromDescription(d);
             ADD_FAILURE() << "accepted";
         } catch (const std::invalid_argument& e) {
-            EXPECT_NE(std::string(e.what()).find(std::string("mesh '") + d + "'"), std::string::npos) << e.what();
+            EXPECT_NE(std::string(e.what()).find(std::string("mesh '") + d + "'"), std::string::npos)
+                << e.what();
         }
     }
 }

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <glm/gtc/matrix_transform.hpp>
 #include <stb_image.h>
+#include <glm/gtc/matrix_transform.hpp>
 
 #include <filesystem>
 
@@ -20,7 +20,8 @@ struct Image {
     int width = 0, height = 0;
     std::vector<uint8_t> rgba;
     Vector3 At(Vector2 p) const {
-        int x = std::clamp(static_cast<int>(p.x), 0, width - 1), y = std::clamp(static_cast<int>(p.y), 0, height - 1);
+        int x = std::clamp(static_cast<int>(p.x), 0, width - 1),
+            y = std::clamp(static_cast<int>(p.y), 0, height - 1);
         const uint8_t* px = &rgba[(static_cast<size_t>(y) * width + x) * 4];
         return Vector3(px[0], px[1], px[2]) / 255.0f;
     }
@@ -36,7 +37,9 @@ Image LoadPng(const std::string& path) {
     return img;
 }
 
-float Luminance(Vector3 c) { return 0.2126f * c.x + 0.7152f * c.y + 0.0722f * c.z; }
+float Luminance(Vector3 c) {
+    return 0.2126f * c.x + 0.7152f * c.y + 0.0722f * c.z;
+}
 
 class OffscreenRender : public ::testing::Test {
 protected:
@@ -66,8 +69,10 @@ protected:
         renderer.SubmitInstances(MeshLibrary::Instance().Get("box 2x2x2"), player, &box, 1);
         std::vector<InstanceData> cubes(extraCubes);
         for (size_t i = 0; i < extraCubes; ++i)
-            cubes[i].model = glm::translate(Matrix4(1), Vector3(float(i % 100) - 50, -2.0f, float(i / 100) + 30));
-        renderer.SubmitInstances(MeshLibrary::Instance().Get("box 0.9x0.9x0.9"), floor, cubes.data(), cubes.size());
+            cubes[i].model =
+                glm::translate(Matrix4(1), Vector3(float(i % 100) - 50, -2.0f, float(i / 100) + 30));
+        renderer.SubmitInstances(MeshLibrary::Instance().Get("box 0.9x0.9x0.9"), floor, cubes.data(),
+                                 cubes.size());
         renderer.Render(view, kWidth, kHeight);
     }
 
@@ -108,7 +113,8 @@ TEST_F(OffscreenRender, LitBoxWithShadowIsWrittenToPng) {
     ASSERT_GE(events.size(), 2u);
     bool stats = false, shot = false;
     for (const auto& e : events) {
-        if (e["event"] == "render_stats") stats = e["drawCalls"] == renderer.Stats().drawCalls && e["instances"] == 2;
+        if (e["event"] == "render_stats")
+            stats = e["drawCalls"] == renderer.Stats().drawCalls && e["instances"] == 2;
         if (e["event"] == "screenshot") shot = e["file"] == file;
     }
     EXPECT_TRUE(stats);

@@ -14,7 +14,8 @@ namespace {
 std::vector<InstanceData> Cubes(size_t n, float alpha = 1) {
     std::vector<InstanceData> out(n);
     for (size_t i = 0; i < n; ++i) {
-        out[i].model = glm::translate(Matrix4(1), Vector3(static_cast<float>(i % 100), 0, static_cast<float>(i / 100)));
+        out[i].model =
+            glm::translate(Matrix4(1), Vector3(static_cast<float>(i % 100), 0, static_cast<float>(i / 100)));
         out[i].color.a = alpha;
     }
     return out;

@@ -92,7 +92,7 @@ TEST_F(WindowEventPump, FingersGetTheirOwnIdsInPixels) {
     Finger(SDL_FINGERDOWN, 9002, 0.1f, 0.1f);
     Finger(SDL_FINGERMOTION, 9001, 0.6f, 0.25f);
     Finger(SDL_FINGERUP, 9001, 0.6f, 0.25f);
-    Finger(SDL_FINGERDOWN, 9003, 0.9f, 0.9f);  // takes the freed id
+    Finger(SDL_FINGERDOWN, 9003, 0.9f, 0.9f);    // takes the freed id
     Finger(SDL_FINGERMOTION, 4242, 0.2f, 0.2f);  // never went down: ignored
     window.PumpEvents();
     const auto& e = Input::PointerEvents();
