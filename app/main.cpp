@@ -1,1 +1,32 @@
-int main() { return 0; }
+// Brimvale: command line, then a window (where there is a display) or a headless run.
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "app/GameLoop.h"
+#include "engine/runtime/LaunchOptions.h"
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    Engine::LaunchOptions options;
+    try {
+        options = Engine::LaunchOptions::Parse(args);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "brimvale: %s\n%s", e.what(), Engine::LaunchOptions::Usage());
+        return 2;
+    }
+    if (options.help) {
+        std::fputs(Engine::LaunchOptions::Usage(), stdout);
+        return 0;
+    }
+    try {
+        return Brimvale::App::Run(options, argc > 0 ? argv[0] : nullptr);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "brimvale: %s\n", e.what());
+        return 1;
+    }
+}

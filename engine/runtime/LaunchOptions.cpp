@@ -1,0 +1,78 @@
+#include "engine/runtime/LaunchOptions.h"
+
+#include <cmath>
+#include <stdexcept>
+
+namespace Engine {
+namespace {
+
+double Number(const std::string& flag, const std::string& text) {
+    size_t used = 0;
+    double v = 0;
+    try {
+        v = std::stod(text, &used);
+    } catch (const std::exception&) {
+        used = 0;
+    }
+    if (used != text.size() || !std::isfinite(v)) throw std::invalid_argument(flag + " needs a number, got '" + text + "'");
+    return v;
+}
+
+long Whole(const std::string& flag, const std::string& text) {
+    double v = Number(flag, text);
+    if (v != std::floor(v) || v < 0 || v > 1e12) throw std::invalid_argument(flag + " needs a whole number, got '" + text + "'");
+    return static_cast<long>(v);
+}
+
+}  // namespace
+
+const char* LaunchOptions::Usage() {
+    return "usage: brimvale [--headless] [--frames N | --seconds S] [--dt S] [--seed N] [--input FILE]\n"
+           "                [--trace FILE|-] [--prefs FILE] [--assets DIR]\n"
+           "                [--screenshot FILE [--screenshot-frame N]]\n";
+}
+
+LaunchOptions LaunchOptions::Parse(const std::vector<std::string>& args) {
+    LaunchOptions o;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&]() -> const std::string& {
+            if (i + 1 >= args.size()) throw std::invalid_argument(a + " needs a value");
+            return args[++i];
+        };
+        if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--frames") {
+            o.frames = Whole(a, value());
+        } else if (a == "--seconds") {
+            o.seconds = Number(a, value());
+            if (*o.seconds < 0) throw std::invalid_argument("--seconds must be 0 or more");
+        } else if (a == "--dt") {
+            o.dt = Number(a, value());
+            o.dtGiven = true;
+            if (o.dt <= 0 || o.dt > 1) throw std::invalid_argument("--dt must be above 0 and at most 1 second");
+        } else if (a == "--seed") {
+            o.seed = static_cast<unsigned>(Whole(a, value()) & 0xffffffffUL);
+        } else if (a == "--input") {
+            o.input = value();
+        } else if (a == "--trace") {
+            o.trace = value();
+        } else if (a == "--prefs") {
+            o.prefs = value();
+        } else if (a == "--assets") {
+            o.assets = value();
+        } else if (a == "--screenshot") {
+            o.screenshot = value();
+        } else if (a == "--screenshot-frame") {
+            o.screenshotFrame = Whole(a, value());
+        } else if (a == "--help" || a == "-h") {
+            o.help = true;
+        } else {
+            throw std::invalid_argument("unknown option '" + a + "'");
+        }
+    }
+    if (o.frames && o.seconds) throw std::invalid_argument("give --frames or --seconds, not both");
+    return o;
+}
+
+}  // namespace Engine

@@ -1,0 +1,32 @@
+// The command line of the game:
+//   brimvale [--headless] [--frames N | --seconds S] [--dt S] [--seed N] [--input FILE]
+//            [--trace FILE|-] [--prefs FILE] [--assets DIR] [--screenshot FILE [--screenshot-frame N]]
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace Engine {
+
+struct LaunchOptions {
+    bool headless = false;
+    std::optional<long> frames;
+    std::optional<double> seconds;
+    double dt = 1.0 / 60.0;  // frame time of headless runs
+    bool dtGiven = false;
+    unsigned seed = 1;
+    std::string input;
+    std::string trace;
+    std::string prefs;
+    std::string assets;
+    std::string screenshot;
+    long screenshotFrame = 60;
+    bool help = false;
+
+    /// Throws std::invalid_argument with a message for the user on a bad command line.
+    static LaunchOptions Parse(const std::vector<std::string>& args);
+    static const char* Usage();
+};
+
+}  // namespace Engine

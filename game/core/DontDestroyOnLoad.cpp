@@ -1,0 +1,12 @@
+#include "game/core/DontDestroyOnLoad.h"
+
+#include "engine/scene/ComponentRegistry.h"
+#include "engine/scene/GameObject.h"
+
+namespace Brimvale::Utilities {
+
+void DontDestroyOnLoad::Awake() { Engine::DontDestroyOnLoad(gameObject()); }
+
+}  // namespace Brimvale::Utilities
+
+ENGINE_REGISTER_COMPONENT(Brimvale::Utilities::DontDestroyOnLoad);

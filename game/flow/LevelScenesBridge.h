@@ -1,0 +1,32 @@
+// How main-scene components reach the objects of the level scene that is loaded now. The level
+// scene's container injects it when the level loads; a binding the level lacks leaves its field empty.
+#pragma once
+
+#include "engine/di/Interfaces.h"
+
+namespace Brimvale {
+
+namespace Player {
+class IPlayerView;
+class IPlayerController;
+}  // namespace Player
+namespace Coins {
+class CoinsManager;
+}
+
+class LevelScenesBridge : public Engine::Di::IInjectable {
+public:
+    Player::IPlayerView* PlayerView = nullptr;
+    Player::IPlayerController* PlayerController = nullptr;
+    Coins::CoinsManager* CoinsManager = nullptr;
+
+    /// Fills the fields from the level container (optional injection: absent bindings give null).
+    void Inject(Engine::Di::Container& container) override;
+    /// How many times a level container has filled the bridge (the level cycle checks it).
+    int Fills() const { return _fills; }
+
+private:
+    int _fills = 0;
+};
+
+}  // namespace Brimvale

@@ -1,0 +1,33 @@
+#include "game/flow/installers/ProjectInstaller.h"
+
+#include "engine/di/Container.h"
+#include "engine/scene/ComponentRegistry.h"
+#include "engine/scene/SettingsReader.h"
+#include "game/core/configs/ConfigStore.h"
+#include "game/flow/LevelScenesBridge.h"
+#include "game/flow/RuntimeGameState.h"
+
+namespace Brimvale::Installers {
+
+void ProjectInstaller::Read(Engine::SettingsReader& r) {
+    std::string name;
+    r.Field("_rootConfig", name);
+    try {
+        _rootConfig = Configs::ConfigStore::Get<Configs::RootConfig>(name);
+    } catch (const std::exception& e) {
+        r.Fail("_rootConfig", e.what());
+    }
+}
+
+void ProjectInstaller::InstallBindings(Engine::Di::Container& c, Engine::Scene&) {
+    c.BindInstance(std::make_shared<LevelScenesBridge>());
+    c.BindInstance(std::make_shared<RuntimeGameState>());
+    c.BindInstance(_rootConfig);
+    c.BindInstance(_rootConfig->Coins);
+    c.BindInstance(_rootConfig->Finish);
+    c.BindInstance(_rootConfig->Player);
+}
+
+}  // namespace Brimvale::Installers
+
+ENGINE_REGISTER_COMPONENT(Brimvale::Installers::ProjectInstaller);

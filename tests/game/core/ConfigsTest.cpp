@@ -1,0 +1,69 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/Assets.h"
+#include "game/core/configs/ConfigStore.h"
+#include "game/core/configs/CurrentWaveRadius.h"
+#include "game/core/configs/RagdollConfig.h"
+#include "game/core/configs/RootConfig.h"
+#include "game/core/configs/WaveConfig.h"
+#include "support/TempDir.h"
+
+using namespace Brimvale::Configs;
+
+TEST(Configs, ShippedRecordsLoadAndShare) {
+    ConfigStore::Clear();
+    auto root = ConfigStore::Get<RootConfig>("RootConfig");
+    EXPECT_EQ(root->Player, ConfigStore::Get<PlayerConfig>("PlayerConfig"));  // the same record both ways
+    EXPECT_FALSE(root->Coins->Prefab.empty());
+    auto wave = ConfigStore::Get<WaveConfig>("WaveConfig");
+    EXPECT_GE(wave->Radius, 2);
+    ConfigStore::Clear();
+}
+
+TEST(Configs, WaveSpeedFollowsTheCurrentRadius) {
+    WaveConfig w;
+    w.Radius = 9;
+    w.Speed_t = 0.5f;
+    EXPECT_FLOAT_EQ(w.SpeedFor(10), 18.0f);
+    EXPECT_FLOAT_EQ(w.SpeedFor(1), 0.0f);
+    int current = 14;  // the final wave's radius, set by the tap-fast meter
+    SetCurrentWaveRadiusSource([&] { return current; });
+    EXPECT_FLOAT_EQ(w.Speed(), 26.0f);
+    SetCurrentWaveRadiusSource(nullptr);
+    EXPECT_FLOAT_EQ(w.Speed(), 16.0f);  // no waves manager: the configured radius
+}
+
+TEST(Configs, InvalidRecordsNameFileAndField) {
+    TestSupport::TempDir dir;
+    std::string good = Engine::Assets::ReadText("configs/WaveConfig.json");
+    auto with = [&](const std::string& field, const std::string& value) {
+        nlohmann::json j = nlohmann::json::parse(good);
+        if (value.empty()) j.erase(field); else j[field] = nlohmann::json::parse(value);
+        return j.dump();
+    };
+    struct Case {
+        std::string text, mentions;
+    } cases[] = {{with("Speed_t", ""), "'Speed_t': missing"},
+                 {with("Speed_t", "0"), "'Speed_t': must be greater than 0"},
+                 {with("Radius", "1"), "'Radius': must be at least 2"},
+                 {with("ImpulseProps", "[1]"), "'ImpulseProps'"},
+                 {"{ nope", "configs/Bad.json"}};
+    Engine::Assets::SetRoot(dir.Path());
+    for (const auto& c : cases) {
+        ConfigStore::Clear();
+        dir.Write("configs/Bad.json", c.text);
+        try {
+            ConfigStore::Get<WaveConfig>("Bad");
+            ADD_FAILURE() << c.mentions;
+        } catch (const Engine::SceneDataError& e) {
+            std::string m = e.what();
+            EXPECT_NE(m.find(c.mentions), std::string::npos) << m;
+            EXPECT_NE(m.find("configs/Bad.json"), std::string::npos) << m;
+        }
+    }
+    dir.Write("configs/BadEase.json", R"({"Angular": [0,0,0], "MaxAngleDeviation": 1, "SlomoDelay": 0,
+        "SlomoTimeScale": 0.2, "SlomoDuration": 1, "SlomoEase": "Wobbly"})");
+    EXPECT_THROW(ConfigStore::Get<RagdollConfig>("BadEase"), Engine::SceneDataError);
+    Engine::Assets::SetRoot(BRIMVALE_ASSETS_DIR);
+    ConfigStore::Clear();
+}
