@@ -44,13 +44,20 @@ Handle Jump(std::function<Vector3()> getter, std::function<void(Vector3)> setter
     return Handle(std::move(core));
 }
 
-Handle Path(std::function<void(Vector3)> setPosition, std::function<void(Quaternion)> orient,
-            std::vector<Vector3> points, float duration, const PathOptions& options, TweenManager& manager) {
-    CatmullRomPath path(std::move(points), options.resolution);
+namespace {
+Handle AddPath(std::function<void(Vector3)> setPosition, std::function<void(Quaternion)> orient,
+               CatmullRomPath path, float duration, const PathOptions& options, TweenManager& manager) {
     auto core = std::make_shared<Detail::PathTween>(std::move(setPosition), std::move(orient),
                                                     std::move(path), options, duration);
     manager.Add(core);
     return Handle(std::move(core));
+}
+}  // namespace
+
+Handle Path(std::function<void(Vector3)> setPosition, std::function<void(Quaternion)> orient,
+            std::vector<Vector3> points, float duration, const PathOptions& options, TweenManager& manager) {
+    return AddPath(std::move(setPosition), std::move(orient),
+                   CatmullRomPath(std::move(points), options.resolution), duration, options, manager);
 }
 
 Handle PathAtSpeed(std::function<void(Vector3)> setPosition, std::function<void(Quaternion)> orient,
@@ -58,10 +65,7 @@ Handle PathAtSpeed(std::function<void(Vector3)> setPosition, std::function<void(
                    TweenManager& manager) {
     CatmullRomPath path(std::move(points), options.resolution);
     const float duration = speed > 0 ? path.Length() / speed : 0.0f;
-    auto core = std::make_shared<Detail::PathTween>(std::move(setPosition), std::move(orient),
-                                                    std::move(path), options, duration);
-    manager.Add(core);
-    return Handle(std::move(core));
+    return AddPath(std::move(setPosition), std::move(orient), std::move(path), duration, options, manager);
 }
 
 Sequence NewSequence(TweenManager& manager) {

@@ -1,13 +1,19 @@
 #include "engine/tween/Ease.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <string>
+
+#include "engine/scene/SceneDataError.h"
+#include "engine/scene/SettingsReader.h"
+#include "engine/tween/EaseSetting.h"
 
 using Engine::Tween::Ease;
 using Engine::Tween::EaseName;
 using Engine::Tween::Evaluate;
 using Engine::Tween::ParseEase;
+using Engine::Tween::ReadEase;
 
 namespace {
 
@@ -57,6 +63,27 @@ TEST(Ease, ParsesNamesAsWrittenInDataFiles) {
     EXPECT_FALSE(ParseEase("OutQuadd").has_value());
     EXPECT_FALSE(ParseEase("").has_value());
     EXPECT_FALSE(ParseEase("Out Quad").has_value());
+}
+
+TEST(Ease, SceneSettingsNameTheirEasing) {
+    const auto data = nlohmann::json::parse(R"({"_ease": "InOutSine", "_typo": "Sideways", "_number": 3})");
+    Engine::SettingsReader reader(data, "scenes/T.json", "Pad", "FinishView", nullptr);
+    Ease ease = Ease::Linear;
+    ReadEase(reader, "_missing", ease);
+    EXPECT_EQ(ease, Ease::Linear);
+    ReadEase(reader, "_ease", ease);
+    EXPECT_EQ(ease, Ease::InOutSine);
+    for (const char* field : {"_typo", "_number"}) {
+        try {
+            ReadEase(reader, field, ease);
+            ADD_FAILURE() << field << " was accepted";
+        } catch (const Engine::SceneDataError& e) {
+            const std::string message = e.what();
+            EXPECT_NE(message.find("scenes/T.json"), std::string::npos) << message;
+            EXPECT_NE(message.find(field), std::string::npos) << message;
+        }
+    }
+    EXPECT_EQ(ease, Ease::InOutSine);
 }
 
 }  // namespace
