@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Trace.h"
 #include "engine/render/Camera.h"
+#include "engine/render/DirectionalLight.h"
 #include "engine/render/Draw2DPass.h"
 #include "engine/render/MaterialLibrary.h"
 #include "engine/render/Screenshot.h"
@@ -185,6 +186,7 @@ void Renderer::Render(const RenderView& view, int width, int height) {
     _width = width > 0 ? width : 1;
     _height = height > 0 ? height : 1;
     _stats = {};
+    if (DirectionalLight* light = DirectionalLight::Active()) _lighting = light->CurrentLighting();
     _queue.Finish(view.position);
     _stats.batches = static_cast<int>(_queue.Ordered().size());
     UploadInstances();

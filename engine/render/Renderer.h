@@ -56,6 +56,8 @@ public:
     /// and emits the trace events "render_stats" {drawCalls, instances} and "screenshot" {file}.
     bool SaveScreenshot(const std::string& path);
 
+    /// The frame's light, ambient and fog. An enabled DirectionalLight in a scene overwrites it
+    /// at every Render.
     Lighting& GetLighting() { return _lighting; }
     const FrameStats& Stats() const { return _stats; }
     RenderQueue& Queue() { return _queue; }

@@ -1,0 +1,73 @@
+#include "engine/render/DirectionalLight.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "engine/scene/ComponentRegistry.h"
+#include "engine/scene/SettingsReader.h"
+#include "engine/scene/Transform.h"
+
+ENGINE_REGISTER_COMPONENT(Engine::Render::DirectionalLight);
+
+namespace Engine::Render {
+
+namespace {
+std::vector<DirectionalLight*>& Registry() {
+    static std::vector<DirectionalLight*> lights;
+    return lights;
+}
+}  // namespace
+
+DirectionalLight::~DirectionalLight() {
+    Unregister();
+}
+
+void DirectionalLight::Read(SettingsReader& reader) {
+    Lighting& s = _settings;
+    reader.Optional("color", s.color);
+    reader.Optional("intensity", s.intensity);
+    if (s.intensity < 0) reader.Fail("intensity", "must not be negative");
+    reader.Optional("ambientSky", s.ambientSky);
+    reader.Optional("ambientGround", s.ambientGround);
+    reader.Optional("shadowStrength", s.shadowStrength);
+    if (s.shadowStrength < 0 || s.shadowStrength > 1) reader.Fail("shadowStrength", "expected 0 to 1");
+    reader.Optional("shadowDistance", s.shadowDistance);
+    if (!(s.shadowDistance > 0)) reader.Fail("shadowDistance", "must be above 0");
+    reader.Optional("fog", s.fog);
+    reader.Optional("fogStart", s.fogStart);
+    reader.Optional("fogEnd", s.fogEnd);
+    if (s.fog && !(s.fogEnd > s.fogStart)) reader.Fail("fogEnd", "must be beyond fogStart");
+    if (reader.Has("fogColor")) {
+        reader.Field("fogColor", s.fogColor);
+        s.fogFromBackground = false;
+    }
+}
+
+void DirectionalLight::OnEnable() {
+    if (_registered) return;
+    Registry().push_back(this);
+    _registered = true;
+}
+
+void DirectionalLight::OnDisable() {
+    Unregister();
+}
+
+void DirectionalLight::Unregister() {
+    if (!_registered) return;
+    auto& r = Registry();
+    r.erase(std::find(r.begin(), r.end(), this));
+    _registered = false;
+}
+
+DirectionalLight* DirectionalLight::Active() {
+    return Registry().empty() ? nullptr : Registry().front();
+}
+
+Lighting DirectionalLight::CurrentLighting() const {
+    Lighting l = _settings;
+    l.direction = transform().Forward();
+    return l;
+}
+
+}  // namespace Engine::Render

@@ -1,0 +1,35 @@
+// The scene's sun: a directional light shining along its object's +Z, with the ambient light,
+// shadow and fog settings of the frame. While one is enabled the renderer takes its lighting from
+// it; without one the renderer's own Lighting defaults apply.
+//
+// Scene settings (all optional): "color", "intensity", "ambientSky", "ambientGround",
+// "shadowStrength" (0..1), "shadowDistance", "fog" (bool), "fogStart", "fogEnd", "fogColor"
+// (default: the camera's background colour).
+#pragma once
+
+#include "engine/render/RenderView.h"
+#include "engine/scene/Component.h"
+
+namespace Engine::Render {
+
+class DirectionalLight : public Component {
+public:
+    ~DirectionalLight() override;
+    void Read(SettingsReader& reader) override;
+    void OnEnable() override;
+    void OnDisable() override;
+
+    /// The first enabled light on an active object, or null.
+    static DirectionalLight* Active();
+
+    /// The settings with the direction taken from the transform now.
+    Lighting CurrentLighting() const;
+    Lighting& Settings() { return _settings; }
+
+private:
+    void Unregister();
+    Lighting _settings;
+    bool _registered = false;
+};
+
+}  // namespace Engine::Render
