@@ -20,14 +20,16 @@ protected:
     void SetUp() override { Time::Reset(); }
     void TearDown() override { Time::Reset(); }
 
-    Tweener<float> ToX(float end, float duration) {
-        return To<float>([this] { return x; }, [this](float v) { x = v; }, end, duration, manager)
+    Tweener<float> ToX(float end, float duration) { return ToValue(x, end, duration); }
+
+    Tweener<float> ToValue(float& v, float end, float duration) {
+        return To<float>([&v] { return v; }, [&v](float f) { v = f; }, end, duration, manager)
             .SetEase(Ease::Linear);
     }
 
     TweenManager manager;
     TweenTests::TweenClock clock{manager};
-    float x = 0;
+    float x = 0, z = 0, w = 0;
 };
 
 TEST_F(TweenTest, ClockStartsInTheFrameOfCreation) {
@@ -277,6 +279,31 @@ TEST_F(TweenTest, FailingCodeIsLoggedAndContained) {
     EXPECT_EQ(x, 1);                     // a failing callback does not stop its tween
     EXPECT_FALSE(badSetter.IsActive());  // a failing target does
     Engine::Log::ResetCounts();
+}
+
+TEST_F(TweenTest, CallbacksMayEndTheirOwnTweenOrSequence) {
+    // Ending a tween drops its callbacks; one ended from inside its own callback must outlive it.
+    Handle self;
+    std::vector<int> payload(100, 1);
+    self = ToX(1, 1).OnUpdate([&self, payload] {
+        if (payload.size() == 100) self.Kill();
+    });
+    float y = 0;
+    Handle completesItself;
+    completesItself = To<float>([&] { return y; }, [&](float v) { y = v; }, 1, 1, manager).OnStart([&] {
+        completesItself.Kill(true);
+        completesItself.Reset();
+    });
+    Sequence seq = NewSequence(manager);
+    seq.Append(ToValue(w, 1, 1).OnUpdate([&seq] { seq.Kill(); })).Append(ToValue(z, 1, 1));
+    clock.Tick(0.25f, 8);
+    EXPECT_FLOAT_EQ(x, 0.25f);
+    EXPECT_FALSE(self.IsActive());
+    EXPECT_EQ(y, 1);
+    EXPECT_FLOAT_EQ(w, 0.25f);
+    EXPECT_EQ(z, 0);
+    EXPECT_FALSE(seq.IsActive());
+    EXPECT_EQ(manager.ActiveCount(), 0);
 }
 
 }  // namespace
