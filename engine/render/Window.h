@@ -21,6 +21,8 @@ struct WindowOptions {
     bool fullscreen = false;
     bool vsync = true;
     bool hidden = false;
+    /// Render without a display (headless screenshots, tests). SDL_VIDEODRIVER, when set, wins.
+    bool offscreen = false;
 };
 
 /// What one pump of the event queue saw.

@@ -1,7 +1,6 @@
 // One hidden offscreen window with a GL context and a renderer for the GL tests of this binary.
 #pragma once
 
-#include <cstdlib>
 #include <memory>
 
 #include "engine/render/Renderer.h"
@@ -15,8 +14,8 @@ struct GlTestWindow {
         return w;
     }
     GlTestWindow() {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
         WindowOptions o;
+        o.offscreen = true;
         o.title = "render test";
         o.hidden = true;
         o.vsync = false;
