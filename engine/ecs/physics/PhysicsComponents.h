@@ -42,12 +42,14 @@ struct PhysicsBody {
 
 enum class JointKind : uint8_t { ConeTwist, Hinge };
 
-/// Joins BodyB to BodyA (or to the world when BodyA is null). Pivots and axes are given in each
+/// Joins BodyB to BodyA, or to the world where the pivot is when the joint is made (BodyA null;
+/// PivotA and the A axes are then unused). Pivots and axes are given in each
 /// body's own frame (relative to its entity origin) and should name the same world point and
 /// direction in the pose the bodies are made in.
 /// ConeTwist: Axis is the twist axis; the swing about SecondaryAxis is limited by SwingSpan1,
 /// about the third axis by SwingSpan2, the twist by TwistSpan (degrees, each to either side).
-/// Hinge: rotation about Axis only, between LowerLimit and UpperLimit degrees from the made pose.
+/// Hinge: BodyB turns about Axis only, from LowerLimit to UpperLimit degrees (positive: counter-
+/// clockwise seen from the tip of the axis) away from the pose the joint is made in.
 struct PhysicsJoint {
     Entity BodyA;
     Entity BodyB;

@@ -88,6 +88,7 @@ struct PhysicsWorld::Body {
     Vector3 position{0};
     Quaternion rotation{1, 0, 0, 0};
     Vector3 linear{0}, angular{0};
+    bool exportedAsleep = false;  // the sleeping state (zero velocity) has been written once
 };
 
 struct PhysicsWorld::Joint {
@@ -240,26 +241,22 @@ void PhysicsWorld::CreateJoint(Entity e, const PhysicsJoint& joint) {
     if (ib < 0 || (!joint.BodyA.IsNull() && ia < 0)) return;  // a body is not (yet) in the physics
     Body& b = *_bodies[size_t(ib)];
     btTransform frameB = JointFrame(joint.PivotB - b.center, joint.AxisB, joint.SecondaryAxisB, joint.Kind);
-    std::unique_ptr<btTypedConstraint> c;
+    // Without a body A the joint holds B to the world where its pivot is now.
+    btRigidBody* bodyA = &btTypedConstraint::getFixedBody();
+    btTransform frameA = b.body->getWorldTransform() * frameB;
     if (ia >= 0) {
         Body& a = *_bodies[size_t(ia)];
-        btTransform frameA = JointFrame(joint.PivotA - a.center, joint.AxisA, joint.SecondaryAxisA, joint.Kind);
-        if (joint.Kind == JointKind::Hinge) {
-            auto h = std::make_unique<btHingeConstraint>(*a.body, *b.body, frameA, frameB);
-            h->setLimit(joint.LowerLimit * Math::Deg2Rad, joint.UpperLimit * Math::Deg2Rad);
-            c = std::move(h);
-        } else {
-            auto ct = std::make_unique<btConeTwistConstraint>(*a.body, *b.body, frameA, frameB);
-            ct->setLimit(joint.SwingSpan1 * Math::Deg2Rad, joint.SwingSpan2 * Math::Deg2Rad,
-                         joint.TwistSpan * Math::Deg2Rad);
-            c = std::move(ct);
-        }
-    } else if (joint.Kind == JointKind::Hinge) {
-        auto h = std::make_unique<btHingeConstraint>(*b.body, frameB);
-        h->setLimit(joint.LowerLimit * Math::Deg2Rad, joint.UpperLimit * Math::Deg2Rad);
+        bodyA = a.body.get();
+        frameA = JointFrame(joint.PivotA - a.center, joint.AxisA, joint.SecondaryAxisA, joint.Kind);
+    }
+    std::unique_ptr<btTypedConstraint> c;
+    if (joint.Kind == JointKind::Hinge) {
+        auto h = std::make_unique<btHingeConstraint>(*bodyA, *b.body, frameA, frameB);
+        // Bullet measures the angle of A against B; the limits are of B turning about the axis.
+        h->setLimit(-joint.UpperLimit * Math::Deg2Rad, -joint.LowerLimit * Math::Deg2Rad);
         c = std::move(h);
     } else {
-        auto ct = std::make_unique<btConeTwistConstraint>(*b.body, frameB);
+        auto ct = std::make_unique<btConeTwistConstraint>(*bodyA, *b.body, frameA, frameB);
         ct->setLimit(joint.SwingSpan1 * Math::Deg2Rad, joint.SwingSpan2 * Math::Deg2Rad,
                      joint.TwistSpan * Math::Deg2Rad);
         c = std::move(ct);
@@ -319,7 +316,14 @@ void PhysicsWorld::Step(float dt, const PhysicsStep& settings) {
 void PhysicsWorld::Export(EntityManager& entities) {
     for (auto& ptr : _bodies) {
         Body& b = *ptr;
-        if (!b.dynamic || !b.body->isActive()) continue;
+        if (!b.dynamic) continue;
+        // A body that fell asleep is written once more, so its entity shows it at rest.
+        if (!b.body->isActive()) {
+            if (b.exportedAsleep) continue;
+            b.exportedAsleep = true;
+        } else {
+            b.exportedAsleep = false;
+        }
         btTransform placement;
         b.motion->getWorldTransform(placement);  // extrapolated across the leftover step time
         Quaternion rotation = FromBt(placement.getRotation());
