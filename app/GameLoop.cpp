@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 
+#include "engine/audio/AudioDevice.h"
 #include "engine/core/Assets.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -50,6 +51,8 @@ int Run(const Engine::LaunchOptions& o, const char* argv0) {
     long limit = FrameLimit(o);
     if (headless && limit < 0) limit = static_cast<long>(10.0 / o.dt + 0.5);  // a short autoplay run
 
+    Engine::Audio::AudioDevice::Install(
+        Engine::Audio::AudioDevice::Open(headless ? Engine::Audio::AudioBackend::Null : Engine::Audio::AudioBackend::Sdl));
     int status = 0;
     {
         Engine::Runtime runtime;
@@ -65,6 +68,7 @@ int Run(const Engine::LaunchOptions& o, const char* argv0) {
             }
             if (script) script->Feed(Engine::Time::unscaledTime() + dt);
             runtime.Frame(dt);
+            Engine::Audio::AudioDevice::Current().Update(Engine::Time::unscaledDeltaTime());
             if (!runtime.Scenes().FatalError().empty()) {
                 std::fprintf(stderr, "brimvale: %s\n", runtime.Scenes().FatalError().c_str());
                 status = 1;
@@ -72,6 +76,7 @@ int Run(const Engine::LaunchOptions& o, const char* argv0) {
             }
         }
     }
+    Engine::Audio::AudioDevice::Install(nullptr);
     Engine::Services::PreferenceStore::Close();
     Engine::Trace::Close();
     if (headless && status == 0)

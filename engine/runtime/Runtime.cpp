@@ -3,6 +3,8 @@
 #include <stdexcept>
 
 #include "engine/core/Time.h"
+#include "engine/ecs/World.h"
+#include "engine/tween/TweenManager.h"
 #include "engine/input/Input.h"
 #include "engine/routine/Routines.h"
 #include "engine/rx/Scheduler.h"
@@ -18,14 +20,21 @@ Runtime::Runtime(RuntimeOptions options)
       _contexts(std::make_unique<Di::SceneContexts>(*_scenes, options.projectTemplate)) {
     _previous = g_runtime;
     g_runtime = this;
+    if (!Ecs::World::HasDefault()) {
+        Ecs::World::CreateDefault();
+        _ownsWorld = true;
+    }
 }
 
 Runtime::~Runtime() {
+    _subscriptions.Clear();
     _scenes->UnloadAll();
+    Tween::TweenManager::Instance().KillAll();
     Routines::Reset();
     Scheduler::Reset();
     _contexts.reset();
     _scenes.reset();
+    if (_ownsWorld) Ecs::World::DestroyDefault();
     Services::PreferenceStore::Save();
     g_runtime = _previous;
 }
@@ -60,10 +69,10 @@ void Runtime::Frame(float realDelta) {
     Scheduler::Tick();
 
     // 5. Tweens.
-    if (OnTweens) OnTweens(scaled, Time::unscaledDeltaTime());
+    Tween::TweenManager::Instance().Update(scaled, Time::unscaledDeltaTime());
 
     // 6. Entity world.
-    if (OnEntityWorld) OnEntityWorld();
+    Ecs::World::Default().Update();
 
     // 7. Late update, camera rig, end of frame routines.
     _scenes->RunLateUpdate();

@@ -41,14 +41,14 @@ public:
     /// Extra work at fixed points of the frame (platform layers plug in here).
     std::function<void()> OnFixedStep;     // after FixedUpdate of each fixed step (scene physics)
     std::function<void()> OnAfterUpdate;   // after Update (step 4)
-    std::function<void(float, float)> OnTweens;  // step 5 (scaled, unscaled delta)
-    std::function<void()> OnEntityWorld;   // step 6
     std::function<void()> OnCameraRig;     // step 7, after LateUpdate
 
 private:
     std::unique_ptr<SceneManager> _scenes;
     std::unique_ptr<Di::SceneContexts> _contexts;
     Runtime* _previous = nullptr;
+    bool _ownsWorld = false;
+    SubscriptionBag _subscriptions;
 };
 
 }  // namespace Engine
