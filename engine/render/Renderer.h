@@ -37,7 +37,12 @@ public:
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
 
-    /// Empties the frame's submissions.
+    /// The renderer of the running window, or null (headless runs draw nothing, so code that
+    /// submits instances checks this and skips the work).
+    static Renderer* Current();
+
+    /// Empties the frame's submissions. Call it at the start of a frame, so the systems that run
+    /// during the frame (entity rendering, particles) can submit before Render.
     void BeginFrame();
     /// Draws `count` copies of a mesh with one material; the data is copied. Entity rendering
     /// calls this once per mesh+material with all its instances.

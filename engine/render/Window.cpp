@@ -130,6 +130,13 @@ WindowEvents Window::PumpEvents() {
     return out;
 }
 
+void Window::WaitWhileMinimized() {
+    WindowEvents ignored;
+    SDL_Event e;
+    while (_minimized && !_quit)
+        if (SDL_WaitEventTimeout(&e, 250)) HandleEvent(e, ignored);
+}
+
 void Window::HandleEvent(const SDL_Event& e, WindowEvents& out) {
     switch (e.type) {
         case SDL_QUIT:

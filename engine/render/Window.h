@@ -43,6 +43,9 @@ public:
 
     /// Handles the pending events: keys and pointers go to Input, size changes to Screen.
     WindowEvents PumpEvents();
+    /// While minimised, sleeps on the event queue until restored or quit, using no CPU. The frame
+    /// loop calls it and then restarts its clock, so no game time passes while minimised.
+    void WaitWhileMinimized();
     void SwapBuffers();
     /// Makes this window's GL context the current one again (after another context was used).
     void MakeCurrent();

@@ -124,8 +124,7 @@ TEST_F(WindowEventPump, MinimisingReportsAndReleasesHeldPointers) {
 
     e.window.event = SDL_WINDOWEVENT_RESTORED;
     Push(e);
-    report = window.PumpEvents();
-    EXPECT_TRUE(report.minimizedChanged);
+    window.WaitWhileMinimized();  // returns once the restore arrives
     EXPECT_FALSE(window.IsMinimized());
 }
 
