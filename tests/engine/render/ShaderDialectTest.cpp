@@ -2,7 +2,12 @@
 
 #include <SDL.h>
 
+#include <cstdlib>
+
 #include "GlTestWindow.h"
+#include "engine/render/MaterialLibrary.h"
+#include "engine/render/MeshLibrary.h"
+#include "engine/render/Screenshot.h"
 #include "engine/render/ShaderProgram.h"
 
 using namespace Engine::Render;
@@ -26,8 +31,8 @@ TEST(ShaderDialects, CompileAsDesktopGl33) {
 }
 
 // The phone target: the same bodies with the GLES 3.0 prefix, in a real GLES context when the
-// driver offers one.
-TEST(ShaderDialects, CompileAsGles30) {
+// driver offers one, and a whole frame drawn there without a GL error.
+TEST(ShaderDialects, CompileAndDrawAsGles30) {
     GlTestWindow& gl = GlTestWindow::Get();
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
@@ -43,6 +48,24 @@ TEST(ShaderDialects, CompileAsGles30) {
     std::string version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
     EXPECT_NE(version.find("OpenGL ES"), std::string::npos) << version;
     EXPECT_NO_THROW(CompileAll(GlslDialect::Es300));
+    {
+        Renderer renderer(GlslDialect::Es300, 512);
+        RenderView view;
+        view.position = {0, 3, -3};
+        view.rotation = Engine::Math::LookRotation({0, -3, 3});
+        view.aspect = 1;
+        InstanceData box;
+        const MaterialId red = MaterialLibrary::Instance().Create(Material("Red", Engine::Color(1, 0, 0)));
+        renderer.BeginFrame();
+        renderer.SubmitInstances(MeshLibrary::Instance().Get("box"), red, &box, 1);
+        renderer.Render(view, 64, 64);
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+        auto pixels = Screenshot::ReadFramebuffer(64, 64);
+        const uint8_t* centre = &pixels[(32 * 64 + 32) * 4];
+        EXPECT_GT(centre[0], 150) << "the red box covers the centre";
+        EXPECT_LT(centre[2], 80);
+        MaterialLibrary::Instance().Destroy(red);
+    }
     SDL_GL_DeleteContext(es);
     gl.window->MakeCurrent();
 }
