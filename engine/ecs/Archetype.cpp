@@ -33,7 +33,8 @@ Archetype::~Archetype() {
 }
 
 void Archetype::Reserve(uint32_t capacity) {
-    if (capacity > _capacity) Grow(capacity);
+    // Geometric growth: reserving one more row at a time must not copy the columns every time.
+    if (capacity > _capacity) Grow(std::max(capacity, _capacity * 2));
 }
 
 void Archetype::Grow(uint32_t capacity) {

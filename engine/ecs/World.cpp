@@ -19,9 +19,12 @@ std::unique_ptr<World>& DefaultSlot() {
 
 World::World(std::string name) : _name(std::move(name)) { _entities.CreateEntity(PhysicsStep{}); }
 
-World::~World() {
+World::~World() { DestroySystems(); }
+
+void World::DestroySystems() {
     for (auto it = _systems.rbegin(); it != _systems.rend(); ++it) (*it)->RunOnDestroy();
     _order.clear();
+    _updating.clear();
     _systems.clear();
 }
 
@@ -42,11 +45,10 @@ World& World::CreateDefault() {
 }
 
 void World::DestroyDefault() {
-    // Move out first: systems being destroyed may still ask for the default world.
-    std::unique_ptr<World> world = std::move(DefaultSlot());
-    if (!world) return;
-    DefaultSlot() = nullptr;
-    world.reset();
+    if (!DefaultSlot()) return;
+    // Systems are destroyed while the world is still the default: their OnDestroy may ask for it.
+    DefaultSlot()->DestroySystems();
+    DefaultSlot().reset();
 }
 
 void World::CreateRegisteredSystems() { SystemRegistry::Instance().CreateAll(*this); }

@@ -77,6 +77,7 @@ private:
     void Adopt(std::unique_ptr<SystemBase> system, std::type_index type);
     SystemBase* FindSystem(std::type_index type) const;
     void SortSystems();
+    void DestroySystems();
 
     std::string _name;
     EntityManager _entities;
