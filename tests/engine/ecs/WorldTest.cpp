@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/ecs/SystemRegistry.h"
 #include "engine/ecs/World.h"
 #include "engine/ecs/physics/PhysicsComponents.h"
 
@@ -147,11 +149,15 @@ TEST_F(WorldTest, DefaultWorldIsCreatedOnceWithThePhysicsSystems) {
     World& world = World::CreateDefault();
     EXPECT_EQ(&World::Default(), &world);
     EXPECT_THROW(World::CreateDefault(), std::logic_error);
+    // Game systems registered for the default world join the physics systems.
     std::vector<std::string> names;
     for (SystemBase* s : world.UpdateOrder()) names.push_back(s->Name());
-    EXPECT_EQ(names, (std::vector<std::string>{"Engine::Ecs::BuildPhysicsWorldSystem",
-                                               "Engine::Ecs::StepPhysicsWorldSystem",
-                                               "Engine::Ecs::ExportPhysicsWorldSystem"}));
+    auto at = [&](const char* name) { return std::find(names.begin(), names.end(), name) - names.begin(); };
+    EXPECT_LT(at("Engine::Ecs::BuildPhysicsWorldSystem"), at("Engine::Ecs::StepPhysicsWorldSystem"));
+    EXPECT_LT(at("Engine::Ecs::StepPhysicsWorldSystem"), at("Engine::Ecs::ExportPhysicsWorldSystem"));
+    EXPECT_LT(at("Engine::Ecs::ExportPhysicsWorldSystem"), long(names.size()));
+    for (const std::string& registered : SystemRegistry::Instance().Names())
+        EXPECT_LT(at(registered.c_str()), long(names.size())) << registered;
     World::DestroyDefault();
     EXPECT_FALSE(World::HasDefault());
 }
