@@ -90,6 +90,10 @@ public:
         static_assert(!IsTag<T>, "a tag has no value; use HasComponent<T>()");
         return static_cast<T*>(GetComponentRaw(e, TypeId<T>()));
     }
+    template <typename T>
+    const T* TryGetComponent(Entity e) const {
+        return const_cast<EntityManager*>(this)->TryGetComponent<T>(e);
+    }
     /// Overwrites an existing component. Throws std::logic_error when it is missing.
     template <typename T>
     void SetComponent(Entity e, const T& value) {

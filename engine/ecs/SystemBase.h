@@ -47,6 +47,7 @@ protected:
     virtual void OnDestroy() {}
 
     /// The system updates only while `query` matches some entity (all such queries, if several).
+    /// Call from OnCreate (the world is not known in the constructor).
     void RequireForUpdate(EntityQuery query);
     /// The system updates only while some entity has T.
     template <typename T>

@@ -152,7 +152,8 @@ void PhysicsWorld::RemoveStale(EntityManager& entities) {
         const auto* mass = entities.TryGetComponent<PhysicsBody>(b.entity);
         return (mass && mass->Mass > 0) != b.dynamic;
     };
-    std::vector<bool> staleBody(_bodies.size());
+    std::vector<uint8_t>& staleBody = _staleScratch;
+    staleBody.assign(_bodies.size(), 0);
     for (size_t i = 0; i < _bodies.size(); ++i) staleBody[i] = bodyIsStale(*_bodies[i]);
     auto gone = [&](Entity body) {
         if (body.IsNull()) return false;

@@ -75,6 +75,7 @@ private:
     EntityQuery _bodyQuery, _jointQuery;
     EntityManager* _queriesOf = nullptr;
     Vector3 _gravity{0, -9.81f, 0};
+    std::vector<uint8_t> _staleScratch;  // reused each Sync
 };
 
 }  // namespace Engine::Ecs

@@ -9,6 +9,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/ecs/World.h"
+#include "engine/ecs/WorldPlacement.h"
 #include "engine/ecs/conversion/ConversionContext.h"
 #include "engine/ecs/conversion/ConvertScene.h"
 #include "engine/ecs/conversion/IConvertToEntity.h"
@@ -121,7 +122,7 @@ struct ConversionFixture : ::testing::Test {
 
 TEST_F(ConversionFixture, TreeBecomesEntitiesWithPlacementAndParentsAndTheAuthoredObjectsGo) {
     Scene& scene = Load(R"([
-      { "name": "Rig", "position": [1, 0, 0], "rotation": [0, 90, 0],
+      { "name": "Rig", "position": [1, 0, 0], "rotation": [0, 90, 0], "scale": [2, 2, 2],
         "components": [ { "type": "Engine::Ecs::ConvertToEntity" } ],
         "children": [ { "name": "Arm", "position": [0, 0, 2],
                         "components": [ { "type": "Engine::Ecs::ConversionTests::AwakeRecorder" } ],
@@ -136,8 +137,10 @@ TEST_F(ConversionFixture, TreeBecomesEntitiesWithPlacementAndParentsAndTheAuthor
     EXPECT_NEAR((em().GetComponent<Rotation>(rig).Value * Vector3(0, 0, 1)).x, 1, 1e-5) << "turned 90 about Y";
     Entity arm = em().CreateQuery(QueryDesc().With<Parent>()).GetSingletonEntity();
     EXPECT_EQ(em().GetComponent<Parent>(arm).Value, rig);
-    EXPECT_NEAR(glm::distance(em().GetComponent<Translation>(arm).Value, Vector3(0, 0, 2)), 0, 1e-5)
-        << "children are placed relative to their parent";
+    EXPECT_NEAR(glm::distance(em().GetComponent<Translation>(arm).Value, Vector3(0, 0, 4)), 0, 1e-5)
+        << "children are placed relative to their parent, the parent's scale folded in";
+    EXPECT_NEAR(glm::distance(WorldPlacement(em(), arm).Position, scene.Find("Rig/Arm")->transform().Position()), 0,
+                1e-5);
     Entity hand = em().CreateQuery(QueryDesc().With<Disabled>()).GetSingletonEntity();
     EXPECT_EQ(em().GetComponent<Parent>(hand).Value, arm);
 
