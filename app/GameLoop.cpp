@@ -13,7 +13,10 @@
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/core/Trace.h"
+#include "engine/input/Input.h"
 #include "engine/input/ScriptedInput.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Window.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/services/PreferenceStore.h"
 
@@ -21,10 +24,20 @@ namespace Brimvale::App {
 
 namespace {
 
-struct Summary {
-    int errors = 0;
-    int warnings = 0;
+// The window and its renderer, when the run draws (a window, or an offscreen one for screenshots).
+struct Display {
+    std::unique_ptr<Engine::Render::Window> window;
+    std::unique_ptr<Engine::Render::Renderer> renderer;
 };
+
+Display OpenDisplay(bool offscreen) {
+    Display d;
+    Engine::Render::WindowOptions options;
+    options.offscreen = offscreen;
+    d.window = std::make_unique<Engine::Render::Window>(options);
+    d.renderer = std::make_unique<Engine::Render::Renderer>();
+    return d;
+}
 
 long FrameLimit(const Engine::LaunchOptions& o) {
     if (o.frames) return *o.frames;
@@ -48,20 +61,55 @@ int Run(const Engine::LaunchOptions& o, const char* argv0) {
     if (!o.input.empty()) script = Engine::ScriptedInput::FromFile(o.input);
 
     bool headless = o.headless;
+    Display display;
+    if (!headless || !o.screenshot.empty()) {
+        try {
+            display = OpenDisplay(headless);
+        } catch (const std::exception& e) {
+            if (!o.screenshot.empty()) throw;
+            Engine::Log::Warning(std::string("no window (") + e.what() + "): running headless");
+            headless = true;
+        }
+    }
     long limit = FrameLimit(o);
     if (headless && limit < 0) limit = static_cast<long>(10.0 / o.dt + 0.5);  // a short autoplay run
+    if (!o.screenshot.empty() && limit >= 0 && limit <= o.screenshotFrame) limit = o.screenshotFrame + 1;
 
     Engine::Audio::AudioDevice::Install(
         Engine::Audio::AudioDevice::Open(headless ? Engine::Audio::AudioBackend::Null : Engine::Audio::AudioBackend::Sdl));
     int status = 0;
     {
         Engine::Runtime runtime;
+        long frame = 0;
+        if (display.renderer) {
+            runtime.OnRender = [&] {
+                auto* r = display.renderer.get();
+                r->SubmitSceneRenderers();
+                Engine::Vector2Int size = display.window->DrawableSize();
+                r->Render(Engine::Render::Renderer::MainView(), size.x, size.y);
+                if (!o.screenshot.empty() && frame == o.screenshotFrame) r->SaveScreenshot(o.screenshot);
+                display.window->SwapBuffers();
+            };
+        }
         runtime.Scenes().LoadScene("Loading", Engine::LoadSceneMode::Single);
         // The loading scene is built at the end of the first frame.
         auto last = std::chrono::steady_clock::now();
-        for (long frame = 0; limit < 0 || frame < limit; ++frame) {
+        for (; limit < 0 || frame < limit; ++frame) {
+            if (display.window) {
+                display.window->PumpEvents();
+                if (display.window->QuitRequested()) break;
+                if (display.window->IsMinimized() && !headless) {
+                    // Paused: no game time passes and no sound plays until the window comes back.
+                    Engine::Audio::AudioDevice::Current().SetPaused(true);
+                    display.window->WaitWhileMinimized();
+                    Engine::Audio::AudioDevice::Current().SetPaused(false);
+                    last = std::chrono::steady_clock::now();
+                    if (display.window->QuitRequested()) break;
+                }
+                display.renderer->BeginFrame();
+            }
             float dt = static_cast<float>(o.dt);
-            if (!headless) {
+            if (!headless && !o.dtGiven) {
                 auto now = std::chrono::steady_clock::now();
                 dt = std::chrono::duration<float>(now - last).count();
                 last = now;
@@ -76,6 +124,8 @@ int Run(const Engine::LaunchOptions& o, const char* argv0) {
             }
         }
     }
+    display.renderer.reset();
+    display.window.reset();
     Engine::Audio::AudioDevice::Install(nullptr);
     Engine::Services::PreferenceStore::Close();
     Engine::Trace::Close();
