@@ -1,0 +1,25 @@
+// The brain of the virtual cameras: once a frame, after LateUpdate, it picks the live virtual
+// camera (the enabled one with the highest priority), lets it update its framing and puts the main
+// Camera at its placement, rotation and field of view. A camera that becomes live snaps into place.
+// Camera smoothing runs on real time by default, so it keeps its pace in slow motion.
+#pragma once
+
+namespace Engine::Render {
+
+class VirtualCamera;
+
+class CameraRig {
+public:
+    /// One update with the frame's unscaled delta (or the scaled one, see SetIgnoreTimeScale).
+    static void UpdateAll();
+    /// One update of `deltaTime` seconds.
+    static void UpdateAll(float deltaTime);
+
+    /// The enabled virtual camera with the highest priority (ties: the one enabled last), or null.
+    static VirtualCamera* LiveCamera();
+    /// True (default): UpdateAll() uses real time; false: game time.
+    static void SetIgnoreTimeScale(bool ignore);
+    static bool IgnoreTimeScale();
+};
+
+}  // namespace Engine::Render
