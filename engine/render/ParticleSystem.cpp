@@ -1,0 +1,124 @@
+#include "engine/render/ParticleSystem.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Time.h"
+#include "engine/scene/ComponentRegistry.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/SceneDataError.h"
+#include "engine/scene/SettingsReader.h"
+
+ENGINE_REGISTER_COMPONENT(Engine::Render::ParticleSystem);
+
+namespace Engine::Render {
+
+namespace {
+std::vector<ParticleSystem*>& Registry() {
+    static std::vector<ParticleSystem*> systems;
+    return systems;
+}
+}  // namespace
+
+ParticleSystem::~ParticleSystem() {
+    Unregister();
+}
+
+void ParticleSystem::Read(SettingsReader& reader) {
+    ParticleEffect effect = Effect();
+    if (reader.Has("effect")) {
+        std::string name;
+        reader.Field("effect", name);
+        try {
+            effect = ParticleEffect::Load(name);
+        } catch (const SceneDataError& e) {
+            reader.Fail("effect", e.what());
+        }
+    }
+    effect.Read(reader, {"type", "enabled", "effect"});
+    SetEffect(effect);
+}
+
+void ParticleSystem::OnEnable() {
+    if (!_registered) {
+        Registry().push_back(this);
+        _registered = true;
+    }
+    if (Effect().playOnAwake) Play(false);
+}
+
+void ParticleSystem::OnDisable() {
+    _emitter.Stop();
+    _emitter.Clear();
+    _stopActionPending = false;
+    Unregister();
+}
+
+void ParticleSystem::Unregister() {
+    if (!_registered) return;
+    auto& r = Registry();
+    r.erase(std::find(r.begin(), r.end(), this));
+    _registered = false;
+}
+
+const std::vector<ParticleSystem*>& ParticleSystem::ActiveSystems() {
+    return Registry();
+}
+
+void ParticleSystem::LateUpdate() {
+    Simulate(Effect().unscaledTime ? Time::unscaledDeltaTime() : Time::deltaTime());
+}
+
+template <typename F>
+void ParticleSystem::ForSelfOrTree(bool withChildren, F&& f) const {
+    if (!withChildren) {
+        f(const_cast<ParticleSystem&>(*this));
+        return;
+    }
+    for (ParticleSystem* s : gameObject().GetComponentsInChildren<ParticleSystem>()) f(*s);
+}
+
+void ParticleSystem::Play(bool withChildren) {
+    ForSelfOrTree(withChildren, [](ParticleSystem& s) {
+        if (!s.IsActiveAndEnabled()) return;
+        s._emitter.Play();
+        s._stopActionPending = true;
+    });
+}
+
+void ParticleSystem::Stop(bool withChildren, bool clear) {
+    ForSelfOrTree(withChildren, [clear](ParticleSystem& s) {
+        s._emitter.Stop();
+        if (clear) s._emitter.Clear();
+    });
+}
+
+void ParticleSystem::Clear(bool withChildren) {
+    ForSelfOrTree(withChildren, [](ParticleSystem& s) { s._emitter.Clear(); });
+}
+
+bool ParticleSystem::IsAlive(bool withChildren) const {
+    bool alive = false;
+    ForSelfOrTree(withChildren, [&alive](ParticleSystem& s) { alive = alive || s._emitter.IsAlive(); });
+    return alive;
+}
+
+ParticleEmitterPlacement ParticleSystem::Placement() const {
+    const Transform& t = transform();
+    const Vector3 s = t.LossyScale();
+    return {t.LocalToWorldMatrix(), t.Rotation(), (std::fabs(s.x) + std::fabs(s.y) + std::fabs(s.z)) / 3.0f};
+}
+
+void ParticleSystem::Simulate(float dt) {
+    _emitter.Simulate(dt, Placement());
+    const ParticleStopAction action = Effect().stopAction;
+    if (!_stopActionPending || action == ParticleStopAction::None || IsAlive(true)) return;
+    _stopActionPending = false;
+    if (action == ParticleStopAction::Destroy) {
+        Engine::Destroy(gameObject());
+    } else {
+        gameObject().SetActive(false);
+    }
+}
+
+}  // namespace Engine::Render

@@ -1,0 +1,62 @@
+// A particle effect on a scene object: emits from the object's transform, simulates in LateUpdate
+// on game time or real time (the effect's "unscaledTime"), and draws through ParticleRenderer.
+// With "playOnAwake" it plays whenever its object becomes active; deactivation stops and clears it.
+//
+// Scene settings: "effect": "<name>" takes assets/particles/<name>.json; every effect field (see
+// ParticleEffect) may also be written here, over the file's values or on its own.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/render/ParticleEffect.h"
+#include "engine/render/ParticleEmitter.h"
+#include "engine/scene/Component.h"
+
+namespace Engine::Render {
+
+class ParticleSystem : public Component {
+public:
+    ~ParticleSystem() override;
+    void Read(SettingsReader& reader) override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void LateUpdate() override;
+
+    /// Replaces the effect: emission stops, live particles stay.
+    void SetEffect(const ParticleEffect& effect) { _emitter.SetEffect(effect); }
+    /// The effect file "particles/<name>.json". Throws SceneDataError when it is missing or malformed.
+    void SetEffect(const std::string& name) { SetEffect(ParticleEffect::Load(name)); }
+    const ParticleEffect& Effect() const { return _emitter.Effect(); }
+
+    /// Starts emission from the beginning (a playing system goes on). With children, every
+    /// particle system on active objects below this one plays too. Needs an active object.
+    void Play(bool withChildren = true);
+    /// Ends emission; live particles finish their lives unless `clear`.
+    void Stop(bool withChildren = true, bool clear = false);
+    void Clear(bool withChildren = true);
+    /// Emitting or with live particles (here, or below when withChildren).
+    bool IsAlive(bool withChildren = true) const;
+    bool IsPlaying() const { return _emitter.IsPlaying(); }
+    const std::vector<Particle>& Particles() const { return _emitter.Particles(); }
+    size_t ParticleCount() const { return _emitter.Count(); }
+
+    /// Advances this system alone by `dt` seconds (LateUpdate does it with the frame's delta),
+    /// then runs the stop action once everything has died.
+    void Simulate(float dt);
+
+    /// Enabled systems on active objects, in the order they were enabled.
+    static const std::vector<ParticleSystem*>& ActiveSystems();
+
+private:
+    template <typename F>
+    void ForSelfOrTree(bool withChildren, F&& f) const;
+    ParticleEmitterPlacement Placement() const;
+    void Unregister();
+
+    ParticleEmitter _emitter;
+    bool _registered = false;
+    bool _stopActionPending = false;  // played since the last stop action
+};
+
+}  // namespace Engine::Render
