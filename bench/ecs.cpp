@@ -20,11 +20,13 @@ struct Lift {
 };
 
 void PerEntity(benchmark::State& state, int64_t n) {
-    state.counters["per_entity"] =
-        benchmark::Counter(double(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["per_entity"] = benchmark::Counter(
+        double(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-Entity MakeTemplate(EntityManager& em) { return em.CreateEntity(Prefab{}, Translation{{1, 0, 2}}, Lift{}); }
+Entity MakeTemplate(EntityManager& em) {
+    return em.CreateEntity(Prefab{}, Translation{{1, 0, 2}}, Lift{});
+}
 
 // Creation ------------------------------------------------------------------------------------
 
@@ -84,7 +86,9 @@ void BM_Plain_CopyTemplate(benchmark::State& state) {
 
 // Iteration -----------------------------------------------------------------------------------
 
-float Bob(const Lift& l, float now) { return l.Addon * (now - l.Start - l.Distance * 0.5f) + l.Deviation; }
+float Bob(const Lift& l, float now) {
+    return l.Addon * (now - l.Start - l.Distance * 0.5f) + l.Deviation;
+}
 
 void BM_Ecs_QueryForEach(benchmark::State& state) {
     const auto n = state.range(0);

@@ -6,7 +6,7 @@
 namespace Engine::Ecs {
 namespace {
 std::byte* Allocate(const ComponentTypeInfo& info, uint32_t capacity) {
-    return static_cast<std::byte*>(::operator new(info.Size * capacity, std::align_val_t(info.Align)));
+    return static_cast<std::byte*>(::operator new(info.Size* capacity, std::align_val_t(info.Align)));
 }
 void Free(const ComponentTypeInfo& info, std::byte* data) {
     if (data) ::operator delete(data, std::align_val_t(info.Align));
@@ -90,7 +90,8 @@ Entity Archetype::RemoveRow(uint32_t row) {
     return row == last ? Entity::Null() : _entities[row];
 }
 
-void Archetype::ConstructFrom(uint32_t dstRow, Archetype& src, uint32_t srcRow, bool copy, ComponentTypeId skip) {
+void Archetype::ConstructFrom(uint32_t dstRow, Archetype& src, uint32_t srcRow, bool copy,
+                              ComponentTypeId skip) {
     for (Column& col : _columns) {
         if (col.type == skip) continue;
         const ComponentTypeInfo& info = *col.info;

@@ -25,7 +25,9 @@ ComponentTypeId RegisterComponentType(ComponentTypeInfo info) {
     return static_cast<ComponentTypeId>(table.size() - 1);
 }
 
-const ComponentTypeInfo& GetComponentTypeInfo(ComponentTypeId id) { return *Table().at(id); }
+const ComponentTypeInfo& GetComponentTypeInfo(ComponentTypeId id) {
+    return *Table().at(id);
+}
 
 std::string DemangledTypeName(const char* mangled) {
     int status = 0;

@@ -11,9 +11,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <new>
-#include <typeinfo>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
 #include <utility>
 
 #include "engine/ecs/Entity.h"
@@ -46,7 +46,9 @@ struct ComponentTypeInfo {
 };
 
 template <typename T>
-concept HasEntityFields = requires(T& t) { t.VisitEntities([](Entity&) {}); };
+concept HasEntityFields = requires(T& t) {
+    t.VisitEntities([](Entity&) {});
+};
 
 /// Assigns the next id. Throws std::logic_error when kMaxComponentTypes are in use.
 ComponentTypeId RegisterComponentType(ComponentTypeInfo info);
@@ -84,7 +86,8 @@ ComponentTypeInfo MakeComponentTypeInfo() {
 /// The id of component type T (registered on first use).
 template <typename T>
 ComponentTypeId TypeId() {
-    static const ComponentTypeId id = RegisterComponentType(Detail::MakeComponentTypeInfo<std::remove_const_t<T>>());
+    static const ComponentTypeId id =
+        RegisterComponentType(Detail::MakeComponentTypeInfo<std::remove_const_t<T>>());
     return id;
 }
 

@@ -26,7 +26,9 @@ constexpr size_t kBlockSize = 16 * 1024;
 }  // namespace
 
 EntityCommandBuffer::EntityCommandBuffer() = default;
-EntityCommandBuffer::~EntityCommandBuffer() { DestroyPayloads(); }
+EntityCommandBuffer::~EntityCommandBuffer() {
+    DestroyPayloads();
+}
 
 Entity EntityCommandBuffer::CreateEntity() {
     Entity placeholder{++_placeholders, 0};
@@ -45,7 +47,9 @@ Entity EntityCommandBuffer::Instantiate(Entity original) {
     return placeholder;
 }
 
-void EntityCommandBuffer::DestroyEntity(Entity e) { _commands.push_back({Op::Destroy, 0, kNoPayload, e}); }
+void EntityCommandBuffer::DestroyEntity(Entity e) {
+    _commands.push_back({Op::Destroy, 0, kNoPayload, e});
+}
 
 void* EntityCommandBuffer::AllocatePayload(size_t size, size_t align) {
     if (size == 0) size = 1;
@@ -97,7 +101,8 @@ void EntityCommandBuffer::Playback(EntityManager& entities) {
                 if (entities.Exists(original))
                     made[c.entity.Index - 1] = entities.Instantiate(original);
                 else
-                    Log::Warning("EntityCommandBuffer: Instantiate of " + ToString(original) + " skipped; it does not exist");
+                    Log::Warning("EntityCommandBuffer: Instantiate of " + ToString(original) +
+                                 " skipped; it does not exist");
                 break;
             }
             case Op::Destroy:
@@ -116,8 +121,8 @@ void EntityCommandBuffer::Playback(EntityManager& entities) {
                 if (c.op == Op::Remove) {
                     entities.RemoveComponentRaw(target, c.type);
                 } else if (c.op == Op::Set && !entities.HasComponentRaw(target, c.type)) {
-                    Log::Warning("EntityCommandBuffer: SetComponent of " + info.Name + " on " + ToString(target) +
-                                 " skipped; the entity has no such component");
+                    Log::Warning("EntityCommandBuffer: SetComponent of " + info.Name + " on " +
+                                 ToString(target) + " skipped; the entity has no such component");
                 } else {
                     entities.AddComponentRaw(target, c.type, value, true);
                 }

@@ -12,7 +12,8 @@ public:
         std::sort(_pairs.begin(), _pairs.end());
     }
     Entity Map(Entity e) const override {
-        auto it = std::lower_bound(_pairs.begin(), _pairs.end(), std::pair<Entity, Entity>{e, Entity::Null()});
+        auto it =
+            std::lower_bound(_pairs.begin(), _pairs.end(), std::pair<Entity, Entity>{e, Entity::Null()});
         return it != _pairs.end() && it->first == e ? it->second : e;
     }
 
@@ -31,7 +32,9 @@ private:
 }  // namespace
 
 EntityManager::EntityManager()
-    : _prefabType(TypeId<Prefab>()), _disabledType(TypeId<Disabled>()), _groupType(TypeId<LinkedEntityGroup>()) {
+    : _prefabType(TypeId<Prefab>()),
+      _disabledType(TypeId<Disabled>()),
+      _groupType(TypeId<LinkedEntityGroup>()) {
     GetOrCreateArchetype(ComponentMask());  // archetype 0: no components
 }
 
@@ -108,7 +111,8 @@ uint32_t EntityManager::ArchetypeWithout(uint32_t from, ComponentTypeId type) {
     return edge;
 }
 
-void EntityManager::MoveRow(Entity e, uint32_t toArchetype, ComponentTypeId added, const void* value, bool move) {
+void EntityManager::MoveRow(Entity e, uint32_t toArchetype, ComponentTypeId added, const void* value,
+                            bool move) {
     Slot& slot = _slots[e.Index];
     Archetype& src = *_archetypes[slot.Archetype];
     Archetype& dst = *_archetypes[toArchetype];
@@ -265,7 +269,8 @@ Entity EntityManager::InstantiateGroup(Entity original, const std::vector<Entity
     std::vector<std::pair<Entity, Entity>> pairs;
     pairs.reserve(sources.size());
     for (Entity source : sources)
-        pairs.emplace_back(source, CopyOne(source, ArchetypeWithout(_slots[source.Index].Archetype, _prefabType)));
+        pairs.emplace_back(source,
+                           CopyOne(source, ArchetypeWithout(_slots[source.Index].Archetype, _prefabType)));
 
     std::vector<Entity> copies;
     copies.reserve(pairs.size());
@@ -286,7 +291,9 @@ Entity EntityManager::InstantiateGroup(Entity original, const std::vector<Entity
     return root;
 }
 
-EntityQuery EntityManager::CreateQuery(const QueryDesc& desc) { return EntityQuery(QueryDataFor(desc)); }
+EntityQuery EntityManager::CreateQuery(const QueryDesc& desc) {
+    return EntityQuery(QueryDataFor(desc));
+}
 
 Detail::QueryData* EntityManager::QueryDataFor(const QueryDesc& desc) {
     for (auto& q : _queries)

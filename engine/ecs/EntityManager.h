@@ -11,10 +11,10 @@
 #include <cstdint>
 #include <memory>
 #include <new>
-#include <utility>
 #include <span>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/ecs/Archetype.h"

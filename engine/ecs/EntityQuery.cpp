@@ -17,7 +17,8 @@ bool MatchesMask(const QueryDesc& desc, const ComponentMask& mask) {
 
 std::string DescribeQuery(const QueryDesc& desc) {
     std::string text;
-    desc.All.ForEach([&](ComponentTypeId id) { text += (text.empty() ? "" : ", ") + GetComponentTypeInfo(id).Name; });
+    desc.All.ForEach(
+        [&](ComponentTypeId id) { text += (text.empty() ? "" : ", ") + GetComponentTypeInfo(id).Name; });
     return "query(" + text + ")";
 }
 }  // namespace
@@ -72,8 +73,8 @@ Entity EntityQuery::GetSingletonEntity() const {
         count += static_cast<int>(a->Count());
     }
     if (count != 1)
-        throw std::logic_error("GetSingleton: " + DescribeQuery(_data->Desc) + " matches " + std::to_string(count) +
-                               " entities; a singleton needs exactly one");
+        throw std::logic_error("GetSingleton: " + DescribeQuery(_data->Desc) + " matches " +
+                               std::to_string(count) + " entities; a singleton needs exactly one");
     return found;
 }
 

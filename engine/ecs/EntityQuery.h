@@ -4,7 +4,8 @@
 // iterating costs one pass over each matching archetype's contiguous arrays and allocates nothing.
 //
 //     auto query = entities.CreateQuery(QueryDesc().With<Translation, LiftComponent>());
-//     query.ForEach<Translation, const LiftComponent>([&](Entity e, Translation& t, const LiftComponent& l) {...});
+//     query.ForEach<Translation, const LiftComponent>([&](Entity e, Translation& t, const LiftComponent& l)
+//     {...});
 //
 // Structural changes (create, destroy, add or remove a component) are refused while a query is
 // being iterated; record them in an EntityCommandBuffer and play it back afterwards.
@@ -160,7 +161,8 @@ public:
 
 private:
     template <typename... Ts, typename F, size_t... I>
-    static void RunRows(Archetype& a, uint32_t n, F& f, std::index_sequence<I...>, const ComponentTypeId* ids) {
+    static void RunRows(Archetype& a, uint32_t n, F& f, std::index_sequence<I...>,
+                        const ComponentTypeId* ids) {
         std::tuple<Ts*...> cols{static_cast<Ts*>(a.ColumnData(ids[I]))...};
         const Entity* entities = a.Entities();
         for (uint32_t row = 0; row < n; ++row) {

@@ -10,9 +10,13 @@ namespace Engine::Ecs {
 
 SystemBase::~SystemBase() = default;
 
-EntityManager& SystemBase::Entities() const { return _world->Entities(); }
+EntityManager& SystemBase::Entities() const {
+    return _world->Entities();
+}
 
-void SystemBase::RequireForUpdate(EntityQuery query) { _required.push_back(query); }
+void SystemBase::RequireForUpdate(EntityQuery query) {
+    _required.push_back(query);
+}
 
 EntityQuery SystemBase::SingletonQueryFor(ComponentTypeId type) const {
     QueryDesc desc;
@@ -20,10 +24,16 @@ EntityQuery SystemBase::SingletonQueryFor(ComponentTypeId type) const {
     return Entities().CreateQuery(desc);
 }
 
-EntityQuery SystemBase::GetEntityQuery(const QueryDesc& desc) const { return Entities().CreateQuery(desc); }
+EntityQuery SystemBase::GetEntityQuery(const QueryDesc& desc) const {
+    return Entities().CreateQuery(desc);
+}
 
-double SystemBase::ElapsedTime() const { return _world->ElapsedTime(); }
-float SystemBase::DeltaTime() const { return _world->DeltaTime(); }
+double SystemBase::ElapsedTime() const {
+    return _world->ElapsedTime();
+}
+float SystemBase::DeltaTime() const {
+    return _world->DeltaTime();
+}
 
 bool SystemBase::RequirementsHold() const {
     for (const EntityQuery& q : _required)

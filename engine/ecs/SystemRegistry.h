@@ -36,6 +36,6 @@ struct SystemRegistration {
 #define ENGINE_REGISTER_SYSTEM_CAT2(a, b) a##b
 #define ENGINE_REGISTER_SYSTEM_CAT(a, b) ENGINE_REGISTER_SYSTEM_CAT2(a, b)
 /// Registers a system type for the default world.
-#define ENGINE_REGISTER_SYSTEM(Type)                                                                 \
+#define ENGINE_REGISTER_SYSTEM(Type)                                                                       \
     static const ::Engine::Ecs::SystemRegistration<Type> ENGINE_REGISTER_SYSTEM_CAT(s_systemRegistration_, \
                                                                                     __LINE__)(#Type)

@@ -17,9 +17,13 @@ std::unique_ptr<World>& DefaultSlot() {
 }
 }  // namespace
 
-World::World(std::string name) : _name(std::move(name)) { _entities.CreateEntity(PhysicsStep{}); }
+World::World(std::string name) : _name(std::move(name)) {
+    _entities.CreateEntity(PhysicsStep{});
+}
 
-World::~World() { DestroySystems(); }
+World::~World() {
+    DestroySystems();
+}
 
 void World::DestroySystems() {
     for (auto it = _systems.rbegin(); it != _systems.rend(); ++it) (*it)->RunOnDestroy();
@@ -29,11 +33,14 @@ void World::DestroySystems() {
 }
 
 World& World::Default() {
-    if (!DefaultSlot()) throw std::logic_error("no default entity world; the runtime creates it with World::CreateDefault()");
+    if (!DefaultSlot())
+        throw std::logic_error("no default entity world; the runtime creates it with World::CreateDefault()");
     return *DefaultSlot();
 }
 
-bool World::HasDefault() { return DefaultSlot() != nullptr; }
+bool World::HasDefault() {
+    return DefaultSlot() != nullptr;
+}
 
 World& World::CreateDefault() {
     if (DefaultSlot()) throw std::logic_error("the default entity world exists already");
@@ -51,7 +58,9 @@ void World::DestroyDefault() {
     DefaultSlot().reset();
 }
 
-void World::CreateRegisteredSystems() { SystemRegistry::Instance().CreateAll(*this); }
+void World::CreateRegisteredSystems() {
+    SystemRegistry::Instance().CreateAll(*this);
+}
 
 void World::Adopt(std::unique_ptr<SystemBase> system, std::type_index type) {
     SystemBase& s = *system;
@@ -106,9 +115,10 @@ void World::SortSystems() {
             // A cycle: report it and break it at the earliest created system left.
             for (size_t i = 0; i < n && next == n; ++i)
                 if (!placed[i]) next = i;
-            Log::Error("update order of '" + _systems[next]->_name +
-                           "' is part of a cycle of UpdateBefore/UpdateAfter declarations; cycle broken there",
-                       _name, _systems[next]->_name);
+            Log::Error(
+                "update order of '" + _systems[next]->_name +
+                    "' is part of a cycle of UpdateBefore/UpdateAfter declarations; cycle broken there",
+                _name, _systems[next]->_name);
         }
         placed[next] = true;
         _order.push_back(_systems[next].get());
@@ -123,7 +133,11 @@ void World::Update() {
     for (SystemBase* s : _updating) s->Tick();
 }
 
-double World::ElapsedTime() const { return Time::time(); }
-float World::DeltaTime() const { return Time::deltaTime(); }
+double World::ElapsedTime() const {
+    return Time::time();
+}
+float World::DeltaTime() const {
+    return Time::deltaTime();
+}
 
 }  // namespace Engine::Ecs

@@ -25,7 +25,8 @@ std::map<const World*, TemplateCache>& Caches() {
     return caches;
 }
 std::map<std::string, Entity>& CacheOf(World& world) {
-    std::erase_if(Caches(), [&](const auto& entry) { return entry.first != &world && entry.second.life.expired(); });
+    std::erase_if(Caches(),
+                  [&](const auto& entry) { return entry.first != &world && entry.second.life.expired(); });
     TemplateCache& cache = Caches()[&world];
     if (cache.life.expired() || cache.life.lock() != world.LifeToken().lock()) {
         cache.life = world.LifeToken();
@@ -44,7 +45,9 @@ ConversionContext::ConversionContext(World& world, SceneManager& scenes, bool is
 
 ConversionContext::~ConversionContext() = default;
 
-EntityManager& ConversionContext::Entities() const { return _world->Entities(); }
+EntityManager& ConversionContext::Entities() const {
+    return _world->Entities();
+}
 
 Entity ConversionContext::MakeEntity(bool active) {
     EntityManager& em = Entities();
@@ -55,7 +58,9 @@ Entity ConversionContext::MakeEntity(bool active) {
     return e;
 }
 
-void ConversionContext::AddTree(GameObject& root, bool rootActive) { AddObject(root, nullptr, rootActive); }
+void ConversionContext::AddTree(GameObject& root, bool rootActive) {
+    AddObject(root, nullptr, rootActive);
+}
 
 void ConversionContext::AddObject(GameObject& go, const GameObject* parent, bool active) {
     EntityManager& em = Entities();
@@ -89,7 +94,9 @@ Entity ConversionContext::GetPrimaryEntity(const GameObject& go) const {
     return Entity::Null();
 }
 
-Entity ConversionContext::GetPrimaryEntity(const Component& c) const { return GetPrimaryEntity(c.gameObject()); }
+Entity ConversionContext::GetPrimaryEntity(const Component& c) const {
+    return GetPrimaryEntity(c.gameObject());
+}
 
 Entity ConversionContext::CreateAdditionalEntity(const GameObject& go) {
     auto it = _active.find(&go);
@@ -105,7 +112,8 @@ void ConversionContext::ConvertAll() {
             try {
                 authoring->Convert(e, *this);
             } catch (const std::exception& ex) {
-                Log::Error("conversion of '" + go->Name() + "' failed in " + component->TypeName() + ": " + ex.what(),
+                Log::Error("conversion of '" + go->Name() + "' failed in " + component->TypeName() + ": " +
+                               ex.what(),
                            go->Name(), component->TypeName());
             }
         }

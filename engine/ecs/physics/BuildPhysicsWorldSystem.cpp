@@ -7,7 +7,9 @@
 
 namespace Engine::Ecs {
 
-void BuildPhysicsWorldSystem::OnUpdate() { _physics.Sync(Entities()); }
+void BuildPhysicsWorldSystem::OnUpdate() {
+    _physics.Sync(Entities());
+}
 
 void AddPhysicsSystems(World& world) {
     world.GetOrCreateSystem<BuildPhysicsWorldSystem>();

@@ -66,7 +66,11 @@ void EntityStaticBox::DestroyEntity() {
     _entityWorldLife.reset();
 }
 
-void EntityStaticBox::OnEnable() { MakeEntity(); }
-void EntityStaticBox::OnDisable() { DestroyEntity(); }
+void EntityStaticBox::OnEnable() {
+    MakeEntity();
+}
+void EntityStaticBox::OnDisable() {
+    DestroyEntity();
+}
 
 }  // namespace Engine::Ecs

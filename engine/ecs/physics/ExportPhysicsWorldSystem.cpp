@@ -6,10 +6,16 @@
 
 namespace Engine::Ecs {
 
-ExportPhysicsWorldSystem::ExportPhysicsWorldSystem() { UpdateAfter<StepPhysicsWorldSystem>(); }
+ExportPhysicsWorldSystem::ExportPhysicsWorldSystem() {
+    UpdateAfter<StepPhysicsWorldSystem>();
+}
 
-void ExportPhysicsWorldSystem::OnCreate() { _build = &GetWorld().GetOrCreateSystem<BuildPhysicsWorldSystem>(); }
+void ExportPhysicsWorldSystem::OnCreate() {
+    _build = &GetWorld().GetOrCreateSystem<BuildPhysicsWorldSystem>();
+}
 
-void ExportPhysicsWorldSystem::OnUpdate() { _build->Physics().Export(Entities()); }
+void ExportPhysicsWorldSystem::OnUpdate() {
+    _build->Physics().Export(Entities());
+}
 
 }  // namespace Engine::Ecs

@@ -24,7 +24,7 @@ enum class ColliderShape : uint8_t { Box, Sphere, Capsule };
 /// The body's shape and surface. Sizes are in the entity's own frame, centred on Center.
 struct PhysicsCollider {
     ColliderShape Shape = ColliderShape::Box;
-    Vector3 Size{1};     // box: full extents
+    Vector3 Size{1};      // box: full extents
     float Radius = 0.5f;  // sphere, capsule
     float Height = 2;     // capsule: total length, end caps included
     int Axis = 1;         // capsule: 0 along X, 1 along Y, 2 along Z

@@ -42,7 +42,8 @@ void PhysicsJointAuthoring::Convert(Entity, ConversionContext& ctx) {
     if (!gameObject().GetComponent<PhysicsBodyAuthoring>())
         throw std::logic_error("the joint's object has no PhysicsBodyAuthoring");
     if (ConnectedBody && !ConnectedBody->GetComponent<PhysicsBodyAuthoring>())
-        throw std::logic_error("connected object '" + ConnectedBody->Name() + "' has no PhysicsBodyAuthoring");
+        throw std::logic_error("connected object '" + ConnectedBody->Name() +
+                               "' has no PhysicsBodyAuthoring");
 
     const Transform& own = transform();
     Vector3 worldPivot = own.TransformPoint(Pivot);

@@ -12,14 +12,24 @@
 
 namespace Engine::Ecs {
 namespace {
-btVector3 ToBt(Vector3 v) { return {v.x, v.y, v.z}; }
-btQuaternion ToBt(Quaternion q) { return {q.x, q.y, q.z, q.w}; }
-Vector3 FromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
-Quaternion FromBt(const btQuaternion& q) { return Quaternion(q.w(), q.x(), q.y(), q.z()); }
+btVector3 ToBt(Vector3 v) {
+    return {v.x, v.y, v.z};
+}
+btQuaternion ToBt(Quaternion q) {
+    return {q.x, q.y, q.z, q.w};
+}
+Vector3 FromBt(const btVector3& v) {
+    return {v.x(), v.y(), v.z()};
+}
+Quaternion FromBt(const btQuaternion& q) {
+    return Quaternion(q.w(), q.x(), q.y(), q.z());
+}
 
 constexpr float kMinSize = 0.001f;
 
-float Positive(float v) { return std::isfinite(v) && v > kMinSize ? v : kMinSize; }
+float Positive(float v) {
+    return std::isfinite(v) && v > kMinSize ? v : kMinSize;
+}
 
 std::unique_ptr<btCollisionShape> MakeShape(const PhysicsCollider& c, float& smallestExtent) {
     switch (c.Shape) {
@@ -97,7 +107,9 @@ struct PhysicsWorld::Joint {
     std::unique_ptr<btTypedConstraint> constraint;
 };
 
-PhysicsWorld::PhysicsWorld() : _bt(std::make_unique<Bullets>()) { _bt->world.setGravity(ToBt(_gravity)); }
+PhysicsWorld::PhysicsWorld() : _bt(std::make_unique<Bullets>()) {
+    _bt->world.setGravity(ToBt(_gravity));
+}
 
 PhysicsWorld::~PhysicsWorld() {
     // Constraints reference bodies, so they go first.
@@ -105,7 +117,9 @@ PhysicsWorld::~PhysicsWorld() {
     while (!_bodies.empty()) RemoveBodyAt(_bodies.size() - 1);
 }
 
-btDiscreteDynamicsWorld& PhysicsWorld::Bullet() const { return _bt->world; }
+btDiscreteDynamicsWorld& PhysicsWorld::Bullet() const {
+    return _bt->world;
+}
 
 long PhysicsWorld::FindBody(Entity e) const {
     if (e.Index >= _bodyByIndex.size() || _bodyByIndex[e.Index] < 0) return -1;
@@ -171,8 +185,9 @@ void PhysicsWorld::RemoveStale(EntityManager& entities) {
         if (staleBody[i]) RemoveBodyAt(i);
 }
 
-void PhysicsWorld::CreateBody(Entity e, Vector3 position, Quaternion rotation, const PhysicsCollider& collider,
-                              const PhysicsBody* mass, const PhysicsVelocity* velocity) {
+void PhysicsWorld::CreateBody(Entity e, Vector3 position, Quaternion rotation,
+                              const PhysicsCollider& collider, const PhysicsBody* mass,
+                              const PhysicsVelocity* velocity) {
     auto b = std::make_unique<Body>();
     b->entity = e;
     b->dynamic = mass && mass->Mass > 0;

@@ -7,7 +7,9 @@
 
 namespace Engine::Ecs {
 
-StepPhysicsWorldSystem::StepPhysicsWorldSystem() { UpdateAfter<BuildPhysicsWorldSystem>(); }
+StepPhysicsWorldSystem::StepPhysicsWorldSystem() {
+    UpdateAfter<BuildPhysicsWorldSystem>();
+}
 
 void StepPhysicsWorldSystem::OnCreate() {
     _build = &GetWorld().GetOrCreateSystem<BuildPhysicsWorldSystem>();

@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "support/TempDir.h"
 #include "engine/core/Assets.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -19,6 +18,7 @@
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/SettingsReader.h"
+#include "support/TempDir.h"
 
 namespace Engine::Ecs::ConversionTests {
 
@@ -134,13 +134,15 @@ TEST_F(ConversionFixture, TreeBecomesEntitiesWithPlacementAndParentsAndTheAuthor
     ASSERT_EQ(placed.CalculateEntityCount(), 3);
     Entity rig = em().CreateQuery(QueryDesc().With<Translation>().Without<Parent>()).GetSingletonEntity();
     EXPECT_EQ(em().GetComponent<Translation>(rig).Value, Vector3(1, 0, 0));
-    EXPECT_NEAR((em().GetComponent<Rotation>(rig).Value * Vector3(0, 0, 1)).x, 1, 1e-5) << "turned 90 about Y";
+    EXPECT_NEAR((em().GetComponent<Rotation>(rig).Value * Vector3(0, 0, 1)).x, 1, 1e-5)
+        << "turned 90 about Y";
     Entity arm = em().CreateQuery(QueryDesc().With<Parent>()).GetSingletonEntity();
     EXPECT_EQ(em().GetComponent<Parent>(arm).Value, rig);
     EXPECT_NEAR(glm::distance(em().GetComponent<Translation>(arm).Value, Vector3(0, 0, 4)), 0, 1e-5)
         << "children are placed relative to their parent, the parent's scale folded in";
-    EXPECT_NEAR(glm::distance(WorldPlacement(em(), arm).Position, scene.Find("Rig/Arm")->transform().Position()), 0,
-                1e-5);
+    EXPECT_NEAR(
+        glm::distance(WorldPlacement(em(), arm).Position, scene.Find("Rig/Arm")->transform().Position()), 0,
+        1e-5);
     Entity hand = em().CreateQuery(QueryDesc().With<Disabled>()).GetSingletonEntity();
     EXPECT_EQ(em().GetComponent<Parent>(hand).Value, arm);
 
@@ -169,18 +171,21 @@ TEST_F(ConversionFixture, ReferencedTemplateConvertsOnceIntoAPrefabWithItsGroupA
     for (Entity e : group) EXPECT_TRUE(em().HasComponent<Prefab>(e));
     const Limbs& limbs = em().GetComponent<Limbs>(prefab);
     EXPECT_FALSE(em().HasComponent<Parent>(limbs.First)) << "bodies move in world space";
-    EXPECT_NEAR(em().GetComponent<Translation>(limbs.Second).Value.y, 0.55f, 1e-5) << "template-space placement";
+    EXPECT_NEAR(em().GetComponent<Translation>(limbs.Second).Value.y, 0.55f, 1e-5)
+        << "template-space placement";
     EXPECT_EQ(em().CreateQuery(QueryDesc().With<PhysicsJoint>().IncludePrefabs()).CalculateEntityCount(), 2);
     Entity badge = group[4];
-    EXPECT_EQ(em().GetComponent<Parent>(badge).Value, limbs.First) << "a plain child keeps following its body";
+    EXPECT_EQ(em().GetComponent<Parent>(badge).Value, limbs.First)
+        << "a plain child keeps following its body";
 
     // A copy of the template carries its joints over to its own bodies.
     Entity copy = em().Instantiate(prefab);
     const Limbs& copied = em().GetComponent<Limbs>(copy);
     PhysicsJoint hinge;
-    em().CreateQuery(QueryDesc().With<PhysicsJoint>()).ForEach<const PhysicsJoint>([&](const PhysicsJoint& j) {
-        if (j.Kind == JointKind::Hinge) hinge = j;
-    });
+    em().CreateQuery(QueryDesc().With<PhysicsJoint>())
+        .ForEach<const PhysicsJoint>([&](const PhysicsJoint& j) {
+            if (j.Kind == JointKind::Hinge) hinge = j;
+        });
     EXPECT_EQ(hinge.BodyA, copied.First);
     EXPECT_EQ(hinge.BodyB, copied.Second);
     EXPECT_NEAR(glm::distance(hinge.PivotA, Vector3(0, -0.35f, 0)), 0, 1e-5);
@@ -201,7 +206,9 @@ TEST_F(ConversionFixture, ConvertedRagdollDroppedOnAPlatformBoxComesToRest) {
     box->SetBox({0, -0.5f, 0}, {6, 1, 6});
     box->SetEnabled(true);
 
-    Entity prefab = em().GetComponent<TemplateRef>(em().CreateQuery(QueryDesc().With<TemplateRef>()).GetSingletonEntity()).Value;
+    Entity prefab =
+        em().GetComponent<TemplateRef>(em().CreateQuery(QueryDesc().With<TemplateRef>()).GetSingletonEntity())
+            .Value;
     Entity ragdoll = em().Instantiate(prefab);
     for (Entity e : em().GetComponent<LinkedEntityGroup>(ragdoll).Entities)
         if (auto* v = em().TryGetComponent<PhysicsVelocity>(e)) v->Linear = {1, 4, 0};
@@ -245,7 +252,8 @@ TEST_F(ConversionFixture, ABrokenComponentIsLoggedAndTheRestConverts) {
     EXPECT_NE(errors[0].find("shape"), std::string::npos) << errors[0];
     EXPECT_NE(errors[1].find("refers to itself"), std::string::npos) << errors[1];
     EXPECT_NE(errors[2].find("'NoBody' has no PhysicsBodyAuthoring"), std::string::npos) << errors[2];
-    EXPECT_EQ(em().CreateQuery(QueryDesc().With<PhysicsCollider>()).CalculateEntityCount(), 2);  // Loose, Fine
+    EXPECT_EQ(em().CreateQuery(QueryDesc().With<PhysicsCollider>()).CalculateEntityCount(),
+              2);  // Loose, Fine
     EXPECT_EQ(em().CreateQuery(QueryDesc().With<PhysicsJoint>()).CalculateEntityCount(), 0);
 }
 

@@ -50,7 +50,7 @@ TEST_F(EntityStaticBoxFixture, APurgeFirstThenDisablingLeavesTheEntityNowInItsSl
     GameObject& go = scene.CreateObject("Platform");
     EntityStaticBox& box = AddBox(go);
     EntityManager& em = world->Entities();
-    em.DestroyEntity(box.BoxEntity());          // the level purge
+    em.DestroyEntity(box.BoxEntity());                 // the level purge
     Entity newcomer = em.CreateEntity(Translation{});  // reuses the freed slot
     ASSERT_EQ(newcomer.Index, box.BoxEntity().Index);
 

@@ -40,7 +40,8 @@ struct PhysicsFixture : ::testing::Test {
         PhysicsCollider sphere;
         sphere.Shape = ColliderShape::Sphere;
         sphere.Radius = radius;
-        return em.CreateEntity(Translation{at}, Rotation{}, sphere, PhysicsBody{}, PhysicsVelocity{velocity, {}});
+        return em.CreateEntity(Translation{at}, Rotation{}, sphere, PhysicsBody{},
+                               PhysicsVelocity{velocity, {}});
     }
     Vector3 Position(Entity e) { return em.GetComponent<Translation>(e).Value; }
 };
@@ -50,8 +51,8 @@ struct PhysicsFixture : ::testing::Test {
 Entity MakeRagdollTemplate(EntityManager& em) {
     std::vector<Entity> group;
     auto body = [&](Vector3 at, PhysicsCollider shape, float mass) {
-        Entity e = em.CreateEntity(Prefab{}, Translation{at}, Rotation{}, shape, PhysicsBody{mass, 0.05f, 0.3f},
-                                   PhysicsVelocity{});
+        Entity e = em.CreateEntity(Prefab{}, Translation{at}, Rotation{}, shape,
+                                   PhysicsBody{mass, 0.05f, 0.3f}, PhysicsVelocity{});
         group.push_back(e);
         return e;
     };
@@ -224,7 +225,8 @@ TEST_F(PhysicsFixture, JointLimitsHoldAboutTheAxesTheyName) {
     for (const Case& c : cases) {
         PhysicsCollider bar;
         bar.Size = {1, 0.2f, 0.2f};
-        Entity body = em.CreateEntity(Translation{{0.5f, 0, 0}}, Rotation{}, bar, PhysicsBody{}, PhysicsVelocity{});
+        Entity body =
+            em.CreateEntity(Translation{{0.5f, 0, 0}}, Rotation{}, bar, PhysicsBody{}, PhysicsVelocity{});
         PhysicsJoint j;
         j.Kind = c.kind;
         j.BodyB = body;
