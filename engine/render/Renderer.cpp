@@ -27,6 +27,11 @@ void Uniform(GLint location, Vector3 v) {
 
 }  // namespace
 
+namespace {
+// The renderer of the running window: the newest one alive.
+Renderer* g_current = nullptr;
+}  // namespace
+
 Renderer::Renderer(GlslDialect dialect, int shadowResolution) {
     _lit = std::make_unique<ShaderProgram>("lit", ShaderSources::kLitVertex, ShaderSources::kLitFragment,
                                            dialect);
@@ -43,11 +48,15 @@ Renderer::Renderer(GlslDialect dialect, int shadowResolution) {
           p.Uniform("uFogColor"),       p.Uniform("uFogRange")};
     _depthLightViewProj = _depth->Uniform("uLightViewProj");
     glGenBuffers(1, &_instanceBuffer);
+    g_current = this;
 }
 
 Renderer::~Renderer() {
+    if (g_current == this) g_current = nullptr;
     glDeleteBuffers(1, &_instanceBuffer);
 }
+
+Renderer* Renderer::Current() { return g_current; }
 
 void Renderer::BeginFrame() {
     _queue.Begin();
