@@ -1,5 +1,10 @@
 #include "engine/render/MeshRenderer.h"
 
+#include "engine/ecs/EntityManager.h"
+#include "engine/ecs/conversion/ConversionContext.h"
+#include "engine/render/RenderMesh.h"
+#include "engine/scene/GameObject.h"
+
 #include <algorithm>
 #include <stdexcept>
 #include <string>
@@ -121,6 +126,11 @@ void MeshRenderer::DestroyOwnedExcept(const std::vector<MaterialId>& keep) {
         MaterialLibrary::Instance().Destroy(id);
         return true;
     });
+}
+
+void MeshRenderer::Convert(Ecs::Entity entity, Ecs::ConversionContext& ctx) {
+    ShadowFlags shadows = static_cast<ShadowFlags>((_castShadows ? ShadowCast : 0) | (_receiveShadows ? ShadowReceive : 0));
+    ctx.Entities().AddComponent(entity, RenderMesh{_mesh, SharedMaterial(0), transform().LossyScale(), _tint, shadows});
 }
 
 }  // namespace Engine::Render

@@ -13,11 +13,13 @@
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/RenderTypes.h"
+#include "engine/ecs/conversion/IConvertToEntity.h"
 #include "engine/scene/Component.h"
 
 namespace Engine::Render {
 
-class MeshRenderer : public Component {
+/// Converted to an entity (a template part, say), it becomes a RenderMesh with its first material.
+class MeshRenderer : public Component, public Ecs::IConvertToEntity {
 public:
     MeshRenderer();
     ~MeshRenderer() override;
@@ -25,6 +27,7 @@ public:
     void Read(SettingsReader& reader) override;
     void OnEnable() override;
     void OnDisable() override;
+    void Convert(Ecs::Entity entity, Ecs::ConversionContext& ctx) override;
 
     MeshId Mesh() const { return _mesh; }
     void SetMesh(MeshId mesh) { _mesh = mesh; }

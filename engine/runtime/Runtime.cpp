@@ -4,6 +4,7 @@
 
 #include "engine/core/Time.h"
 #include "engine/ecs/World.h"
+#include "engine/ecs/conversion/ConvertScene.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/input/Input.h"
 #include "engine/routine/Routines.h"
@@ -24,6 +25,8 @@ Runtime::Runtime(RuntimeOptions options)
         Ecs::World::CreateDefault();
         _ownsWorld = true;
     }
+    // After the containers: authored entity objects are converted once their scene is injected.
+    _subscriptions += _scenes->OnSceneBuilt.Subscribe([](Scene& s) { Ecs::ConvertScene(s, Ecs::World::Default()); });
 }
 
 Runtime::~Runtime() {
