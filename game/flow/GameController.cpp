@@ -3,6 +3,9 @@
 #include "engine/core/Format.h"
 #include "engine/core/Log.h"
 #include "engine/core/Trace.h"
+#include "engine/ecs/EntityManager.h"
+#include "engine/ecs/World.h"
+#include "engine/ecs/physics/PhysicsComponents.h"
 #include "engine/input/Input.h"
 #include "engine/rx/Scheduler.h"
 #include "engine/scene/ComponentRegistry.h"
@@ -10,6 +13,7 @@
 #include "engine/scene/SettingsReader.h"
 #include "engine/services/PreferenceStore.h"
 #include "game/analytics/AdsManager.h"
+#include "game/enemies/RagdollComponents.h"
 
 namespace Brimvale {
 
@@ -71,7 +75,13 @@ void GameController::LoadLevel() {
 }
 
 void GameController::CloseLevel() {
-    if (PurgeLevelEntities) PurgeLevelEntities();
+    // Every entity of the level goes; the ragdoll template reference and the physics settings stay
+    // (templates and disabled entities are not matched by an ordinary query).
+    if (Engine::Ecs::World::HasDefault()) {
+        auto& em = Engine::Ecs::World::Default().Entities();
+        em.DestroyEntity(em.CreateQuery(
+            Engine::Ecs::QueryDesc().Without<ECS::RagdollPrefabRef, Engine::Ecs::PhysicsStep>()));
+    }
     Engine::Trace::Emit("level_closed", {{"level", LevelNumber.Value()}});
     OnLevelClosed.Raise();
 }

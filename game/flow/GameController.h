@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 
 #include "engine/rx/ObservableValue.h"
 #include "engine/rx/Signal.h"
@@ -44,9 +43,6 @@ public:
     /// The level scene index of level n with c looping scenes: 0 for the tutorial, else
     /// ((n - 1) rem c) + 1; with c = 0 the index is n.
     static int LevelSceneIndex(int levelNumber, int levelScenesCount);
-    /// Removes every entity of the level from the entity world (ragdoll template reference and
-    /// physics settings stay). Set by the entity world integration; empty when there is none.
-    static inline std::function<void()> PurgeLevelEntities;
 
 private:
     int _levelScenesCount = 0;

@@ -12,7 +12,8 @@ int main(int argc, char** argv) {
     // Tests render and play sound without a display or sound card unless told otherwise.
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
-    Engine::Log::SetLevel(Engine::LogLevel::None);
+    // Quiet unless BRIMVALE_TEST_LOG is set (then warnings and errors are printed).
+    Engine::Log::SetLevel(std::getenv("BRIMVALE_TEST_LOG") ? Engine::LogLevel::Warning : Engine::LogLevel::None);
     Engine::Assets::SetRoot(BRIMVALE_ASSETS_DIR);
     Engine::Random::Seed(12345);
     return RUN_ALL_TESTS();

@@ -1,0 +1,84 @@
+#include "game/enemies/RagdollSpawnSystem.h"
+
+#include <climits>
+
+#include "engine/core/Random.h"
+#include "engine/core/Trace.h"
+#include "engine/ecs/Components.h"
+#include "engine/ecs/EntityManager.h"
+#include "engine/ecs/SystemRegistry.h"
+#include "engine/ecs/physics/PhysicsComponents.h"
+#include "game/core/ConfigRefs.h"
+#include "game/enemies/RagdollComponents.h"
+#include "game/enemies/RagdollSpawner.h"
+
+namespace Brimvale::ECS {
+
+using namespace Engine::Ecs;
+
+void RagdollSpawnSystem::OnCreate() {
+    // A random 32-bit value from the shared source, read as unsigned.
+    _random.seed(static_cast<uint32_t>(Engine::Random::Range(INT_MIN, INT_MAX)));
+    RequireSingletonForUpdate<RagdollPrefabRef>();
+}
+
+void RagdollSpawnSystem::OnStartRunning() {
+    // Once per run: the reference entity is never destroyed, and requests keep queueing meanwhile.
+    if (_lifetimeDisposables.Count() > 0) return;
+    _lifetimeDisposables += Ragdolls::RagdollSpawner::OnSpawnRagdoll().Subscribe(
+        [this](const Ragdolls::RagdollSpawnCommand& c) { _commands.push_back(c); });
+}
+
+void RagdollSpawnSystem::OnDestroy() {
+    _lifetimeDisposables.Clear();
+    _commands.clear();
+}
+
+float RagdollSpawnSystem::Draw(float min, float max) {
+    return std::uniform_real_distribution<float>(min, max)(_random);
+}
+
+void RagdollSpawnSystem::OnUpdate() {
+    EntityManager& em = Entities();
+    Entity prefab = em.GetSingleton<RagdollPrefabRef>().RagdollPrefab;
+    while (!_commands.empty()) {
+        Ragdolls::RagdollSpawnCommand command = _commands.front();
+        _commands.pop_front();
+        Entity root = em.Instantiate(prefab);
+        std::vector<Entity> group;
+        if (auto* linked = em.TryGetComponent<LinkedEntityGroup>(root)) group = linked->Entities;
+        else group.push_back(root);
+        for (Entity e : group) {
+            if (!em.HasComponent<Translation>(e) || em.HasComponent<Parent>(e)) continue;
+            auto& t = em.GetComponent<Translation>(e);
+            t.Value = command.Position + command.Rotation * t.Value;
+            if (auto* r = em.TryGetComponent<Rotation>(e)) r->Value = command.Rotation * r->Value;
+        }
+        RagdollComponent parts = em.GetComponent<RagdollComponent>(root);
+        for (Entity part : {parts.Head, parts.Torso, parts.Hips, parts.LeftUpperArm, parts.RightUpperArm,
+                            parts.LeftUpperLeg, parts.RightUpperLeg})
+            AddImpulse(command, part);
+        float yaw = Engine::Math::ToEuler(command.Rotation).y;
+        if (yaw > 180) yaw -= 360;
+        Engine::Trace::Emit("ragdoll_spawned",
+                            {{"position", {command.Position.x, command.Position.y, command.Position.z}},
+                             {"rotationY", yaw}});
+    }
+}
+
+void RagdollSpawnSystem::AddImpulse(const Ragdolls::RagdollSpawnCommand& command, Entity bodyPart) {
+    const Configs::RagdollConfig& cfg = *ConfigRefs::Instance()->RagdollConfig;
+    float d = cfg.MaxAngleDeviation;
+    float x = Draw(-d, d), y = Draw(-d, d), z = Draw(-d, d);
+    Engine::Quaternion q = Engine::Math::Euler(x, y, z);
+    float s = Draw(0.5f, 1.0f);
+    float w = Draw(-1.0f, 1.0f);
+    auto* v = Entities().TryGetComponent<PhysicsVelocity>(bodyPart);
+    if (!v) return;  // a limb without a body: content error, nothing to throw
+    v->Linear = (q * command.Impulse) * s;
+    v->Angular = cfg.Angular * 3.1415927f * w;
+}
+
+}  // namespace Brimvale::ECS
+
+ENGINE_REGISTER_SYSTEM(Brimvale::ECS::RagdollSpawnSystem);

@@ -1,0 +1,15 @@
+#include "game/enemies/RagdollSpawnTest.h"
+
+#include "engine/input/Input.h"
+#include "engine/scene/ComponentRegistry.h"
+#include "game/enemies/RagdollSpawner.h"
+
+namespace Brimvale::Ragdolls {
+
+void RagdollSpawnTest::Update() {
+    if (Engine::Input::GetKeyDown("Space")) RagdollSpawner::SpawnRagdoll({1, 0, 1}, -45, {0, 75, 0});
+}
+
+}  // namespace Brimvale::Ragdolls
+
+ENGINE_REGISTER_COMPONENT(Brimvale::Ragdolls::RagdollSpawnTest);

@@ -1,0 +1,14 @@
+#include "game/enemies/RagdollSpawner.h"
+
+namespace Brimvale::Ragdolls {
+
+Engine::Signal<RagdollSpawnCommand>& RagdollSpawner::OnSpawnRagdoll() {
+    static Engine::Signal<RagdollSpawnCommand> signal;
+    return signal;
+}
+
+void RagdollSpawner::SpawnRagdoll(Engine::Vector3 position, float rotationY, Engine::Vector3 impulse) {
+    OnSpawnRagdoll().Raise(RagdollSpawnCommand(position, rotationY, impulse));
+}
+
+}  // namespace Brimvale::Ragdolls
