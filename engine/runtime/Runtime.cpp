@@ -7,6 +7,7 @@
 #include "engine/ecs/conversion/ConvertScene.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/input/Input.h"
+#include "engine/render/CameraRig.h"
 #include "engine/routine/Routines.h"
 #include "engine/rx/Scheduler.h"
 #include "engine/services/PreferenceStore.h"
@@ -79,7 +80,7 @@ void Runtime::Frame(float realDelta) {
 
     // 7. Late update, camera rig, end of frame routines.
     _scenes->RunLateUpdate();
-    if (OnCameraRig) OnCameraRig();
+    Render::CameraRig::UpdateAll();
     Routines::TickEndOfFrame();
 
     // 8. Render, deferred destruction, scene activation; progress reaches the disk.

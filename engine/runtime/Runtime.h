@@ -41,7 +41,6 @@ public:
     /// Extra work at fixed points of the frame (platform layers plug in here).
     std::function<void()> OnFixedStep;     // after FixedUpdate of each fixed step (scene physics)
     std::function<void()> OnAfterUpdate;   // after Update (step 4)
-    std::function<void()> OnCameraRig;     // step 7, after LateUpdate
 
 private:
     std::unique_ptr<SceneManager> _scenes;
