@@ -15,6 +15,7 @@
 #include "engine/core/Trace.h"
 #include "engine/input/Input.h"
 #include "engine/input/ScriptedInput.h"
+#include "engine/render/ParticleRenderer.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Window.h"
 #include "engine/runtime/Runtime.h"
@@ -85,8 +86,10 @@ int Run(const Engine::LaunchOptions& o, const char* argv0) {
             runtime.OnRender = [&] {
                 auto* r = display.renderer.get();
                 r->SubmitSceneRenderers();
+                Engine::Render::RenderView view = Engine::Render::Renderer::MainView();
+                Engine::Render::ParticleRenderer::SubmitAll(r->Queue(), view);
                 Engine::Vector2Int size = display.window->DrawableSize();
-                r->Render(Engine::Render::Renderer::MainView(), size.x, size.y);
+                r->Render(view, size.x, size.y);
                 if (!o.screenshot.empty() && frame == o.screenshotFrame) r->SaveScreenshot(o.screenshot);
                 display.window->SwapBuffers();
             };
