@@ -70,9 +70,9 @@ void ParticleSystem::LateUpdate() {
 }
 
 template <typename F>
-void ParticleSystem::ForSelfOrTree(bool withChildren, F&& f) const {
+void ParticleSystem::ForSelfOrTree(bool withChildren, F&& f) {
     if (!withChildren) {
-        f(const_cast<ParticleSystem&>(*this));
+        f(*this);
         return;
     }
     for (ParticleSystem* s : gameObject().GetComponentsInChildren<ParticleSystem>()) f(*s);
@@ -98,9 +98,10 @@ void ParticleSystem::Clear(bool withChildren) {
 }
 
 bool ParticleSystem::IsAlive(bool withChildren) const {
-    bool alive = false;
-    ForSelfOrTree(withChildren, [&alive](ParticleSystem& s) { alive = alive || s._emitter.IsAlive(); });
-    return alive;
+    if (_emitter.IsAlive() || !withChildren) return _emitter.IsAlive();
+    for (const ParticleSystem* s : gameObject().GetComponentsInChildren<ParticleSystem>())
+        if (s->_emitter.IsAlive()) return true;
+    return false;
 }
 
 ParticleEmitterPlacement ParticleSystem::Placement() const {

@@ -50,7 +50,7 @@ public:
 
 private:
     template <typename F>
-    void ForSelfOrTree(bool withChildren, F&& f) const;
+    void ForSelfOrTree(bool withChildren, F&& f);
     ParticleEmitterPlacement Placement() const;
     void Unregister();
 
