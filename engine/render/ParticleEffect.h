@@ -17,11 +17,12 @@
 //   "render": "billboard" | "mesh", "mesh": "box 1x1x1", "material": "Effect",
 //   "castShadows": false, "stopAction": "none" | "disable" | "destroy"
 //
-// Shapes, in the emitter's local space: a cone opens around +Y ("angle" is its half angle, the
-// particles start on a disc of "radius"); a sphere sends them every way from inside "radius"; a
-// hemisphere only upward; an arc lies in the X-Z plane, "arc" degrees centred on +Z, sending the
-// particles outward from "radius" within "angle" degrees of the radial line, and with "sweep" the
-// emission point travels across the arc over the duration (a swoosh).
+// Shapes, in the emitter's local space: a point sends particles within "angle" degrees of +Y; a
+// cone does the same from a disc of "radius" in the X-Z plane; a sphere sends them every way from
+// inside "radius", a hemisphere only upward; an arc lies in the X-Z plane, "arc" degrees centred
+// on +Z, sending them outward from "radius" within "angle" degrees of the radial line, and with
+// "sweep" the emission point travels across the arc over the duration (a swoosh). Bursts at or
+// after the duration of an effect that does not loop never fire.
 #pragma once
 
 #include <string>
