@@ -1,0 +1,152 @@
+#include "engine/ui/Canvas.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Log.h"
+#include "engine/core/Screen.h"
+#include "engine/scene/ComponentRegistry.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/SettingsReader.h"
+#include "engine/ui/Graphic.h"
+
+ENGINE_REGISTER_COMPONENT(Engine::Ui::Canvas);
+
+namespace Engine::Ui {
+
+namespace {
+std::vector<Canvas*>& Registry() {
+    static std::vector<Canvas*> canvases;  // in the order they were enabled
+    return canvases;
+}
+}  // namespace
+
+Canvas::~Canvas() {
+    Unregister();
+}
+
+void Canvas::Read(SettingsReader& reader) {
+    Vector2 reference = _reference;
+    reader.Optional("referenceResolution", reference);
+    if (reference.x <= 0 || reference.y <= 0)
+        reader.Fail("referenceResolution", "width and height must be above 0");
+    _reference = reference;
+    float match = _match;
+    reader.Optional("matchWidthOrHeight", match);
+    if (match < 0 || match > 1) reader.Fail("matchWidthOrHeight", "must be from 0 (width) to 1 (height)");
+    _match = match;
+    reader.Optional("sortOrder", _sortOrder);
+}
+
+void Canvas::SetReferenceResolution(Vector2 r) {
+    _reference = {std::max(r.x, 1.0f), std::max(r.y, 1.0f)};
+}
+
+void Canvas::OnEnable() {
+    if (_registered) return;
+    Registry().push_back(this);
+    _registered = true;
+}
+
+void Canvas::OnDisable() {
+    Unregister();
+    _elements.clear();
+}
+
+void Canvas::Unregister() {
+    if (!_registered) return;
+    std::erase(Registry(), this);
+    _registered = false;
+}
+
+float Canvas::ScaleFactor() const {
+    // A blend in log space, so that a screen twice as wide and half as tall as the reference gives
+    // a scale of 1 at the midpoint rather than 1.25.
+    const float w = std::log2(static_cast<float>(Screen::Width()) / _reference.x);
+    const float h = std::log2(static_cast<float>(Screen::Height()) / _reference.y);
+    return std::exp2(Math::Lerp(w, h, _match));
+}
+
+Vector2 Canvas::Size() const {
+    const float s = ScaleFactor();
+    return {static_cast<float>(Screen::Width()) / s, static_cast<float>(Screen::Height()) / s};
+}
+
+Vector2 Canvas::CanvasToScreen(Vector2 p) const {
+    const float s = ScaleFactor();
+    return {p.x * s, static_cast<float>(Screen::Height()) - p.y * s};
+}
+
+Vector2 Canvas::ScreenToCanvas(Vector2 p) const {
+    const float s = ScaleFactor();
+    return {p.x / s, (static_cast<float>(Screen::Height()) - p.y) / s};
+}
+
+Vector2 Canvas::CanvasToScreen(const Canvas* canvas, Vector2 p) {
+    if (canvas) return canvas->CanvasToScreen(p);
+    return {p.x, static_cast<float>(Screen::Height()) - p.y};
+}
+
+Vector2 Canvas::ScreenToCanvas(const Canvas* canvas, Vector2 p) {
+    if (canvas) return canvas->ScreenToCanvas(p);
+    return {p.x, static_cast<float>(Screen::Height()) - p.y};
+}
+
+Rect Canvas::CanvasToScreenRect(Rect r) const {
+    const Vector2 a = CanvasToScreen({r.x, r.y + r.height});
+    const Vector2 b = CanvasToScreen({r.x + r.width, r.y});
+    return {a.x, a.y, b.x - a.x, b.y - a.y};
+}
+
+void Canvas::Refresh() {
+    _elements.clear();
+    if (!IsActiveAndEnabled()) return;
+    Collect(gameObject(), LayoutFrame::OfCanvas(this));
+}
+
+void Canvas::Collect(GameObject& go, const LayoutFrame& frame) {
+    if (go.IsDestroying()) return;
+    for (Graphic* g : go.GetComponents<Graphic>())
+        if (g->IsActiveAndEnabled()) _elements.push_back({g, frame, frame.CanvasRect()});
+    for (Transform* child : go.transform().Children()) {
+        GameObject& cg = child->gameObject();
+        if (!cg.ActiveSelf()) continue;
+        // A canvas inside this one draws itself.
+        if (const Canvas* nested = cg.GetComponent<Canvas>(); nested && nested->Enabled()) continue;
+        Collect(cg, frame.Child(cg));
+    }
+}
+
+void Canvas::BuildDrawList(Render::DrawList2D& out) const {
+    for (const Element& e : _elements)
+        if (const Graphic* g = e.graphic.Get()) g->Populate({out, this, e.frame, e.rect});
+}
+
+Graphic* Canvas::Raycast(Vector2 screenPoint) const {
+    const Vector2 p = ScreenToCanvas(screenPoint);
+    for (auto it = _elements.rbegin(); it != _elements.rend(); ++it) {
+        Graphic* g = it->graphic.Get();
+        if (!g || !g->RaycastTarget() || !g->IsActiveAndEnabled()) continue;
+        if (g->Hit(it->rect, p)) return g;
+    }
+    return nullptr;
+}
+
+std::vector<Canvas*> Canvas::All() {
+    std::vector<Canvas*> out = Registry();
+    std::stable_sort(out.begin(), out.end(),
+                     [](const Canvas* a, const Canvas* b) { return a->_sortOrder < b->_sortOrder; });
+    return out;
+}
+
+const Render::DrawList2D& Canvas::BuildDrawLists() {
+    static Render::DrawList2D list;
+    list.Clear();
+    for (Canvas* c : All()) {
+        c->Refresh();
+        c->BuildDrawList(list);
+    }
+    return list;
+}
+
+}  // namespace Engine::Ui

@@ -1,0 +1,83 @@
+// The root of an interface tree drawn over the 3D scene. Its children are laid out in canvas
+// units, scaled to the screen from a reference resolution: the scale follows the screen's width,
+// its height, or a blend of the two (`matchWidthOrHeight` 0 = width, 1 = height). Elements draw in
+// hierarchy order, so later siblings are on top and get touches first; canvases with a higher
+// sort order draw over (and take touches before) those with a lower one.
+//
+// Scene settings: "referenceResolution" ([1080, 1920]), "matchWidthOrHeight" (0.5), "sortOrder" (0).
+#pragma once
+
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/core/Object.h"
+#include "engine/render/Draw2D.h"
+#include "engine/scene/Component.h"
+#include "engine/ui/LayoutFrame.h"
+
+namespace Engine::Ui {
+
+class Graphic;
+
+class Canvas : public Component {
+public:
+    /// A graphic of this canvas as laid out by the last Refresh.
+    struct Element {
+        WeakRef<Graphic> graphic;
+        LayoutFrame frame;
+        Rect rect;  // canvas units
+    };
+
+    ~Canvas() override;
+    void Read(SettingsReader& reader) override;
+    void OnEnable() override;
+    void OnDisable() override;
+
+    Vector2 ReferenceResolution() const { return _reference; }
+    void SetReferenceResolution(Vector2 r);
+    float MatchWidthOrHeight() const { return _match; }
+    void SetMatchWidthOrHeight(float m) { _match = Math::Clamp01(m); }
+    int SortOrder() const { return _sortOrder; }
+    void SetSortOrder(int order) { _sortOrder = order; }
+
+    /// Screen pixels per canvas unit, for the current screen size.
+    float ScaleFactor() const;
+    /// The canvas's size in canvas units (the screen divided by the scale factor).
+    Vector2 Size() const;
+    /// Canvas units (origin bottom left, y up) to screen pixels (origin top left, y down), and back.
+    Vector2 CanvasToScreen(Vector2 p) const;
+    Vector2 ScreenToCanvas(Vector2 p) const;
+    /// A canvas rectangle (lower-left corner) as a screen rectangle (top-left corner).
+    Rect CanvasToScreenRect(Rect r) const;
+
+    /// Lays out the tree and collects its enabled graphics on active objects in draw order.
+    void Refresh();
+    /// The graphics of the last Refresh, bottom first.
+    const std::vector<Element>& Elements() const { return _elements; }
+    /// Appends this canvas's graphics (after a Refresh) to `out`.
+    void BuildDrawList(Render::DrawList2D& out) const;
+    /// The topmost raycast target under a screen point among the last Refresh's elements, or null.
+    Graphic* Raycast(Vector2 screenPoint) const;
+
+    /// Enabled canvases on active objects, bottom first (sort order, then the order they were enabled).
+    static std::vector<Canvas*> All();
+    /// Refreshes every canvas and draws them all, bottom first, into one list that lives until the
+    /// next call. The frame loop hands it to the renderer (Renderer::SubmitDrawList).
+    static const Render::DrawList2D& BuildDrawLists();
+
+    /// Conversions for objects outside any canvas: canvas units are then screen pixels, y up.
+    static Vector2 CanvasToScreen(const Canvas* canvas, Vector2 p);
+    static Vector2 ScreenToCanvas(const Canvas* canvas, Vector2 p);
+
+private:
+    void Collect(GameObject& go, const LayoutFrame& frame);
+    void Unregister();
+
+    Vector2 _reference{1080, 1920};
+    float _match = 0.5f;
+    int _sortOrder = 0;
+    std::vector<Element> _elements;
+    bool _registered = false;
+};
+
+}  // namespace Engine::Ui

@@ -1,0 +1,151 @@
+#include "engine/ui/EventSystem.h"
+
+#include <map>
+#include <vector>
+
+#include "engine/core/Object.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Lifecycle.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+
+namespace Engine::Ui {
+
+namespace {
+
+struct HeldPointer {
+    WeakRef<Component> holder;  // empty when the pointer landed on a target without a handler
+    IPointerHandler* handler = nullptr;
+    WeakRef<Canvas> canvas;
+    Vector2 press{0}, last{0};
+};
+
+std::map<int, HeldPointer>& Held() {
+    static std::map<int, HeldPointer> held;
+    return held;
+}
+
+struct Hit {
+    Graphic* graphic = nullptr;
+    Canvas* canvas = nullptr;
+};
+
+Hit RaycastAll(Vector2 p) {
+    const std::vector<Canvas*> canvases = Canvas::All();
+    for (auto it = canvases.rbegin(); it != canvases.rend(); ++it)
+        if (Graphic* g = (*it)->Raycast(p)) return {g, *it};
+    return {};
+}
+
+// The nearest pointer handler on the hit object or its ancestors, up to the canvas.
+std::pair<Component*, IPointerHandler*> FindHandler(GameObject& go) {
+    for (Transform* t = &go.transform(); t; t = t->Parent()) {
+        GameObject& g = t->gameObject();
+        for (IPointerHandler* h : g.GetComponents<IPointerHandler>()) {
+            auto* c = dynamic_cast<Component*>(h);
+            if (c && c->IsActiveAndEnabled()) return {c, h};
+        }
+        if (g.GetComponent<Canvas>()) break;
+    }
+    return {nullptr, nullptr};
+}
+
+PointerEventData MakeData(const PointerEvent& e, const HeldPointer& held) {
+    PointerEventData d;
+    d.pointerId = e.id;
+    d.position = e.position;
+    d.pressPosition = held.press;
+    d.delta = e.position - held.last;
+    Hit hover = RaycastAll(e.position);
+    d.hovered = hover.graphic ? &hover.graphic->gameObject() : nullptr;
+    d.canvas = held.canvas.Get();
+    return d;
+}
+
+// The live handler of a held pointer; a holder switched off or destroyed since is dropped.
+IPointerHandler* LiveHandler(HeldPointer& held, Component*& component) {
+    component = held.holder.Get();
+    if (!held.handler || !component || !component->IsActiveAndEnabled() ||
+        component->gameObject().IsDestroying()) {
+        held.handler = nullptr;
+        held.holder.Reset();
+        return nullptr;
+    }
+    return held.handler;
+}
+
+void Release(int id, const PointerEvent& e) {
+    auto it = Held().find(id);
+    if (it == Held().end()) return;
+    HeldPointer held = it->second;
+    Held().erase(it);
+    Component* c = nullptr;
+    if (IPointerHandler* h = LiveHandler(held, c)) {
+        const PointerEventData d = MakeData(e, held);
+        Lifecycle::Invoke(*c, "HandlePointerUp", [&] { h->HandlePointerUp(d); });
+    }
+}
+
+}  // namespace
+
+void EventSystem::Process() {
+    for (Canvas* c : Canvas::All()) c->Refresh();
+    const std::vector<PointerEvent> events = Input::PointerEvents();  // a handler may feed input
+    for (const PointerEvent& e : events) Dispatch(e);
+}
+
+void EventSystem::Dispatch(const PointerEvent& e) {
+    switch (e.phase) {
+        case PointerPhase::Down: {
+            if (Held().count(e.id)) Release(e.id, e);  // its lift was never seen
+            const Hit hit = RaycastAll(e.position);
+            if (!hit.graphic) return;
+            HeldPointer held;
+            held.canvas = hit.canvas;
+            held.press = held.last = e.position;
+            auto [component, handler] = FindHandler(hit.graphic->gameObject());
+            held.holder = component;
+            held.handler = handler;
+            Held()[e.id] = held;
+            if (!handler) return;
+            PointerEventData d = MakeData(e, held);
+            d.hovered = &hit.graphic->gameObject();
+            Lifecycle::Invoke(*component, "HandlePointerDown", [&] { handler->HandlePointerDown(d); });
+            return;
+        }
+        case PointerPhase::Move: {
+            auto it = Held().find(e.id);
+            if (it == Held().end()) return;  // hovering, or a pointer that is not the interface's
+            Component* c = nullptr;
+            IPointerHandler* h = LiveHandler(it->second, c);
+            if (h) {
+                const PointerEventData d = MakeData(e, it->second);
+                Lifecycle::Invoke(*c, "HandleDrag", [&] { h->HandleDrag(d); });
+            }
+            if (auto again = Held().find(e.id); again != Held().end()) again->second.last = e.position;
+            return;
+        }
+        case PointerPhase::Up:
+            Release(e.id, e);
+            return;
+    }
+}
+
+Graphic* EventSystem::Raycast(Vector2 screenPoint) {
+    return RaycastAll(screenPoint).graphic;
+}
+
+bool EventSystem::IsPointerOverUi(int pointerId) {
+    return Held().count(pointerId) != 0;
+}
+
+Component* EventSystem::PointerHolder(int pointerId) {
+    auto it = Held().find(pointerId);
+    return it == Held().end() ? nullptr : it->second.holder.Get();
+}
+
+void EventSystem::Reset() {
+    Held().clear();
+}
+
+}  // namespace Engine::Ui

@@ -1,0 +1,38 @@
+// Routes this frame's pointer events to the interface. A pointer going down is offered to the
+// topmost raycast target under it, over every canvas (the highest sort order first); the nearest
+// handler on that object or its ancestors then holds the pointer until it lifts. A pointer that
+// lands on any raycast target is the interface's even without a handler, so nothing below it (the
+// joystick's touch area included) sees it. A holder that is switched off or destroyed loses the
+// pointer silently.
+#pragma once
+
+#include "engine/core/Math.h"
+#include "engine/input/Input.h"
+#include "engine/ui/IPointerHandler.h"
+
+namespace Engine {
+class Component;
+}
+
+namespace Engine::Ui {
+
+class Graphic;
+
+class EventSystem {
+public:
+    /// Lays out every canvas and dispatches Input::PointerEvents(). The frame loop calls it once a
+    /// frame, after input and before Update.
+    static void Process();
+    /// Dispatches one event (canvases as laid out by the last Refresh).
+    static void Dispatch(const PointerEvent& e);
+    /// The topmost raycast target under a screen point over all canvases (after their Refresh).
+    static Graphic* Raycast(Vector2 screenPoint);
+    /// Whether a pointer went down on the interface and is still held there.
+    static bool IsPointerOverUi(int pointerId);
+    /// The component holding a pointer, or null.
+    static Component* PointerHolder(int pointerId);
+    /// Forgets every held pointer (tests, scene teardown).
+    static void Reset();
+};
+
+}  // namespace Engine::Ui

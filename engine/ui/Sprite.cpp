@@ -1,0 +1,134 @@
+#include "engine/ui/Sprite.h"
+
+#include <stb_image.h>
+
+#include <algorithm>
+#include <map>
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Assets.h"
+#include "engine/core/Log.h"
+#include "engine/scene/SettingsReader.h"
+
+namespace Engine::Ui {
+
+namespace {
+
+constexpr const char* kManifest = "textures/sprites.json";
+
+struct SpriteCache {
+    std::map<std::string, Sprite> sprites;
+    nlohmann::json manifest;
+    bool manifestRead = false;
+};
+
+SpriteCache& Cache() {
+    static SpriteCache cache;
+    return cache;
+}
+
+std::string BaseName(const std::string& name) {
+    const std::string ext = ".png";
+    if (name.size() > ext.size() && name.compare(name.size() - ext.size(), ext.size(), ext) == 0)
+        return name.substr(0, name.size() - ext.size());
+    return name;
+}
+
+// The slicing border listed for a sprite; a malformed manifest is reported once and ignored.
+Vector4 BorderOf(const std::string& name) {
+    SpriteCache& cache = Cache();
+    if (!cache.manifestRead) {
+        cache.manifestRead = true;
+        if (Assets::Exists(kManifest)) {
+            try {
+                cache.manifest = nlohmann::json::parse(Assets::ReadText(kManifest));
+                if (!cache.manifest.is_object())
+                    throw std::runtime_error("expected an object of sprite names");
+            } catch (const std::exception& e) {
+                Log::Warning(std::string(kManifest) + ": " + e.what() + "; sprites have no slicing borders");
+                cache.manifest = nlohmann::json::object();
+            }
+        }
+    }
+    if (!cache.manifest.contains(name)) return Vector4(0);
+    const nlohmann::json& entry = cache.manifest[name];
+    const nlohmann::json border =
+        entry.is_object() && entry.contains("border") ? entry["border"] : nlohmann::json();
+    if (border.is_number()) return Vector4(border.get<float>());
+    if (border.is_array() && border.size() == 4 &&
+        std::all_of(border.begin(), border.end(), [](auto& v) { return v.is_number(); }))
+        return {border[0].get<float>(), border[1].get<float>(), border[2].get<float>(),
+                border[3].get<float>()};
+    Log::Warning(std::string(kManifest) + ": sprite \"" + name +
+                 "\": \"border\" must be a number or [left, bottom, right, top]");
+    return Vector4(0);
+}
+
+std::shared_ptr<const Render::Image2D> LoadPng(const std::string& name) {
+    const std::string file = "textures/" + name + ".png";
+    std::string bytes;
+    try {
+        bytes = Assets::ReadText(file);
+    } catch (const std::exception& e) {
+        Log::Warning("sprite \"" + name + "\" is missing (" + e.what() + "); drawing a plain quad");
+        return nullptr;
+    }
+    int w = 0, h = 0, channels = 0;
+    stbi_uc* data = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()),
+                                          static_cast<int>(bytes.size()), &w, &h, &channels, 4);
+    if (!data) {
+        Log::Warning("sprite \"" + name + "\": " + file + " is not a readable PNG (" + stbi_failure_reason() +
+                     "); drawing a plain quad");
+        return nullptr;
+    }
+    auto image = std::make_shared<Render::Image2D>();
+    image->width = w;
+    image->height = h;
+    image->pixels.assign(data, data + static_cast<size_t>(w) * h * 4);
+    stbi_image_free(data);
+    return image;
+}
+
+}  // namespace
+
+Sprite Sprite::Load(const std::string& requested) {
+    const std::string name = BaseName(requested);
+    if (name.empty()) return {};
+    auto& sprites = Cache().sprites;
+    if (auto it = sprites.find(name); it != sprites.end()) return it->second;
+    Sprite s;
+    s._name = name;
+    s._image = LoadPng(name);  // a failure is cached too, so it is reported once
+    if (s._image) s._border = BorderOf(name);
+    sprites.emplace(name, s);
+    return s;
+}
+
+void Sprite::ClearCache() {
+    Cache() = SpriteCache{};
+}
+
+Sprite Sprite::FromImage(std::string name, std::shared_ptr<const Render::Image2D> image, Vector4 border) {
+    Sprite s;
+    s._name = std::move(name);
+    s._image = std::move(image);
+    s._border = border;
+    return s;
+}
+
+void ReadSprite(const SettingsReader& reader, std::string_view field, Sprite& out) {
+    std::string name;
+    if (!reader.Has(field) || reader.Raw(field).is_null()) return;
+    reader.Field(field, name);
+    out = Sprite::Load(name);
+}
+
+void ReadSprites(const SettingsReader& reader, std::string_view field, std::vector<Sprite>& out) {
+    if (!reader.Has(field) || reader.Raw(field).is_null()) return;
+    std::vector<std::string> names;
+    reader.Field(field, names);
+    out.clear();
+    for (const std::string& n : names) out.push_back(Sprite::Load(n));
+}
+
+}  // namespace Engine::Ui
