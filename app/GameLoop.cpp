@@ -18,6 +18,7 @@
 #include "engine/render/ParticleRenderer.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Window.h"
+#include "engine/ui/Canvas.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/services/PreferenceStore.h"
 
@@ -88,6 +89,7 @@ int Run(const Engine::LaunchOptions& o, const char* argv0) {
                 r->SubmitSceneRenderers();
                 Engine::Render::RenderView view = Engine::Render::Renderer::MainView();
                 Engine::Render::ParticleRenderer::SubmitAll(r->Queue(), view);
+                r->SubmitDrawList(Engine::Ui::Canvas::BuildDrawLists());
                 Engine::Vector2Int size = display.window->DrawableSize();
                 r->Render(view, size.x, size.y);
                 if (!o.screenshot.empty() && frame == o.screenshotFrame) r->SaveScreenshot(o.screenshot);

@@ -8,6 +8,7 @@
 #include "engine/tween/TweenManager.h"
 #include "engine/input/Input.h"
 #include "engine/render/CameraRig.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/routine/Routines.h"
 #include "engine/rx/Scheduler.h"
 #include "engine/services/PreferenceStore.h"
@@ -64,8 +65,10 @@ void Runtime::Frame(float realDelta) {
         Time::SetInFixedStep(false);
     }
 
-    // 4. Start, Update, tickables, routines, scheduler streams.
+    // 4. Start, then the interface takes this frame's pointer events (a finger on a control is
+    // its own), then Update, tickables, routines, scheduler streams.
     _scenes->RunStart();
+    Ui::EventSystem::Process();
     _scenes->RunUpdate();
     if (OnAfterUpdate) OnAfterUpdate();
     _contexts->Tick();

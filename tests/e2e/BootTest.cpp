@@ -1,0 +1,96 @@
+// The game binary, headless: boot, saves, scripted input, bad data.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "Headless.h"
+#include "support/TempDir.h"
+
+using E2E::RunGame;
+
+namespace {
+std::string Prefs(const TestSupport::TempDir& d) { return (d.Path() / "prefs.json").string(); }
+std::string ReadFile(const std::filesystem::path& p) {
+    std::ifstream in(p);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+std::vector<std::string> LoadedScenes(const E2E::Result& r) {
+    std::vector<std::string> out;
+    for (auto& e : r.Events("scene_loaded")) out.push_back(e["scene"]);
+    return out;
+}
+}  // namespace
+
+TEST(Boot, FreshInstallGoesThroughLoadingAndMainToTheTutorial) {
+    TestSupport::TempDir d;
+    auto r = RunGame(d.Path(), {"--frames", "30", "--prefs", Prefs(d)});
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(LoadedScenes(r), (std::vector<std::string>{"Loading", "Main", "NLevel 0"}));
+    auto unloaded = r.Events("scene_unloaded");
+    ASSERT_GE(unloaded.size(), 1u);
+    EXPECT_EQ(unloaded[0]["scene"], "Loading");
+    auto level = r.Events("level_loaded");
+    ASSERT_EQ(level.size(), 1u);
+    EXPECT_EQ(level[0]["level"], 0);
+    EXPECT_TRUE(r.Events("error").empty()) << r.output;
+}
+
+TEST(Boot, SameArgumentsWriteTheSameTrace) {
+    TestSupport::TempDir a, b;
+    auto ra = RunGame(a.Path(), {"--frames", "40", "--seed", "7", "--prefs", Prefs(a)});
+    auto rb = RunGame(b.Path(), {"--frames", "40", "--seed", "7", "--prefs", Prefs(b)});
+    ASSERT_EQ(ra.status, 0);
+    EXPECT_EQ(ra.trace, rb.trace);
+}
+
+TEST(Boot, SavedLevelAndScriptedNextLevelKey) {
+    TestSupport::TempDir d;
+    d.Write("prefs.json", R"({"version": 1, "values": {"TmpLevel": 7}})");
+    d.Write("input.json", R"([{"t": 0.5, "key": "N"}])");
+    auto r = RunGame(d.Path(), {"--seconds", "1", "--prefs", Prefs(d), "--input", (d.Path() / "input.json").string()});
+    ASSERT_EQ(r.status, 0) << r.output;
+    auto level = r.Events("level_loaded");
+    ASSERT_EQ(level.size(), 2u);
+    EXPECT_EQ(level[0]["scene"], "NLevel 2");
+    EXPECT_EQ(level[1]["level"], 8);
+    EXPECT_EQ(level[1]["scene"], "NLevel 3");
+    EXPECT_FALSE(r.Events("prefs_saved").empty());
+    EXPECT_NE(ReadFile(d.Path() / "prefs.json").find("\"TmpLevel\": 8"), std::string::npos);
+}
+
+TEST(Boot, CorruptSaveIsKeptAsideAndTheGameStartsFresh) {
+    TestSupport::TempDir d;
+    d.Write("prefs.json", "{\"values\": {\"TmpLevel\": 3");
+    auto r = RunGame(d.Path(), {"--frames", "20", "--prefs", Prefs(d)});
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(ReadFile(d.Path() / "prefs.json.corrupt"), "{\"values\": {\"TmpLevel\": 3");
+    auto warnings = r.Events("warning");
+    ASSERT_FALSE(warnings.empty());
+    EXPECT_NE(warnings[0]["message"].get<std::string>().find("prefs.json"), std::string::npos);
+    EXPECT_EQ(r.Events("level_loaded")[0]["level"], 0);
+}
+
+TEST(Boot, MalformedSceneFailsWithItsLocation) {
+    TestSupport::TempDir d;
+    std::filesystem::copy(BRIMVALE_ASSETS_DIR, d.Path() / "assets", std::filesystem::copy_options::recursive);
+    d.Write("assets/scenes/NLevel 0.json",
+            R"({"objects": [{"name": "Floor", "components": [{"type": "Brimvale::GameController", "_levelScenesCount": "five"}]}]})");
+    auto r = RunGame(d.Path(), {"--frames", "30", "--prefs", Prefs(d), "--assets", (d.Path() / "assets").string()});
+    EXPECT_EQ(r.status, 1);
+    for (const char* part : {"scenes/NLevel 0.json", "'Floor'", "Brimvale::GameController", "'_levelScenesCount'"})
+        EXPECT_NE(r.output.find(part), std::string::npos) << r.output;
+}
+
+TEST(Boot, BadCommandLineAndInputScript) {
+    TestSupport::TempDir d;
+    auto r = RunGame(d.Path(), {"--frames", "ten"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.output.find("--frames"), std::string::npos);
+    d.Write("bad.json", R"([{"t": "soon", "key": "N"}])");
+    r = RunGame(d.Path(), {"--frames", "5", "--prefs", Prefs(d), "--input", (d.Path() / "bad.json").string()});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.output.find("event 0"), std::string::npos) << r.output;
+}

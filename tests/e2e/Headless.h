@@ -1,0 +1,54 @@
+// Runs the game binary headless and reads back its trace.
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace E2E {
+
+struct Result {
+    int status = -1;
+    std::string output;  // standard output and error
+    std::vector<nlohmann::json> trace;
+
+    std::vector<nlohmann::json> Events(const std::string& name) const {
+        std::vector<nlohmann::json> out;
+        for (auto& e : trace)
+            if (e.value("event", "") == name) out.push_back(e);
+        return out;
+    }
+};
+
+inline std::string Quote(const std::string& s) {
+    std::string q = "'";
+    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+/// Runs `brimvale --headless <args>` with the trace in `dir`.
+inline Result RunGame(const std::filesystem::path& dir, const std::vector<std::string>& args) {
+    std::filesystem::path trace = dir / "trace.jsonl";
+    std::string cmd = Quote(BRIMVALE_BINARY) + " --headless --trace " + Quote(trace.string());
+    for (auto& a : args) cmd += " " + Quote(a);
+    cmd += " 2>&1";
+    Result r;
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return r;
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.output.append(buf, n);
+    int st = pclose(p);
+    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    std::ifstream in(trace);
+    std::string line;
+    while (std::getline(in, line))
+        if (!line.empty()) r.trace.push_back(nlohmann::json::parse(line, nullptr, false));
+    return r;
+}
+
+}  // namespace E2E
