@@ -1,0 +1,99 @@
+#include "game/ui/SettingsView.h"
+
+#include "engine/core/Log.h"
+#include "engine/scene/ComponentRegistry.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/SettingsReader.h"
+#include "engine/services/Haptics.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Graphic.h"
+#include "game/ui/SoundPlayer.h"
+
+namespace Brimvale::UI {
+
+namespace {
+
+template <typename T>
+void Required(Engine::SettingsReader& reader, std::string_view field, Engine::WeakRef<T>& out) {
+    T* value = nullptr;
+    reader.Field(field, value);
+    if (!value) reader.Fail(field, "must name an object");
+    out = value;
+}
+
+}  // namespace
+
+void SettingsView::Read(Engine::SettingsReader& reader) {
+    Required(reader, "_bgCollapsed", _bgCollapsed);
+    Required(reader, "_bgExpanded", _bgExpanded);
+    Required(reader, "_settingsButton", _settingsButton);
+    Required(reader, "_soundButton", _soundButton);
+    Required(reader, "_hapticButton", _hapticButton);
+    reader.Field("_enabledColor", _enabledColor);
+    reader.Field("_disabledColor", _disabledColor);
+}
+
+void SettingsView::SetParts(const Parts& p) {
+    _bgCollapsed = p.bgCollapsed;
+    _bgExpanded = p.bgExpanded;
+    _settingsButton = p.settingsButton;
+    _soundButton = p.soundButton;
+    _hapticButton = p.hapticButton;
+    _enabledColor = p.enabledColor;
+    _disabledColor = p.disabledColor;
+}
+
+void SettingsView::OnEnable() {
+    if (auto* b = _settingsButton.Get())
+        _lifetimeDisposables += b->OnClick.Subscribe([this] { ExpandCollapse(); });
+    if (auto* b = _soundButton.Get()) _lifetimeDisposables += b->OnClick.Subscribe([this] { ToggleSound(); });
+    if (auto* b = _hapticButton.Get())
+        _lifetimeDisposables += b->OnClick.Subscribe([this] { ToggleHaptic(); });
+}
+
+void SettingsView::OnDisable() {
+    _lifetimeDisposables.Clear();
+}
+
+void SettingsView::OnDestroy() {
+    _lifetimeDisposables.Clear();
+}
+
+bool* SettingsView::_soundEnabled() const {
+    Audio::SoundPlayer* player = Audio::SoundPlayer::Instance();
+    return player ? &player->SoundEnabled : nullptr;
+}
+
+void SettingsView::Tint(Engine::Ui::Button* button, bool on) const {
+    if (!button) return;
+    Engine::Ui::Graphic* image = button->TargetGraphic();
+    if (!image) image = button->gameObject().GetComponent<Engine::Ui::Graphic>();
+    if (image) image->SetColor(on ? _enabledColor : _disabledColor);
+}
+
+void SettingsView::ExpandCollapse() {
+    _isExpanded = !_isExpanded;
+    if (auto* bg = _bgCollapsed.Get()) bg->SetActive(!_isExpanded);
+    if (auto* bg = _bgExpanded.Get()) bg->SetActive(_isExpanded);
+}
+
+void SettingsView::ToggleSound() {
+    bool* soundEnabled = _soundEnabled();
+    if (!soundEnabled) {
+        Engine::Log::Warning("no sound player: the sound toggle has nothing to switch", gameObject().Name(),
+                             TypeName());
+        return;
+    }
+    *soundEnabled = !*soundEnabled;
+    Tint(_soundButton.Get(), *soundEnabled);
+}
+
+void SettingsView::ToggleHaptic() {
+    _hapticEnabled = !_hapticEnabled;
+    Tint(_hapticButton.Get(), _hapticEnabled);
+    Engine::Services::Haptics::SetEnabled(_hapticEnabled);
+}
+
+}  // namespace Brimvale::UI
+
+ENGINE_REGISTER_COMPONENT(Brimvale::UI::SettingsView);
