@@ -1,0 +1,544 @@
+#include "engine/physics/PhysicsWorld.h"
+
+#include <BulletCollision/CollisionShapes/btEmptyShape.h>
+#include <btBulletDynamicsCommon.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Log.h"
+#include "engine/physics/BodyState.h"
+#include "engine/physics/BulletConvert.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/ColliderState.h"
+#include "engine/physics/CollisionRules.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/scene/GameObject.h"
+
+namespace Engine::Physics {
+
+namespace {
+
+// Bullet boxes need some thickness; flat or empty boxes get this much (half size, metres).
+constexpr float kMinHalfExtent = 0.0005f;
+// Longest ray a query casts, for rays given without an end.
+constexpr float kMaxRayLength = 1e5f;
+
+std::vector<PhysicsWorld*>& Worlds() {
+    static auto* worlds = new std::vector<PhysicsWorld*>();  // outlives every world, also at exit
+    return *worlds;
+}
+
+std::unique_ptr<btBoxShape> MakeBox(Vector3 half) {
+    return std::make_unique<btBoxShape>(btVector3(std::max(half.x, kMinHalfExtent),
+                                                  std::max(half.y, kMinHalfExtent),
+                                                  std::max(half.z, kMinHalfExtent)));
+}
+
+Vector3 HalfExtents(const Collider& c) {
+    return glm::abs(c.BoxSize() * c.transform().LossyScale()) * 0.5f;
+}
+
+/// Objects on a layer outside 0..31 collide as layer 0.
+int ColliderLayer(const GameObject& go) {
+    int layer = go.Layer();
+    return layer >= 0 && layer < kLayerCount ? layer : 0;
+}
+
+int Depth(const Transform& t) {
+    int d = 0;
+    for (const Transform* p = t.Parent(); p; p = p->Parent()) ++d;
+    return d;
+}
+
+/// The collider's box in its body's frame (the body object's position and rotation, unscaled);
+/// empty when the collider is no longer under the body's object.
+std::optional<ChildPlacement> PlacementIn(const Collider& c, const Transform& bodyTransform) {
+    const Transform& own = c.transform();
+    ChildPlacement p;
+    p.halfExtents = HalfExtents(c);
+    const Vector3 bodyScale = bodyTransform.LossyScale();
+    if (&own == &bodyTransform) {
+        p.position = c.BoxCenter() * bodyScale;
+        return p;
+    }
+    // Compose the local transforms up to the body: stable while only the body moves.
+    Matrix4 m(1.0f);
+    Quaternion q(1, 0, 0, 0);
+    const Transform* t = &own;
+    for (; t && t != &bodyTransform; t = t->Parent()) {
+        m = t->LocalMatrix() * m;
+        q = t->LocalRotation() * q;
+    }
+    if (!t) return std::nullopt;
+    p.position = Vector3(m * Vector4(c.BoxCenter(), 1)) * bodyScale;
+    p.rotation = glm::normalize(q);
+    return p;
+}
+
+bool Queryable(const PhysicsProxy* p, LayerMask mask, bool hitTriggers) {
+    return p && p->solid && (hitTriggers || !p->trigger) && ((mask >> p->layer) & 1u);
+}
+
+struct RayCallback final : btCollisionWorld::ClosestRayResultCallback {
+    RayCallback(const btVector3& from, const btVector3& to, LayerMask m, bool triggers)
+        : ClosestRayResultCallback(from, to), mask(m), hitTriggers(triggers) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        return Queryable(PhysicsProxy::Of(static_cast<const btCollisionObject*>(proxy->m_clientObject)), mask,
+                         hitTriggers);
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+        childIndex = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+        return ClosestRayResultCallback::addSingleResult(r, normalInWorldSpace);
+    }
+    LayerMask mask;
+    bool hitTriggers;
+    int childIndex = -1;
+};
+
+struct OverlapCallback final : btCollisionWorld::ContactResultCallback {
+    OverlapCallback(const btCollisionObject& q, LayerMask m, bool triggers)
+        : query(&q), mask(m), hitTriggers(triggers) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        return Queryable(PhysicsProxy::Of(static_cast<const btCollisionObject*>(proxy->m_clientObject)), mask,
+                         hitTriggers);
+    }
+    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
+                             const btCollisionObjectWrapper* w1, int, int index1) override {
+        if (cp.getDistance() > 0) return 0;
+        bool queryFirst = w0->getCollisionObject() == query;
+        const PhysicsProxy* other = PhysicsProxy::Of((queryFirst ? w1 : w0)->getCollisionObject());
+        Collider* c = other ? other->ColliderAt(queryFirst ? index1 : index0) : nullptr;
+        if (c && std::find(found.begin(), found.end(), c) == found.end()) found.push_back(c);
+        return 0;
+    }
+    const btCollisionObject* query;
+    LayerMask mask;
+    bool hitTriggers;
+    std::vector<Collider*> found;
+};
+
+}  // namespace
+
+struct PhysicsWorld::Bullet {
+    explicit Bullet(const PhysicsSettings& settings) : filter(settings) {}
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    CollisionFilter filter;
+};
+
+PhysicsWorld::PhysicsWorld(PhysicsSettings settings)
+    : _settings(std::move(settings)), _bt(std::make_unique<Bullet>(_settings)) {
+    _bt->world.setGravity(ToBt(_settings.gravity));
+    // Static colliders are re-boxed by hand when they move; only moving objects need it every step.
+    _bt->world.setForceUpdateAllAabbs(false);
+    _bt->broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&_bt->filter);
+    gContactAddedCallback = &CombineContactMaterials;
+    Worlds().push_back(this);
+}
+
+PhysicsWorld::~PhysicsWorld() {
+    _triggers.Clear();
+    for (Rigidbody* r : _bodies) {
+        BodyState& b = *r->_state;
+        if (b.body) {
+            r->_velocity = FromBt(b.body->getLinearVelocity());
+            r->_angularVelocity = FromBt(b.body->getAngularVelocity());
+            _bt->world.removeRigidBody(b.body.get());
+        }
+    }
+    for (Collider* c : _colliders) {
+        UnbindStandalone(*c->_state);
+        c->_state.reset();
+    }
+    for (Rigidbody* r : _bodies) r->_state.reset();
+    std::erase(Worlds(), this);
+}
+
+PhysicsWorld& PhysicsWorld::Instance() {
+    if (!Worlds().empty()) return *Worlds().back();
+    static std::unique_ptr<PhysicsWorld> ambient;
+    ambient = std::make_unique<PhysicsWorld>(PhysicsSettings::LoadOrDefault());
+    return *ambient;
+}
+
+void PhysicsWorld::AddCollider(Collider& c) {
+    if (c._state) return;
+    c._state = std::make_unique<ColliderState>();
+    c._state->world = this;
+    _colliders.push_back(&c);
+    _topologyDirty = true;
+}
+
+void PhysicsWorld::RemoveCollider(Collider& c) {
+    ColliderState* s = c._state.get();
+    if (!s) return;
+    UnbindStandalone(*s);
+    if (s->owner && s->owner->_state) {
+        BodyState& b = *s->owner->_state;
+        std::replace(b.children.begin(), b.children.end(), &c, static_cast<Collider*>(nullptr));
+        b.rebuild = true;
+    }
+    _triggers.Forget(c);
+    std::erase(_colliders, &c);
+    c._state.reset();
+    _topologyDirty = true;
+}
+
+void PhysicsWorld::AddBody(Rigidbody& r) {
+    if (r._state) return;
+    r._state = std::make_unique<BodyState>();
+    BodyState& b = *r._state;
+    b.world = this;
+    b.proxy.children = &b.children;
+    b.proxy.attached = &r;
+    b.proxy.dynamic = !r._isKinematic;
+    _bodies.push_back(&r);
+    _topologyDirty = true;
+}
+
+void PhysicsWorld::RemoveBody(Rigidbody& r) {
+    BodyState* b = r._state.get();
+    if (!b) return;
+    if (b->body) {
+        r._velocity = FromBt(b->body->getLinearVelocity());
+        r._angularVelocity = FromBt(b->body->getAngularVelocity());
+        _bt->world.removeRigidBody(b->body.get());
+    }
+    for (Collider* c : b->children)
+        if (c && c->_state) c->_state->owner = nullptr;
+    for (Collider* c : _colliders)
+        if (c->_state->proxy.attached == &r) c->_state->proxy.attached = nullptr;
+    std::erase(_bodies, &r);
+    r._state.reset();
+    _topologyDirty = true;
+}
+
+void PhysicsWorld::RefreshBody(Rigidbody& r) {
+    btRigidBody* body = r._state ? r._state->body.get() : nullptr;
+    if (!body) return;
+    _bt->world.removeRigidBody(body);
+    r.ApplySettings();
+    body->setInterpolationWorldTransform(body->getWorldTransform());
+    _bt->world.addRigidBody(body, -1, -1);
+}
+
+void PhysicsWorld::ReAdd(btCollisionObject& object) {
+    if (!object.getBroadphaseHandle()) return;
+    if (btRigidBody* body = btRigidBody::upcast(&object)) {
+        _bt->world.removeRigidBody(body);
+        _bt->world.addRigidBody(body, -1, -1);
+    } else {
+        _bt->world.removeCollisionObject(&object);
+        _bt->world.addCollisionObject(&object, -1, -1);
+    }
+}
+
+Rigidbody* PhysicsWorld::FindAttached(const Collider& c) const {
+    for (const Transform* t = &c.transform(); t; t = t->Parent())
+        for (auto& component : t->gameObject().Components())
+            if (auto* r = dynamic_cast<Rigidbody*>(component.get());
+                r && r->_state && r->_state->world == this)
+                return r;
+    return nullptr;
+}
+
+void PhysicsWorld::SyncTopology() {
+    for (int pass = 0; pass < 2 && _topologyDirty; ++pass) {
+        _topologyDirty = false;
+        for (Rigidbody* r : _bodies) r->_state->gathered.clear();
+        for (Collider* c : _colliders) {
+            ColliderState& s = *c->_state;
+            Rigidbody* attached = FindAttached(*c);
+            if (attached && !c->IsTrigger()) {
+                UnbindStandalone(s);
+                s.owner = attached;
+                attached->_state->gathered.push_back(c);
+            } else {
+                s.owner = nullptr;
+                BindStandalone(*c, attached);
+            }
+        }
+        for (Rigidbody* r : _bodies) {
+            BodyState& b = *r->_state;
+            if (b.gathered != b.children) {
+                b.children.swap(b.gathered);
+                b.rebuild = true;
+            }
+            if (b.rebuild) RebuildBody(*r);
+        }
+    }
+}
+
+void PhysicsWorld::BindStandalone(Collider& c, Rigidbody* attached) {
+    ColliderState& s = *c._state;
+    const bool trigger = c.IsTrigger();
+    const bool fresh = !s.object;
+    const bool changed = s.proxy.attached != attached || s.proxy.trigger != trigger;
+    if (fresh) {
+        s.object = std::make_unique<btCollisionObject>();
+        s.proxy = PhysicsProxy{};
+        s.proxy.collider = &c;
+        s.proxy.Attach(*s.object);
+    }
+    s.proxy.attached = attached;
+    s.proxy.trigger = trigger;
+    s.object->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT |
+                                btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK |
+                                (trigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0));
+    // Triggers stay awake so that they notice resting bodies; solid statics sleep, so that
+    // resting bodies and floors skip each other until something moves.
+    s.object->forceActivationState(trigger ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
+    if (fresh) {
+        SyncStandalone(c);
+        _bt->world.addCollisionObject(s.object.get(), -1, -1);
+    } else if (changed) {
+        ReAdd(*s.object);
+    }
+}
+
+void PhysicsWorld::UnbindStandalone(ColliderState& s) {
+    if (!s.object) return;
+    if (s.object->getBroadphaseHandle()) _bt->world.removeCollisionObject(s.object.get());
+    s.object.reset();
+    s.shape.reset();
+    s.halfExtents = Vector3(-1);
+    s.proxy = PhysicsProxy{};
+}
+
+void PhysicsWorld::SyncStandalone(Collider& c) {
+    ColliderState& s = *c._state;
+    const Transform& t = c.transform();
+    const Vector3 half = HalfExtents(c);
+    const Vector3 position = t.TransformPoint(c.BoxCenter());
+    const Quaternion rotation = t.Rotation();
+    const int layer = ColliderLayer(c.gameObject());
+    bool readd = false, moved = false;
+    if (half != s.halfExtents) {
+        auto shape = MakeBox(half);
+        s.object->setCollisionShape(shape.get());
+        s.shape = std::move(shape);
+        s.halfExtents = half;
+        readd = true;
+    }
+    if (position != s.position || rotation != s.rotation) {
+        s.object->setWorldTransform(ToBt(position, rotation));
+        s.position = position;
+        s.rotation = rotation;
+        moved = true;
+    }
+    if (layer != s.proxy.layer) {
+        s.proxy.layer = layer;
+        readd = true;
+    }
+    if (!s.object->getBroadphaseHandle()) return;
+    if (readd) {
+        ReAdd(*s.object);
+    } else if (moved) {
+        _bt->world.updateSingleAabb(s.object.get());
+    }
+}
+
+void PhysicsWorld::RebuildBody(Rigidbody& r) {
+    BodyState& b = *r._state;
+    const Transform& t = r.transform();
+    b.placements.clear();
+    for (Collider* c : b.children) {
+        auto p = c ? PlacementIn(*c, t) : std::nullopt;
+        if (!p) {
+            _topologyDirty = true;  // a child left the body; the next topology pass regroups
+            p = ChildPlacement{};
+        }
+        b.placements.push_back(*p);
+    }
+
+    std::unique_ptr<btCollisionShape> shape;
+    std::vector<std::unique_ptr<btBoxShape>> boxes;
+    btTransform principal = btTransform::getIdentity();
+    btVector3 inertia(1.0f / 6, 1.0f / 6, 1.0f / 6);  // a unit cube's, for a body without colliders
+    float smallest = 0.5f;
+    if (b.placements.empty()) {
+        shape = std::make_unique<btEmptyShape>();
+    } else if (b.placements.size() == 1) {
+        // One box is its own body frame. A plain convex shape also lets the continuous sweep work.
+        const ChildPlacement& p = b.placements[0];
+        boxes.push_back(MakeBox(p.halfExtents));
+        const btVector3 h = boxes.back()->getHalfExtentsWithMargin();
+        smallest = std::min({h.x(), h.y(), h.z()});
+        boxes.back()->calculateLocalInertia(1, inertia);
+        principal = ToBt(p.position, p.rotation);
+        shape = std::move(boxes.back());
+        boxes.clear();
+    } else {
+        auto compound = std::make_unique<btCompoundShape>();
+        std::vector<btScalar> masses;
+        float total = 0;
+        smallest = Math::MaxFloat;
+        for (const ChildPlacement& p : b.placements) {
+            boxes.push_back(MakeBox(p.halfExtents));
+            compound->addChildShape(ToBt(p.position, p.rotation), boxes.back().get());
+            btVector3 h = boxes.back()->getHalfExtentsWithMargin();
+            masses.push_back(8 * h.x() * h.y() * h.z());
+            total += masses.back();
+            smallest = std::min({smallest, h.x(), h.y(), h.z()});
+        }
+        for (btScalar& m : masses) m /= total;
+        // The body turns about the centre of its volume, along its principal axes.
+        compound->calculatePrincipalAxisTransform(masses.data(), principal, inertia);
+        const btTransform toPrincipal = principal.inverse();
+        for (int i = 0; i < compound->getNumChildShapes(); ++i)
+            compound->updateChildTransform(i, toPrincipal * compound->getChildTransform(i), false);
+        compound->recalculateLocalAabb();
+        shape = std::move(compound);
+    }
+    b.principal = principal;
+    b.unitInertia = FromBt(inertia);
+    b.smallestHalfExtent = smallest;
+    b.proxy.solid = !b.placements.empty();
+    b.proxy.layer = ColliderLayer(r.gameObject());
+
+    const Vector3 position = t.Position();
+    const Quaternion rotation = t.Rotation();
+    const btTransform pose = ToBt(position, rotation) * principal;
+    if (!b.body) {
+        btRigidBody::btRigidBodyConstructionInfo info(r._mass, nullptr, shape.get(), inertia * r._mass);
+        b.body = std::make_unique<btRigidBody>(info);
+        b.proxy.Attach(*b.body);
+        b.body->setLinearVelocity(ToBt(r._velocity));
+        b.body->setAngularVelocity(ToBt(r._angularVelocity));
+    } else {
+        _bt->world.removeRigidBody(b.body.get());
+        b.body->setCollisionShape(shape.get());
+    }
+    b.body->setWorldTransform(pose);
+    b.body->setInterpolationWorldTransform(pose);
+    b.shape = std::move(shape);
+    b.childShapes = std::move(boxes);
+    r.ApplySettings();
+    if (r._pendingForce != Vector3(0) && !r._isKinematic) {
+        b.body->applyCentralForce(ToBt(r._pendingForce));
+        b.body->activate(true);
+    }
+    r._pendingForce = Vector3(0);
+    _bt->world.addRigidBody(b.body.get(), -1, -1);
+    b.syncedPosition = position;
+    b.syncedRotation = rotation;
+    b.rebuild = false;
+}
+
+void PhysicsWorld::SyncBody(Rigidbody& r) {
+    BodyState& b = *r._state;
+    const Transform& t = r.transform();
+    for (size_t i = 0; i < b.children.size() && !b.rebuild; ++i) {
+        Collider* c = b.children[i];
+        auto p = c ? PlacementIn(*c, t) : std::nullopt;
+        if (!p || *p != b.placements[i]) b.rebuild = true;
+    }
+    if (b.rebuild) RebuildBody(r);
+
+    const int layer = ColliderLayer(r.gameObject());
+    if (layer != b.proxy.layer) {
+        b.proxy.layer = layer;
+        ReAdd(*b.body);
+    }
+    const Vector3 position = t.Position();
+    const Quaternion rotation = t.Rotation();
+    if (position == b.syncedPosition && rotation == b.syncedRotation) return;
+    const btTransform pose = ToBt(position, rotation) * b.principal;
+    b.body->setWorldTransform(pose);
+    if (!r._isKinematic) {
+        // Moved by hand: a teleport, without the speed such a jump would imply.
+        b.body->setInterpolationWorldTransform(pose);
+        b.body->activate(true);
+    }
+    b.syncedPosition = position;
+    b.syncedRotation = rotation;
+}
+
+void PhysicsWorld::SyncTransforms() {
+    SyncTopology();
+    for (Rigidbody* r : _bodies) SyncBody(*r);
+    for (Collider* c : _colliders)
+        if (c->_state->object) SyncStandalone(*c);
+    SyncTopology();
+}
+
+void PhysicsWorld::WriteBack() {
+    _writeOrder.clear();
+    for (Rigidbody* r : _bodies) {
+        BodyState& b = *r->_state;
+        if (!b.body || r->_isKinematic) continue;
+        const bool active = b.body->isActive();
+        // The step in which a body falls asleep still moved it.
+        if (active || b.wasActive) _writeOrder.emplace_back(Depth(r->transform()), r);
+        b.wasActive = active;
+    }
+    // Parents first, so that a child body written later is not moved again by its parent.
+    std::stable_sort(_writeOrder.begin(), _writeOrder.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (auto& [depth, r] : _writeOrder) {
+        BodyState& b = *r->_state;
+        const btTransform pose = b.body->getWorldTransform() * b.principal.inverse();
+        Transform& t = r->transform();
+        t.SetPosition(FromBt(pose.getOrigin()));
+        t.SetRotation(glm::normalize(FromBt(pose.getRotation())));
+        b.syncedPosition = t.Position();
+        b.syncedRotation = t.Rotation();
+    }
+}
+
+void PhysicsWorld::Step(float dt) {
+    if (_stepping) {
+        Log::Warning("PhysicsWorld::Step called from a physics callback: ignored");
+        return;
+    }
+    if (!(dt > 0) || !std::isfinite(dt)) return;
+    struct Guard {
+        bool& flag;
+        ~Guard() { flag = false; }
+    } guard{_stepping = true};
+    SyncTransforms();
+    _bt->world.stepSimulation(dt, 0, dt);
+    WriteBack();
+    _triggers.Collect(_bt->dispatcher);
+    _triggers.DeliverStarted();
+}
+
+std::optional<RaycastHit> PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, float maxDistance,
+                                                LayerMask layerMask, bool hitTriggers) {
+    SyncTopology();
+    const float length = glm::length(direction);
+    if (!(length > 1e-12f) || !std::isfinite(length) || !(maxDistance > 0)) return std::nullopt;
+    const Vector3 dir = direction / length;
+    const float distance = std::min(maxDistance, kMaxRayLength);
+    const btVector3 from = ToBt(origin), to = ToBt(origin + dir * distance);
+    RayCallback cb(from, to, layerMask, hitTriggers);
+    _bt->world.rayTest(from, to, cb);
+    if (!cb.hasHit()) return std::nullopt;
+    const PhysicsProxy* proxy = PhysicsProxy::Of(cb.m_collisionObject);
+    Collider* collider = proxy ? proxy->ColliderAt(cb.childIndex) : nullptr;
+    if (!collider) return std::nullopt;
+    RaycastHit hit;
+    hit.collider = collider;
+    hit.point = FromBt(cb.m_hitPointWorld);
+    hit.normal = glm::normalize(FromBt(cb.m_hitNormalWorld));
+    hit.distance = cb.m_closestHitFraction * distance;
+    return hit;
+}
+
+std::vector<Collider*> PhysicsWorld::OverlapBox(Vector3 center, Vector3 halfExtents, Quaternion rotation,
+                                                LayerMask layerMask, bool hitTriggers) {
+    SyncTopology();
+    auto box = MakeBox(glm::abs(halfExtents));
+    btCollisionObject query;
+    query.setCollisionShape(box.get());
+    query.setWorldTransform(ToBt(center, glm::normalize(rotation)));
+    OverlapCallback cb(query, layerMask, hitTriggers);
+    _bt->world.contactTest(&query, cb);
+    return std::move(cb.found);
+}
+
+}  // namespace Engine::Physics

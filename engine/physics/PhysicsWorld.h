@@ -1,0 +1,96 @@
+// The scene's rigid-body world, on Bullet. Colliders and rigid bodies join it while they are
+// enabled on active objects. Each Step pushes transforms into the simulation, advances it by
+// exactly one step, writes moving bodies back to their transforms and reports trigger contact
+// starts to the components of the objects involved. Main thread only.
+//
+// One world serves the run: Instance() is the most recently constructed world that still exists,
+// or else a world made on first use with the project's settings (project/physics.json). Tests
+// construct their own.
+#pragma once
+
+#include <limits>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/physics/PhysicsSettings.h"
+#include "engine/physics/RaycastHit.h"
+#include "engine/physics/TriggerContacts.h"
+
+class btCollisionObject;
+
+namespace Engine::Physics {
+
+class Collider;
+class Rigidbody;
+struct BodyState;
+struct ColliderState;
+
+class PhysicsWorld {
+public:
+    explicit PhysicsWorld(PhysicsSettings settings = PhysicsSettings());
+    ~PhysicsWorld();
+    PhysicsWorld(const PhysicsWorld&) = delete;
+    PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+    static PhysicsWorld& Instance();
+
+    const PhysicsSettings& Settings() const { return _settings; }
+    Vector3 Gravity() const { return _settings.gravity; }
+
+    /// One simulation step of `dt` seconds (the frame loop passes the fixed time step), then the
+    /// trigger callbacks (OnTriggerEnter, once per contact start, on both objects). Does nothing
+    /// for dt <= 0. Costs one pass over the colliders and bodies plus Bullet's step.
+    void Step(float dt);
+    /// Pushes every collider's and kinematic body's transform into the simulation now (Step does
+    /// this first). Queries otherwise see colliders where the last step left them.
+    void SyncTransforms();
+
+    /// The nearest collider hit by the ray, among layers in `layerMask`; triggers only when asked.
+    /// A ray that starts inside a collider does not hit it.
+    std::optional<RaycastHit> Raycast(Vector3 origin, Vector3 direction,
+                                      float maxDistance = std::numeric_limits<float>::infinity(),
+                                      LayerMask layerMask = kAllLayers, bool hitTriggers = false);
+    /// The colliders touching or inside the box (centre, half size, rotation), each once.
+    std::vector<Collider*> OverlapBox(Vector3 center, Vector3 halfExtents, Quaternion rotation = {1, 0, 0, 0},
+                                      LayerMask layerMask = kAllLayers, bool hitTriggers = false);
+
+    size_t ColliderCount() const { return _colliders.size(); }
+    size_t BodyCount() const { return _bodies.size(); }
+
+private:
+    friend class Collider;
+    friend class Rigidbody;
+    struct Bullet;
+
+    void AddCollider(Collider& c);
+    void RemoveCollider(Collider& c);
+    void AddBody(Rigidbody& r);
+    void RemoveBody(Rigidbody& r);
+    /// Takes a body out of the Bullet world, applies its settings and puts it back.
+    void RefreshBody(Rigidbody& r);
+    void MarkTopologyChanged() { _topologyDirty = true; }
+
+    /// Assigns colliders to bodies (or to standalone objects) and builds what changed.
+    void SyncTopology();
+    Rigidbody* FindAttached(const Collider& c) const;
+    void BindStandalone(Collider& c, Rigidbody* attached);
+    void UnbindStandalone(ColliderState& s);
+    void SyncStandalone(Collider& c);
+    void SyncBody(Rigidbody& r);
+    void RebuildBody(Rigidbody& r);
+    void ReAdd(btCollisionObject& object);
+    void WriteBack();
+
+    PhysicsSettings _settings;
+    std::unique_ptr<Bullet> _bt;
+    std::vector<Collider*> _colliders;  // registered, in order of registration
+    std::vector<Rigidbody*> _bodies;
+    std::vector<std::pair<int, Rigidbody*>> _writeOrder;  // scratch: (depth, body)
+    TriggerContacts _triggers;
+    bool _topologyDirty = false;
+    bool _stepping = false;
+};
+
+}  // namespace Engine::Physics
