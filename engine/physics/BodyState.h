@@ -9,19 +9,12 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/physics/BodyShape.h"
 #include "engine/physics/PhysicsProxy.h"
 
 namespace Engine::Physics {
 
 class PhysicsWorld;
-
-/// Where a child box sits in the body's (unscaled) frame, and its half size.
-struct ChildPlacement {
-    Vector3 position{0};
-    Quaternion rotation{1, 0, 0, 0};
-    Vector3 halfExtents{0};
-    bool operator==(const ChildPlacement&) const = default;
-};
 
 struct BodyState {
     PhysicsWorld* world = nullptr;

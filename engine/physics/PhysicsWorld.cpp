@@ -1,17 +1,18 @@
 #include "engine/physics/PhysicsWorld.h"
 
-#include <BulletCollision/CollisionShapes/btEmptyShape.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
 #include <cmath>
 
 #include "engine/core/Log.h"
+#include "engine/physics/BodyShape.h"
 #include "engine/physics/BodyState.h"
 #include "engine/physics/BulletConvert.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/ColliderState.h"
 #include "engine/physics/CollisionRules.h"
+#include "engine/physics/QueryCallbacks.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/GameObject.h"
 
@@ -19,24 +20,12 @@ namespace Engine::Physics {
 
 namespace {
 
-// Bullet boxes need some thickness; flat or empty boxes get this much (half size, metres).
-constexpr float kMinHalfExtent = 0.0005f;
 // Longest ray a query casts, for rays given without an end.
 constexpr float kMaxRayLength = 1e5f;
 
 std::vector<PhysicsWorld*>& Worlds() {
     static auto* worlds = new std::vector<PhysicsWorld*>();  // outlives every world, also at exit
     return *worlds;
-}
-
-std::unique_ptr<btBoxShape> MakeBox(Vector3 half) {
-    return std::make_unique<btBoxShape>(btVector3(std::max(half.x, kMinHalfExtent),
-                                                  std::max(half.y, kMinHalfExtent),
-                                                  std::max(half.z, kMinHalfExtent)));
-}
-
-Vector3 HalfExtents(const Collider& c) {
-    return glm::abs(c.BoxSize() * c.transform().LossyScale()) * 0.5f;
 }
 
 /// Objects on a layer outside 0..31 collide as layer 0.
@@ -50,73 +39,6 @@ int Depth(const Transform& t) {
     for (const Transform* p = t.Parent(); p; p = p->Parent()) ++d;
     return d;
 }
-
-/// The collider's box in its body's frame (the body object's position and rotation, unscaled);
-/// empty when the collider is no longer under the body's object.
-std::optional<ChildPlacement> PlacementIn(const Collider& c, const Transform& bodyTransform) {
-    const Transform& own = c.transform();
-    ChildPlacement p;
-    p.halfExtents = HalfExtents(c);
-    const Vector3 bodyScale = bodyTransform.LossyScale();
-    if (&own == &bodyTransform) {
-        p.position = c.BoxCenter() * bodyScale;
-        return p;
-    }
-    // Compose the local transforms up to the body: stable while only the body moves.
-    Matrix4 m(1.0f);
-    Quaternion q(1, 0, 0, 0);
-    const Transform* t = &own;
-    for (; t && t != &bodyTransform; t = t->Parent()) {
-        m = t->LocalMatrix() * m;
-        q = t->LocalRotation() * q;
-    }
-    if (!t) return std::nullopt;
-    p.position = Vector3(m * Vector4(c.BoxCenter(), 1)) * bodyScale;
-    p.rotation = glm::normalize(q);
-    return p;
-}
-
-bool Queryable(const PhysicsProxy* p, LayerMask mask, bool hitTriggers) {
-    return p && p->solid && (hitTriggers || !p->trigger) && ((mask >> p->layer) & 1u);
-}
-
-struct RayCallback final : btCollisionWorld::ClosestRayResultCallback {
-    RayCallback(const btVector3& from, const btVector3& to, LayerMask m, bool triggers)
-        : ClosestRayResultCallback(from, to), mask(m), hitTriggers(triggers) {}
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
-        return Queryable(PhysicsProxy::Of(static_cast<const btCollisionObject*>(proxy->m_clientObject)), mask,
-                         hitTriggers);
-    }
-    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
-        childIndex = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
-        return ClosestRayResultCallback::addSingleResult(r, normalInWorldSpace);
-    }
-    LayerMask mask;
-    bool hitTriggers;
-    int childIndex = -1;
-};
-
-struct OverlapCallback final : btCollisionWorld::ContactResultCallback {
-    OverlapCallback(const btCollisionObject& q, LayerMask m, bool triggers)
-        : query(&q), mask(m), hitTriggers(triggers) {}
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
-        return Queryable(PhysicsProxy::Of(static_cast<const btCollisionObject*>(proxy->m_clientObject)), mask,
-                         hitTriggers);
-    }
-    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
-                             const btCollisionObjectWrapper* w1, int, int index1) override {
-        if (cp.getDistance() > 0) return 0;
-        bool queryFirst = w0->getCollisionObject() == query;
-        const PhysicsProxy* other = PhysicsProxy::Of((queryFirst ? w1 : w0)->getCollisionObject());
-        Collider* c = other ? other->ColliderAt(queryFirst ? index1 : index0) : nullptr;
-        if (c && std::find(found.begin(), found.end(), c) == found.end()) found.push_back(c);
-        return 0;
-    }
-    const btCollisionObject* query;
-    LayerMask mask;
-    bool hitTriggers;
-    std::vector<Collider*> found;
-};
 
 }  // namespace
 
@@ -355,68 +277,31 @@ void PhysicsWorld::RebuildBody(Rigidbody& r) {
         b.placements.push_back(*p);
     }
 
-    std::unique_ptr<btCollisionShape> shape;
-    std::vector<std::unique_ptr<btBoxShape>> boxes;
-    btTransform principal = btTransform::getIdentity();
-    btVector3 inertia(1.0f / 6, 1.0f / 6, 1.0f / 6);  // a unit cube's, for a body without colliders
-    float smallest = 0.5f;
-    if (b.placements.empty()) {
-        shape = std::make_unique<btEmptyShape>();
-    } else if (b.placements.size() == 1) {
-        // One box is its own body frame. A plain convex shape also lets the continuous sweep work.
-        const ChildPlacement& p = b.placements[0];
-        boxes.push_back(MakeBox(p.halfExtents));
-        const btVector3 h = boxes.back()->getHalfExtentsWithMargin();
-        smallest = std::min({h.x(), h.y(), h.z()});
-        boxes.back()->calculateLocalInertia(1, inertia);
-        principal = ToBt(p.position, p.rotation);
-        shape = std::move(boxes.back());
-        boxes.clear();
-    } else {
-        auto compound = std::make_unique<btCompoundShape>();
-        std::vector<btScalar> masses;
-        float total = 0;
-        smallest = Math::MaxFloat;
-        for (const ChildPlacement& p : b.placements) {
-            boxes.push_back(MakeBox(p.halfExtents));
-            compound->addChildShape(ToBt(p.position, p.rotation), boxes.back().get());
-            btVector3 h = boxes.back()->getHalfExtentsWithMargin();
-            masses.push_back(8 * h.x() * h.y() * h.z());
-            total += masses.back();
-            smallest = std::min({smallest, h.x(), h.y(), h.z()});
-        }
-        for (btScalar& m : masses) m /= total;
-        // The body turns about the centre of its volume, along its principal axes.
-        compound->calculatePrincipalAxisTransform(masses.data(), principal, inertia);
-        const btTransform toPrincipal = principal.inverse();
-        for (int i = 0; i < compound->getNumChildShapes(); ++i)
-            compound->updateChildTransform(i, toPrincipal * compound->getChildTransform(i), false);
-        compound->recalculateLocalAabb();
-        shape = std::move(compound);
-    }
-    b.principal = principal;
-    b.unitInertia = FromBt(inertia);
-    b.smallestHalfExtent = smallest;
+    BodyShape built = BodyShape::Build(b.placements);
+    b.principal = built.principal;
+    b.unitInertia = built.unitInertia;
+    b.smallestHalfExtent = built.smallestHalfExtent;
     b.proxy.solid = !b.placements.empty();
     b.proxy.layer = ColliderLayer(r.gameObject());
 
     const Vector3 position = t.Position();
     const Quaternion rotation = t.Rotation();
-    const btTransform pose = ToBt(position, rotation) * principal;
+    const btTransform pose = ToBt(position, rotation) * built.principal;
     if (!b.body) {
-        btRigidBody::btRigidBodyConstructionInfo info(r._mass, nullptr, shape.get(), inertia * r._mass);
+        btRigidBody::btRigidBodyConstructionInfo info(r._mass, nullptr, built.shape.get(),
+                                                      ToBt(built.unitInertia * r._mass));
         b.body = std::make_unique<btRigidBody>(info);
         b.proxy.Attach(*b.body);
         b.body->setLinearVelocity(ToBt(r._velocity));
         b.body->setAngularVelocity(ToBt(r._angularVelocity));
     } else {
         _bt->world.removeRigidBody(b.body.get());
-        b.body->setCollisionShape(shape.get());
+        b.body->setCollisionShape(built.shape.get());
     }
     b.body->setWorldTransform(pose);
     b.body->setInterpolationWorldTransform(pose);
-    b.shape = std::move(shape);
-    b.childShapes = std::move(boxes);
+    b.shape = std::move(built.shape);
+    b.childShapes = std::move(built.boxes);
     r.ApplySettings();
     if (r._pendingForce != Vector3(0) && !r._isKinematic) {
         b.body->applyCentralForce(ToBt(r._pendingForce));

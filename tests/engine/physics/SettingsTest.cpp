@@ -62,7 +62,7 @@ TEST(PhysicsSettings, AMissingOrBrokenFileFallsBackToEverythingColliding) {
     EXPECT_TRUE(s.LayersCollide(8, 13));
     // Files that are not physics settings:
     EXPECT_THROW(PhysicsSettings::Load("materials.json"), SceneDataError);
-    EXPECT_TRUE(PhysicsSettings::LoadOrDefault("scenes/Main.json").LayersCollide(8, 13));
+    EXPECT_TRUE(PhysicsSettings::LoadOrDefault("materials.json").LayersCollide(8, 13));
     EXPECT_EQ(Log::ErrorCount(), 1);
 }
 
