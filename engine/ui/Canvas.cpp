@@ -36,10 +36,17 @@ void Canvas::Read(SettingsReader& reader) {
     if (match < 0 || match > 1) reader.Fail("matchWidthOrHeight", "must be from 0 (width) to 1 (height)");
     _match = match;
     reader.Optional("sortOrder", _sortOrder);
+    _scaleFor = {0, 0};
 }
 
 void Canvas::SetReferenceResolution(Vector2 r) {
     _reference = {std::max(r.x, 1.0f), std::max(r.y, 1.0f)};
+    _scaleFor = {0, 0};
+}
+
+void Canvas::SetMatchWidthOrHeight(float m) {
+    _match = Math::Clamp01(m);
+    _scaleFor = {0, 0};
 }
 
 void Canvas::OnEnable() {
@@ -60,11 +67,15 @@ void Canvas::Unregister() {
 }
 
 float Canvas::ScaleFactor() const {
+    const Vector2Int screen(Screen::Width(), Screen::Height());
+    if (screen == _scaleFor) return _scale;
     // A blend in log space, so that a screen twice as wide and half as tall as the reference gives
     // a scale of 1 at the midpoint rather than 1.25.
-    const float w = std::log2(static_cast<float>(Screen::Width()) / _reference.x);
-    const float h = std::log2(static_cast<float>(Screen::Height()) / _reference.y);
-    return std::exp2(Math::Lerp(w, h, _match));
+    const float w = std::log2(static_cast<float>(screen.x) / _reference.x);
+    const float h = std::log2(static_cast<float>(screen.y) / _reference.y);
+    _scale = std::exp2(Math::Lerp(w, h, _match));
+    _scaleFor = screen;
+    return _scale;
 }
 
 Vector2 Canvas::Size() const {

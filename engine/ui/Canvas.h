@@ -36,7 +36,7 @@ public:
     Vector2 ReferenceResolution() const { return _reference; }
     void SetReferenceResolution(Vector2 r);
     float MatchWidthOrHeight() const { return _match; }
-    void SetMatchWidthOrHeight(float m) { _match = Math::Clamp01(m); }
+    void SetMatchWidthOrHeight(float m);
     int SortOrder() const { return _sortOrder; }
     void SetSortOrder(int order) { _sortOrder = order; }
 
@@ -78,6 +78,9 @@ private:
     int _sortOrder = 0;
     std::vector<Element> _elements;
     bool _registered = false;
+    // The scale factor for the screen size it was computed for (every point conversion needs it).
+    mutable float _scale = 1;
+    mutable Vector2Int _scaleFor{0, 0};
 };
 
 }  // namespace Engine::Ui

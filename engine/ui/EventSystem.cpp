@@ -103,7 +103,9 @@ void EventSystem::Dispatch(const PointerEvent& e) {
             HeldPointer held;
             held.canvas = hit.canvas;
             held.press = held.last = e.position;
-            auto [component, handler] = FindHandler(hit.graphic->gameObject());
+            const auto found = FindHandler(hit.graphic->gameObject());
+            Component* component = found.first;
+            IPointerHandler* handler = found.second;  // not a structured binding: clang 14 cannot capture one
             held.holder = component;
             held.handler = handler;
             Held()[e.id] = held;

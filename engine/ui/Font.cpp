@@ -75,10 +75,16 @@ const FontAtlas& Font::Atlas(int pixelHeight) {
 }
 
 float Font::Kerning(uint32_t a, uint32_t b, int pixelHeight) const {
-    const float scale = stbtt_ScaleForPixelHeight(&_info->font, static_cast<float>(pixelHeight));
-    return static_cast<float>(
-               stbtt_GetCodepointKernAdvance(&_info->font, static_cast<int>(a), static_cast<int>(b))) *
-           scale;
+    const uint64_t key = (static_cast<uint64_t>(a) << 32) | b;
+    auto it = _kerning.find(key);
+    if (it == _kerning.end()) {
+        const int units =
+            stbtt_GetCodepointKernAdvance(&_info->font, static_cast<int>(a), static_cast<int>(b));
+        it = _kerning.emplace(key, units).first;
+    }
+    if (it->second == 0) return 0;
+    return static_cast<float>(it->second) *
+           stbtt_ScaleForPixelHeight(&_info->font, static_cast<float>(pixelHeight));
 }
 
 std::unique_ptr<FontAtlas> Font::Bake(int h) const {

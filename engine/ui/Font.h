@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/render/Draw2D.h"
@@ -68,6 +69,8 @@ private:
     std::vector<unsigned char> _data;
     std::unique_ptr<Info> _info;
     std::map<int, std::unique_ptr<FontAtlas>> _atlases;
+    mutable std::unordered_map<uint64_t, int>
+        _kerning;  // pair -> advance in font units; labels ask every frame
 };
 
 }  // namespace Engine::Ui
