@@ -66,6 +66,16 @@ TEST(PhysicsSettings, AMissingOrBrokenFileFallsBackToEverythingColliding) {
     EXPECT_EQ(Log::ErrorCount(), 1);
 }
 
+TEST(PhysicsSettings, TheRunsWorldUsesTheProjectFileUntilAnotherWorldIsMade) {
+    PhysicsWorld& ambient = PhysicsWorld::Instance();
+    EXPECT_FALSE(ambient.Settings().LayersCollide(8, 13));
+    {
+        PhysicsWorld local;
+        EXPECT_EQ(&PhysicsWorld::Instance(), &local);
+    }
+    EXPECT_EQ(&PhysicsWorld::Instance(), &ambient);
+}
+
 using SceneData = PhysicsTest;
 
 TEST_F(SceneData, ComponentsReadTheirSettings) {
