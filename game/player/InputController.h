@@ -4,13 +4,10 @@
 
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
+#include "engine/input/FloatingJoystick.h"
 #include "engine/rx/Signal.h"
 #include "engine/rx/Subscription.h"
 #include "game/core/MonoSingleton.h"
-
-namespace Engine {
-class FloatingJoystick;
-}
 
 namespace Brimvale::Controllers {
 
