@@ -60,11 +60,12 @@ public:
     void BindSingle() {
         auto group = NewGroup(typeid(T).name());
         Register<T, As...>(group, nullptr);
-        group->create = [this, group] {
+        Group* g = group.get();  // owned by _groups; capturing the shared pointer would keep it forever
+        g->create = [this, g] {
             auto obj = std::make_shared<T>();
-            group->owner = obj;
-            Fill<T, As...>(*group, obj.get());
-            Adopt(*group, obj.get());
+            g->owner = obj;
+            Fill<T, As...>(*g, obj.get());
+            Adopt(*g, obj.get());
         };
     }
     /// A factory: `Resolve<Factory<P, Params...>>().Create(params...)`.
