@@ -7,6 +7,7 @@
 #include "engine/ecs/conversion/ConvertScene.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/input/Input.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/render/CameraRig.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/routine/Routines.h"
@@ -61,6 +62,7 @@ void Runtime::Frame(float realDelta) {
     for (int i = 0; i < steps; ++i) {
         Time::SetInFixedStep(true);
         _scenes->RunFixedUpdate();
+        Physics::PhysicsWorld::Instance().Step(Time::fixedDeltaTime());  // then trigger callbacks
         if (OnFixedStep) OnFixedStep();
         Time::SetInFixedStep(false);
     }

@@ -2,7 +2,9 @@
 
 #include "engine/di/Container.h"
 #include "engine/scene/ComponentRegistry.h"
+#include "engine/scene/Scene.h"
 #include "game/flow/LevelScenesBridge.h"
+#include "game/level/LevelMap.h"
 
 namespace Brimvale::Installers {
 
@@ -12,8 +14,9 @@ void LevelSceneInstaller::Inject(Engine::Di::Container& project) {
 }
 
 void LevelSceneInstaller::InstallBindings(Engine::Di::Container& c, Engine::Scene& scene) {
-    (void)scene;
-    // The level's own objects (player, coins, level map, finish) are bound here as they are added.
+    // The level's objects found in its tree, inactive ones included (player, coins and finish join
+    // them as they are added to the game).
+    if (auto* map = scene.FindObjectOfType<Level::LevelMap>(true)) c.BindInstance<Level::LevelMap, Level::ILevelMap>(*map);
     // Last: the bridge takes this level's objects once the container is built.
     c.QueueForInject(*_bridge);
 }
