@@ -39,6 +39,12 @@ public:
     void Optional(std::string_view field, T& out) const {
         if (Has(field) && !Raw(field).is_null()) ReadValue(field, Raw(field), out);
     }
+    /// A required reference ("#id"): absent, null or an object without the wanted component is an error.
+    template <typename T>
+    void Reference(std::string_view field, T& out) const {
+        Field(field, out);
+        if (!out) Fail(field, "must name an object");
+    }
     /// Throws a SceneDataError naming this location and `field`.
     [[noreturn]] void Fail(std::string_view field, const std::string& what) const;
     std::string Location(std::string_view field) const;

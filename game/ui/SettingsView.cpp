@@ -11,24 +11,12 @@
 
 namespace Brimvale::UI {
 
-namespace {
-
-template <typename T>
-void Required(Engine::SettingsReader& reader, std::string_view field, Engine::WeakRef<T>& out) {
-    T* value = nullptr;
-    reader.Field(field, value);
-    if (!value) reader.Fail(field, "must name an object");
-    out = value;
-}
-
-}  // namespace
-
 void SettingsView::Read(Engine::SettingsReader& reader) {
-    Required(reader, "_bgCollapsed", _bgCollapsed);
-    Required(reader, "_bgExpanded", _bgExpanded);
-    Required(reader, "_settingsButton", _settingsButton);
-    Required(reader, "_soundButton", _soundButton);
-    Required(reader, "_hapticButton", _hapticButton);
+    reader.Reference("_bgCollapsed", _bgCollapsed);
+    reader.Reference("_bgExpanded", _bgExpanded);
+    reader.Reference("_settingsButton", _settingsButton);
+    reader.Reference("_soundButton", _soundButton);
+    reader.Reference("_hapticButton", _hapticButton);
     reader.Field("_enabledColor", _enabledColor);
     reader.Field("_disabledColor", _disabledColor);
 }

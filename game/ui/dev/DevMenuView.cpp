@@ -11,28 +11,16 @@
 
 namespace Brimvale::Dev {
 
-namespace {
-
-template <typename T>
-void Required(Engine::SettingsReader& reader, std::string_view field, Engine::WeakRef<T>& out) {
-    T* value = nullptr;
-    reader.Field(field, value);
-    if (!value) reader.Fail(field, "must name an object");
-    out = value;
-}
-
-}  // namespace
-
 void DevMenuView::Read(Engine::SettingsReader& reader) {
-    Required(reader, "_devMenuPanel", _devMenuPanel);
-    Required(reader, "_devMenuOpenButton", _devMenuOpenButton);
-    Required(reader, "_devMenuCloseButton", _devMenuCloseButton);
-    Required(reader, "_radius", _radius);
-    Required(reader, "_angle", _angle);
-    Required(reader, "_height", _height);
-    Required(reader, "_heightAddon", _heightAddon);
-    Required(reader, "_speed", _speed);
-    Required(reader, "_width", _width);
+    reader.Reference("_devMenuPanel", _devMenuPanel);
+    reader.Reference("_devMenuOpenButton", _devMenuOpenButton);
+    reader.Reference("_devMenuCloseButton", _devMenuCloseButton);
+    reader.Reference("_radius", _radius);
+    reader.Reference("_angle", _angle);
+    reader.Reference("_height", _height);
+    reader.Reference("_heightAddon", _heightAddon);
+    reader.Reference("_speed", _speed);
+    reader.Reference("_width", _width);
 }
 
 void DevMenuView::SetParts(const Parts& p) {

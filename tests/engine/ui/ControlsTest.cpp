@@ -24,8 +24,8 @@ protected:
         Trace::Capture(false);
         UiScene::TearDown();
     }
-    Button& MakeButton(const std::string& name, const RectSpec& spec) {
-        Image& image = MakeImage(name, spec);
+    Button& MakeButton(const std::string& name, const RectSpec& layout) {
+        Image& image = MakeImage(name, layout);
         Button* b = image.gameObject().AddComponent<Button>();
         subscriptions += b->OnClick.Subscribe([this] { ++clicks; });
         return *b;

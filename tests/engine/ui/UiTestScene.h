@@ -40,20 +40,20 @@ protected:
         Engine::Screen::ClearSafeArea();
     }
 
-    Engine::GameObject& Make(const std::string& name, const RectSpec& spec,
+    Engine::GameObject& Make(const std::string& name, const RectSpec& layout,
                              Engine::GameObject* parent = nullptr) {
         Engine::GameObject& go = scene.CreateObject(name, &(parent ? parent : root)->transform());
         auto* rt = go.AddComponent<Engine::Ui::RectTransform>();
-        rt->SetAnchorMin(spec.anchorMin);
-        rt->SetAnchorMax(spec.anchorMax);
-        rt->SetPivot(spec.pivot);
-        rt->SetSizeDelta(spec.size);
-        rt->SetAnchoredPosition(spec.position);
+        rt->SetAnchorMin(layout.anchorMin);
+        rt->SetAnchorMax(layout.anchorMax);
+        rt->SetPivot(layout.pivot);
+        rt->SetSizeDelta(layout.size);
+        rt->SetAnchoredPosition(layout.position);
         return go;
     }
-    Engine::Ui::Image& MakeImage(const std::string& name, const RectSpec& spec,
+    Engine::Ui::Image& MakeImage(const std::string& name, const RectSpec& layout,
                                  Engine::GameObject* parent = nullptr) {
-        return *Make(name, spec, parent).AddComponent<Engine::Ui::Image>();
+        return *Make(name, layout, parent).AddComponent<Engine::Ui::Image>();
     }
 
     /// Feeds pointer events (screen pixels) and runs one interface step, as a frame would.

@@ -23,18 +23,18 @@ using Engine::Vector3;
 namespace {
 // A level scene built from data, with the real containers, so platforms get their level map injected.
 struct Platforms : ::testing::Test {
-    struct Spec {
+    struct PlatformEntry {
         Vector3 position;
         std::string mesh;
         bool active = true;
     };
-    void Load(const std::vector<Spec>& platforms) {
+    void Load(const std::vector<PlatformEntry>& platforms) {
         nlohmann::json objects = nlohmann::json::array();
         objects.push_back({{"name", "Installer"}, {"components", {{{"type", "Brimvale::Installers::LevelSceneInstaller"}}}}});
         objects.push_back({{"name", "Map"}, {"components", {{{"type", "Brimvale::Level::LevelMap"}}}}});
         for (size_t i = 0; i < platforms.size(); ++i) {
             std::string id = "p" + std::to_string(i);
-            const Spec& p = platforms[i];
+            const PlatformEntry& p = platforms[i];
             objects.push_back(
                 {{"id", id},
                  {"name", "Platform " + std::to_string(i)},
