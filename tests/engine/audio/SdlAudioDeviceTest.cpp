@@ -23,9 +23,12 @@ TEST(SdlAudioDevice, OpensAndPlaysThroughTheOutputThread) {
     EXPECT_NE(device->Describe().find(SDL_GetCurrentAudioDriver()), std::string::npos);
 
     auto clip = AudioClip::FromFrames("short", std::vector<float>(MixFormat::kSampleRate / 50 * 2, 0.1f));
+    // Paused while both start, so the output thread cannot finish the first before the count.
+    device->SetPaused(true);
     ASSERT_TRUE(device->PlayOneShot(clip, 1.25f));
     ASSERT_TRUE(device->PlayOneShot(clip, 1.0f));
     EXPECT_EQ(device->ActiveVoices(), 2);
+    device->SetPaused(false);
     // The output thread drains the voices; the bound is generous, it only guards against a hang.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (device->ActiveVoices() > 0 && std::chrono::steady_clock::now() < deadline)
