@@ -41,6 +41,12 @@ void Input::FeedPointer(const PointerEvent& e) {
     if (e.phase == PointerPhase::Up) s.pointers.erase(e.id);
 }
 
+void Input::ReleaseAllKeys() {
+    State& s = S();
+    for (const auto& k : s.held) s.up.insert(k);
+    s.held.clear();
+}
+
 bool Input::GetKey(std::string_view key) { return S().held.count(key) != 0; }
 bool Input::GetKeyDown(std::string_view key) { return S().down.count(key) != 0; }
 bool Input::GetKeyUp(std::string_view key) { return S().up.count(key) != 0; }

@@ -26,6 +26,9 @@ public:
     static void FeedKey(std::string_view key, bool down);
     static void FeedPointer(const PointerEvent& e);
 
+    /// Releases every held key (each counts as going up this frame): the window lost the focus.
+    static void ReleaseAllKeys();
+
     static bool GetKey(std::string_view key);
     /// The key went down during this frame.
     static bool GetKeyDown(std::string_view key);

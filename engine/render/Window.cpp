@@ -254,6 +254,7 @@ void Window::ReleasePointers() {
     for (const auto& [finger, id] : _fingers)
         Input::FeedPointer({id, PointerPhase::Up, Input::PointerPosition()});
     _fingers.clear();
+    Input::ReleaseAllKeys();  // keys released while another window has the focus never reach us
 }
 
 }  // namespace Engine::Render

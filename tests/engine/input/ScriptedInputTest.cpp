@@ -46,3 +46,13 @@ TEST(ScriptedInput, MalformedEntriesNameTheirIndex) {
         }
     }
 }
+
+TEST(Input, ReleasingAllKeysReportsThemUp) {
+    Input::Reset();
+    Input::FeedKey("S", true);
+    Input::BeginFrame();
+    Input::ReleaseAllKeys();
+    EXPECT_FALSE(Input::GetKey("S"));
+    EXPECT_TRUE(Input::GetKeyUp("S"));
+    Input::Reset();
+}
