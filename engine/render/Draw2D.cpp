@@ -2,10 +2,22 @@
 
 namespace Engine::Render {
 
+void DrawList2D::Clear() {
+    for (size_t i = 0; i < _count; ++i) {
+        _batches[i].vertices.clear();
+        _batches[i].image.reset();
+    }
+    _count = 0;
+}
+
 void DrawList2D::AddTriangles(const std::shared_ptr<const Image2D>& image, const Vertex2D* v, size_t count) {
     if (count == 0) return;
-    if (_batches.empty() || _batches.back().image != image) _batches.push_back({image, {}});
-    auto& out = _batches.back().vertices;
+    if (_count == 0 || _batches[_count - 1].image != image) {
+        if (_count == _batches.size()) _batches.emplace_back();
+        _batches[_count].image = image;
+        ++_count;
+    }
+    auto& out = _batches[_count - 1].vertices;
     out.insert(out.end(), v, v + count);
 }
 

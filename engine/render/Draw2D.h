@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -33,15 +34,17 @@ struct Batch2D {
 
 class DrawList2D {
 public:
-    void Clear() { _batches.clear(); }
-    const std::vector<Batch2D>& Batches() const { return _batches; }
+    /// Empties the list but keeps its storage, so rebuilding it every frame allocates nothing.
+    void Clear();
+    std::span<const Batch2D> Batches() const { return {_batches.data(), _count}; }
     /// Appends triangles, merging with the previous batch when it uses the same image.
     void AddTriangles(const std::shared_ptr<const Image2D>& image, const Vertex2D* vertices, size_t count);
     /// An axis-aligned quad: rect in pixels (x, y top left), uv0 top left and uv1 bottom right.
     void AddQuad(const std::shared_ptr<const Image2D>& image, Rect rect, Vector2 uv0, Vector2 uv1, Color color);
 
 private:
-    std::vector<Batch2D> _batches;
+    std::vector<Batch2D> _batches;  // the first _count are in use; the rest keep their capacity
+    size_t _count = 0;
 };
 
 }  // namespace Engine::Render
