@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <memory>
 #include <optional>
+#include <thread>
 
 #include "engine/audio/AudioDevice.h"
 #include "engine/core/Assets.h"
@@ -40,6 +41,9 @@ Display OpenDisplay(bool offscreen) {
     d.renderer = std::make_unique<Engine::Render::Renderer>();
     return d;
 }
+
+// A window never draws faster than this.
+constexpr int kFrameRateCap = 144;
 
 long FrameLimit(const Engine::LaunchOptions& o) {
     if (o.frames) return *o.frames;
@@ -115,6 +119,10 @@ int Run(const Engine::LaunchOptions& o, const char* argv0) {
             }
             float dt = static_cast<float>(o.dt);
             if (!headless && !o.dtGiven) {
+                // Without vsync (some drivers, virtual displays) frames would come back to back.
+                constexpr std::chrono::microseconds kShortestFrame(1000000 / kFrameRateCap);
+                auto soonest = last + kShortestFrame;
+                if (std::chrono::steady_clock::now() < soonest) std::this_thread::sleep_until(soonest);
                 auto now = std::chrono::steady_clock::now();
                 dt = std::chrono::duration<float>(now - last).count();
                 last = now;
