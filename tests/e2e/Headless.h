@@ -30,10 +30,13 @@ inline std::string Quote(const std::string& s) {
     return q + "'";
 }
 
-/// Runs `brimvale --headless <args>` with the trace in `dir`.
-inline Result RunGame(const std::filesystem::path& dir, const std::vector<std::string>& args) {
+/// Runs `brimvale --headless <args>` with the trace in `dir`. Runs that draw (screenshots) load the
+/// system's GL driver, whose own allocations a sanitizer build would report as leaks at exit; they
+/// pass drawsWithGl so that leak checking is left to the unit tests, which keep the driver loaded.
+inline Result RunGame(const std::filesystem::path& dir, const std::vector<std::string>& args, bool drawsWithGl = false) {
     std::filesystem::path trace = dir / "trace.jsonl";
-    std::string cmd = Quote(BRIMVALE_BINARY) + " --headless --trace " + Quote(trace.string());
+    std::string env = drawsWithGl ? "ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" " : "";
+    std::string cmd = env + Quote(BRIMVALE_BINARY) + " --headless --trace " + Quote(trace.string());
     for (auto& a : args) cmd += " " + Quote(a);
     cmd += " 2>&1";
     Result r;

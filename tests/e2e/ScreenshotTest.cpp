@@ -11,7 +11,8 @@ TEST(Screenshot, HeadlessShotOfALevelShowsItsPlatforms) {
     d.Write("prefs.json", R"({"version": 1, "values": {"TmpLevel": 1}})");
     std::string png = (d.Path() / "level1.png").string();
     auto r = E2E::RunGame(d.Path(), {"--frames", "40", "--prefs", (d.Path() / "prefs.json").string(), "--screenshot", png,
-                                     "--screenshot-frame", "30"});
+                                     "--screenshot-frame", "30"},
+                            /*drawsWithGl=*/true);
     ASSERT_EQ(r.status, 0) << r.output;
     auto stats = r.Events("render_stats");
     ASSERT_EQ(stats.size(), 1u);
