@@ -29,6 +29,16 @@ public:
 private:
     Entity _from, _to;
 };
+
+/// Fills raw component storage: default-constructed without a value, else moved or copied from it.
+void ConstructValue(const ComponentTypeInfo& info, void* at, const void* value, bool move) {
+    if (!value)
+        info.DefaultConstruct(at);
+    else if (move)
+        info.MoveConstruct(at, const_cast<void*>(value));
+    else
+        info.CopyConstruct(at, value);
+}
 }  // namespace
 
 EntityManager::EntityManager()
@@ -120,14 +130,7 @@ void EntityManager::MoveRow(Entity e, uint32_t toArchetype, ComponentTypeId adde
     dst.ConstructFrom(dstRow, src, slot.Row, false, added);
     if (added != Archetype::kNoType) {
         const ComponentTypeInfo& info = GetComponentTypeInfo(added);
-        if (void* at = dst.At(added, dstRow)) {
-            if (!value)
-                info.DefaultConstruct(at);
-            else if (move)
-                info.MoveConstruct(at, const_cast<void*>(value));
-            else
-                info.CopyConstruct(at, value);
-        }
+        if (void* at = dst.At(added, dstRow)) ConstructValue(info, at, value, move);
     }
     Entity moved = src.RemoveRow(slot.Row);
     if (!moved.IsNull()) _slots[moved.Index].Row = slot.Row;
@@ -144,12 +147,7 @@ void EntityManager::AddComponentRaw(Entity e, ComponentTypeId type, const void* 
         if (void* at = current.At(type, slot.Row)) {
             const ComponentTypeInfo& info = GetComponentTypeInfo(type);
             info.Destroy(at);
-            if (!value)
-                info.DefaultConstruct(at);
-            else if (move)
-                info.MoveConstruct(at, const_cast<void*>(value));
-            else
-                info.CopyConstruct(at, value);
+            ConstructValue(info, at, value, move);
         }
         return;
     }

@@ -63,7 +63,6 @@ void Runtime::Frame(float realDelta) {
         Time::SetInFixedStep(true);
         _scenes->RunFixedUpdate();
         Physics::PhysicsWorld::Instance().Step(Time::fixedDeltaTime());  // then trigger callbacks
-        if (OnFixedStep) OnFixedStep();
         Time::SetInFixedStep(false);
     }
 
@@ -72,7 +71,6 @@ void Runtime::Frame(float realDelta) {
     _scenes->RunStart();
     Ui::EventSystem::Process();
     _scenes->RunUpdate();
-    if (OnAfterUpdate) OnAfterUpdate();
     _contexts->Tick();
     Routines::Tick();
     Scheduler::Tick();

@@ -38,9 +38,6 @@ public:
 
     /// Called at step 8 when the frame is drawn (windowed or screenshot runs).
     std::function<void()> OnRender;
-    /// Extra work at fixed points of the frame (platform layers plug in here).
-    std::function<void()> OnFixedStep;     // after FixedUpdate of each fixed step (scene physics)
-    std::function<void()> OnAfterUpdate;   // after Update (step 4)
 
 private:
     std::unique_ptr<SceneManager> _scenes;

@@ -39,9 +39,14 @@ GameObject& Scene::CreateObject(std::string name, Transform* parent) {
 std::vector<GameObject*> Scene::RootObjects() const { return _roots; }
 
 std::vector<GameObject*> Scene::AllObjects() const {
-    std::vector<GameObject*> out;
+    std::vector<GameObject*> out, stack;
     out.reserve(_objects.size());
-    std::vector<GameObject*> stack(_roots.rbegin(), _roots.rend());
+    CollectObjects(out, stack);
+    return out;
+}
+
+void Scene::CollectObjects(std::vector<GameObject*>& out, std::vector<GameObject*>& stack) const {
+    stack.assign(_roots.rbegin(), _roots.rend());
     while (!stack.empty()) {
         GameObject* go = stack.back();
         stack.pop_back();
@@ -49,7 +54,6 @@ std::vector<GameObject*> Scene::AllObjects() const {
         const auto& children = go->transform().Children();
         for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back(&(*it)->gameObject());
     }
-    return out;
 }
 
 GameObject* Scene::Find(std::string_view nameOrPath) const {

@@ -29,6 +29,8 @@ public:
     size_t ObjectCount() const { return _objects.size(); }
     /// Every object, roots and descendants, depth-first in hierarchy order.
     std::vector<GameObject*> AllObjects() const;
+    /// The same, appended to `out`; `stack` is working storage (both keep their capacity).
+    void CollectObjects(std::vector<GameObject*>& out, std::vector<GameObject*>& stack) const;
     /// First object with that name (depth-first), or a path "Root/Child"; null when absent.
     GameObject* Find(std::string_view nameOrPath) const;
 

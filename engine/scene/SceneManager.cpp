@@ -309,23 +309,19 @@ void SceneManager::UnloadAll() {
 
 template <typename F>
 void SceneManager::ForEachStartedComponent(const char* callback, F&& f) {
+    // The list is taken first: callbacks may add objects and components, which join next frame.
+    _scratchObjects.clear();
+    _persistent->CollectObjects(_scratchObjects, _scratchStack);
+    for (auto& s : _scenes) s->CollectObjects(_scratchObjects, _scratchStack);
     _scratch.clear();
-    auto collect = [&](Scene& scene) {
-        for (GameObject* go : scene.AllObjects()) {
-            if (!go->_built || go->_destroyRequested || !go->ActiveInHierarchy()) continue;
-            for (auto& c : go->_components) _scratch.push_back(c.get());
-        }
-    };
-    collect(*_persistent);
-    for (auto& s : _scenes) collect(*s);
-    std::vector<Component*> list;
-    list.swap(_scratch);
-    for (Component* c : list) {
+    for (GameObject* go : _scratchObjects) {
+        if (!go->_built || go->_destroyRequested || !go->ActiveInHierarchy()) continue;
+        for (auto& c : go->_components) _scratch.push_back(c.get());
+    }
+    for (Component* c : _scratch) {
         if (!c->_started || !c->IsActiveAndEnabled()) continue;
         Lifecycle::Invoke(*c, callback, [&] { f(*c); });
     }
-    list.clear();
-    _scratch.swap(list);
 }
 
 void SceneManager::RunFixedUpdate() {

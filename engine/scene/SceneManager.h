@@ -109,7 +109,9 @@ private:
     std::vector<WeakRef<Component>> _pendingStart;
     std::vector<WeakRef<GameObject>> _destroyObjects;
     std::vector<WeakRef<Component>> _destroyComponents;
-    std::vector<Component*> _scratch;  // reused per phase: the components to call, in order
+    // Reused per phase (no allocation once warm): the objects and the components to call, in order.
+    std::vector<GameObject*> _scratchObjects, _scratchStack;
+    std::vector<Component*> _scratch;
     template <typename F>
     void ForEachStartedComponent(const char* callback, F&& f);
     void AdvanceLoads();

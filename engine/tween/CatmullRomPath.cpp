@@ -26,16 +26,19 @@ CatmullRomPath::CatmullRomPath(std::vector<Vector3> points, int resolution)
     }
 }
 
-Vector3 CatmullRomPath::Evaluate(float u) const {
-    if (_control.empty()) return Vector3{0};
+float CatmullRomPath::Locate(float u, const Vector3* (&p)[4]) const {
     const int segments = SegmentCount();
     u = std::clamp(u, 0.0f, static_cast<float>(segments));
     const int s = std::min(static_cast<int>(std::floor(u)), segments - 1);
-    const float t = u - static_cast<float>(s);
-    const Vector3& p0 = _control[s];
-    const Vector3& p1 = _control[s + 1];
-    const Vector3& p2 = _control[s + 2];
-    const Vector3& p3 = _control[s + 3];
+    for (int i = 0; i < 4; ++i) p[i] = &_control[static_cast<size_t>(s + i)];
+    return u - static_cast<float>(s);
+}
+
+Vector3 CatmullRomPath::Evaluate(float u) const {
+    if (_control.empty()) return Vector3{0};
+    const Vector3* p[4];
+    const float t = Locate(u, p);
+    const Vector3 &p0 = *p[0], &p1 = *p[1], &p2 = *p[2], &p3 = *p[3];
     const float t2 = t * t, t3 = t2 * t;
     return 0.5f * (2.0f * p1 + (p2 - p0) * t + (2.0f * p0 - 5.0f * p1 + 4.0f * p2 - p3) * t2 +
                    (3.0f * p1 - p0 - 3.0f * p2 + p3) * t3);
@@ -43,14 +46,9 @@ Vector3 CatmullRomPath::Evaluate(float u) const {
 
 Vector3 CatmullRomPath::Tangent(float u) const {
     if (_control.empty()) return Vector3{0};
-    const int segments = SegmentCount();
-    u = std::clamp(u, 0.0f, static_cast<float>(segments));
-    const int s = std::min(static_cast<int>(std::floor(u)), segments - 1);
-    const float t = u - static_cast<float>(s);
-    const Vector3& p0 = _control[s];
-    const Vector3& p1 = _control[s + 1];
-    const Vector3& p2 = _control[s + 2];
-    const Vector3& p3 = _control[s + 3];
+    const Vector3* p[4];
+    const float t = Locate(u, p);
+    const Vector3 &p0 = *p[0], &p1 = *p[1], &p2 = *p[2], &p3 = *p[3];
     return 0.5f * ((p2 - p0) + 2.0f * (2.0f * p0 - 5.0f * p1 + 4.0f * p2 - p3) * t +
                    3.0f * (3.0f * p1 - p0 - 3.0f * p2 + p3) * t * t);
 }

@@ -30,6 +30,8 @@ public:
 
 private:
     int SegmentCount() const { return static_cast<int>(_control.size()) - 3; }
+    /// The segment holding parameter u (clamped) and the local parameter t in it; p[4] its points.
+    float Locate(float u, const Vector3* (&p)[4]) const;
 
     std::vector<Vector3> _control;  // the points with one mirrored point before and after
     std::vector<float> _lengths;    // arc length at each sample, from 0
