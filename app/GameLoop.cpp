@@ -16,12 +16,13 @@
 #include "engine/core/Trace.h"
 #include "engine/input/Input.h"
 #include "engine/input/ScriptedInput.h"
+#include "engine/platform/EventPump.h"
 #include "engine/render/ParticleRenderer.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Window.h"
-#include "engine/ui/Canvas.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/services/PreferenceStore.h"
+#include "engine/ui/Canvas.h"
 
 namespace Brimvale::App {
 
@@ -30,6 +31,7 @@ namespace {
 // The window and its renderer, when the run draws (a window, or an offscreen one for screenshots).
 struct Display {
     std::unique_ptr<Engine::Render::Window> window;
+    std::unique_ptr<Engine::Platform::EventPump> events;
     std::unique_ptr<Engine::Render::Renderer> renderer;
 };
 
@@ -38,6 +40,7 @@ Display OpenDisplay(bool offscreen) {
     Engine::Render::WindowOptions options;
     options.offscreen = offscreen;
     d.window = std::make_unique<Engine::Render::Window>(options);
+    d.events = std::make_unique<Engine::Platform::EventPump>(*d.window);
     d.renderer = std::make_unique<Engine::Render::Renderer>();
     return d;
 }
@@ -54,7 +57,8 @@ long FrameLimit(const Engine::LaunchOptions& o) {
 }  // namespace
 
 int Run(const Engine::LaunchOptions& o, const char* argv0) {
-    Engine::Assets::SetRoot(o.assets.empty() ? Engine::Assets::FindDefaultRoot(argv0) : std::filesystem::path(o.assets));
+    Engine::Assets::SetRoot(o.assets.empty() ? Engine::Assets::FindDefaultRoot(argv0)
+                                             : std::filesystem::path(o.assets));
     if (!Engine::Assets::Exists("scenes/Loading.json"))
         throw std::runtime_error("no game data in '" + Engine::Assets::Root().string() +
                                  "' (expected scenes/Loading.json); use --assets DIR");
@@ -81,8 +85,8 @@ int Run(const Engine::LaunchOptions& o, const char* argv0) {
     if (headless && limit < 0) limit = static_cast<long>(10.0 / o.dt + 0.5);  // a short autoplay run
     if (!o.screenshot.empty() && limit >= 0 && limit <= o.screenshotFrame) limit = o.screenshotFrame + 1;
 
-    Engine::Audio::AudioDevice::Install(
-        Engine::Audio::AudioDevice::Open(headless ? Engine::Audio::AudioBackend::Null : Engine::Audio::AudioBackend::Sdl));
+    Engine::Audio::AudioDevice::Install(Engine::Audio::AudioDevice::Open(
+        headless ? Engine::Audio::AudioBackend::Null : Engine::Audio::AudioBackend::Sdl));
     int status = 0;
     {
         Engine::Runtime runtime;
@@ -105,15 +109,15 @@ int Run(const Engine::LaunchOptions& o, const char* argv0) {
         auto last = std::chrono::steady_clock::now();
         for (; limit < 0 || frame < limit; ++frame) {
             if (display.window) {
-                display.window->PumpEvents();
-                if (display.window->QuitRequested()) break;
-                if (display.window->IsMinimized() && !headless) {
+                display.events->Pump();
+                if (display.events->QuitRequested()) break;
+                if (display.events->IsMinimized() && !headless) {
                     // Paused: no game time passes and no sound plays until the window comes back.
                     Engine::Audio::AudioDevice::Current().SetPaused(true);
-                    display.window->WaitWhileMinimized();
+                    display.events->WaitWhileMinimized();
                     Engine::Audio::AudioDevice::Current().SetPaused(false);
                     last = std::chrono::steady_clock::now();
-                    if (display.window->QuitRequested()) break;
+                    if (display.events->QuitRequested()) break;
                 }
                 display.renderer->BeginFrame();
             }
@@ -138,6 +142,7 @@ int Run(const Engine::LaunchOptions& o, const char* argv0) {
         }
     }
     display.renderer.reset();
+    display.events.reset();
     display.window.reset();
     Engine::Audio::AudioDevice::Install(nullptr);
     Engine::Services::PreferenceStore::Close();
