@@ -4,11 +4,8 @@
 #include <cmath>
 
 #include "engine/core/Screen.h"
-#include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/SettingsReader.h"
 #include "engine/scene/Transform.h"
-
-ENGINE_REGISTER_COMPONENT(Engine::Render::Camera);
 
 namespace Engine::Render {
 

@@ -11,10 +11,7 @@
 
 #include "engine/render/MaterialLibrary.h"
 #include "engine/render/MeshLibrary.h"
-#include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/SettingsReader.h"
-
-ENGINE_REGISTER_COMPONENT(Engine::Render::MeshRenderer);
 
 namespace Engine::Render {
 

@@ -4,12 +4,9 @@
 #include <cmath>
 
 #include "engine/core/Time.h"
-#include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/SceneDataError.h"
 #include "engine/scene/SettingsReader.h"
-
-ENGINE_REGISTER_COMPONENT(Engine::Render::ParticleSystem);
 
 namespace Engine::Render {
 

@@ -2,11 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/SettingsReader.h"
-
-ENGINE_REGISTER_COMPONENT(Engine::Render::VirtualCamera);
 
 namespace Engine::Render {
 

@@ -1,14 +1,11 @@
 #include "engine/ui/FloatingJoystick.h"
 
-#include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/SettingsReader.h"
 #include "engine/ui/EnumSetting.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
-
-ENGINE_REGISTER_COMPONENT(Engine::Ui::FloatingJoystick);
 
 namespace Engine::Ui {
 

@@ -8,7 +8,6 @@
 #include "engine/ecs/physics/PhysicsComponents.h"
 #include "engine/input/Input.h"
 #include "engine/rx/Scheduler.h"
-#include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/SettingsReader.h"
 #include "engine/services/PreferenceStore.h"
@@ -106,5 +105,3 @@ void GameController::RestartLevelVeil() {
 void GameController::OpenNextLevelVeil() { OpenNextLevel(); }
 
 }  // namespace Brimvale
-
-ENGINE_REGISTER_COMPONENT(Brimvale::GameController);

@@ -4,12 +4,11 @@
 #include <climits>
 
 #include "engine/core/Trace.h"
-#include "engine/scene/ComponentRegistry.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SettingsReader.h"
 #include "game/core/Constants.h"
-#include "engine/physics/BoxCollider.h"
 
 namespace Brimvale::Level {
 
@@ -151,5 +150,3 @@ void LevelMap::CreateCollider(int x, int z, int w, int h) {
 }
 
 }  // namespace Brimvale::Level
-
-ENGINE_REGISTER_COMPONENT(Brimvale::Level::LevelMap);

@@ -5,7 +5,6 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
-#include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/SettingsReader.h"
 #include "game/core/ExtensionMethods.h"
@@ -73,5 +72,3 @@ void PlatformView::SetEcsCollider(const PlatformBounds& b) {
 }
 
 }  // namespace Brimvale::Level
-
-ENGINE_REGISTER_COMPONENT(Brimvale::Level::PlatformView);

@@ -1,7 +1,6 @@
 #include "game/player/InputController.h"
 
 #include "engine/core/Log.h"
-#include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/SettingsReader.h"
 #include "engine/ui/FloatingJoystick.h"
@@ -54,5 +53,3 @@ void InputController::HideJoystick() {
 }
 
 }  // namespace Brimvale::Controllers
-
-ENGINE_REGISTER_COMPONENT(Brimvale::Controllers::InputController);
