@@ -45,9 +45,6 @@ Display OpenDisplay(bool offscreen) {
     return d;
 }
 
-// A window never draws faster than this.
-constexpr int kFrameRateCap = 144;
-
 long FrameLimit(const Engine::LaunchOptions& o) {
     if (o.frames) return *o.frames;
     if (o.seconds) return static_cast<long>(*o.seconds / o.dt + 0.5);
@@ -124,9 +121,10 @@ int Run(const Engine::LaunchOptions& o, const char* argv0) {
             float dt = static_cast<float>(o.dt);
             if (!headless && !o.dtGiven) {
                 // Without vsync (some drivers, virtual displays) frames would come back to back.
-                constexpr std::chrono::microseconds kShortestFrame(1000000 / kFrameRateCap);
-                auto soonest = last + kShortestFrame;
-                if (std::chrono::steady_clock::now() < soonest) std::this_thread::sleep_until(soonest);
+                if (o.maxFps > 0) {
+                    auto soonest = last + std::chrono::microseconds(1000000 / o.maxFps);
+                    if (std::chrono::steady_clock::now() < soonest) std::this_thread::sleep_until(soonest);
+                }
                 auto now = std::chrono::steady_clock::now();
                 dt = std::chrono::duration<float>(now - last).count();
                 last = now;
