@@ -22,7 +22,7 @@ struct LaunchOptions {
     std::string prefs;
     std::string assets;
     std::string screenshot;
-    long screenshotFrame = 60;
+    long screenshotFrame = 60;  // counted from 1, as the trace's "frame"
     /// A window draws at most this many frames a second (0: as fast as it can). Vsync, where the
     /// driver gives it, usually paces frames first; the cap keeps a window without it off the CPU.
     int maxFps = 60;
