@@ -16,6 +16,7 @@
 #include "engine/core/Trace.h"
 #include "engine/input/Input.h"
 #include "engine/input/ScriptedInput.h"
+#include "engine/platform/EventPump.h"
 #include "engine/render/ParticleRenderer.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Window.h"
@@ -30,6 +31,7 @@ namespace {
 // The window and its renderer, when the run draws (a window, or an offscreen one for screenshots).
 struct Display {
     std::unique_ptr<Engine::Render::Window> window;
+    std::unique_ptr<Engine::Platform::EventPump> events;
     std::unique_ptr<Engine::Render::Renderer> renderer;
 };
 
@@ -38,6 +40,7 @@ Display OpenDisplay(bool offscreen) {
     Engine::Render::WindowOptions options;
     options.offscreen = offscreen;
     d.window = std::make_unique<Engine::Render::Window>(options);
+    d.events = std::make_unique<Engine::Platform::EventPump>(*d.window);
     d.renderer = std::make_unique<Engine::Render::Renderer>();
     return d;
 }
@@ -140,15 +143,15 @@ int Run(const Engine::LaunchOptions& o, const char* argv0) {
         auto last = std::chrono::steady_clock::now();
         for (; limit < 0 || frames < limit; ++frames) {
             if (display.window) {
-                display.window->PumpEvents();
-                if (display.window->QuitRequested()) break;
-                if (display.window->IsMinimized() && !headless) {
+                display.events->Pump();
+                if (display.events->QuitRequested()) break;
+                if (display.events->IsMinimized() && !headless) {
                     // Paused: no game time passes and no sound plays until the window comes back.
                     Engine::Audio::AudioDevice::Current().SetPaused(true);
-                    display.window->WaitWhileMinimized();
+                    display.events->WaitWhileMinimized();
                     Engine::Audio::AudioDevice::Current().SetPaused(false);
                     last = std::chrono::steady_clock::now();
-                    if (display.window->QuitRequested()) break;
+                    if (display.events->QuitRequested()) break;
                 }
                 display.renderer->BeginFrame();
             }
@@ -185,6 +188,7 @@ int Run(const Engine::LaunchOptions& o, const char* argv0) {
         }
     }
     display.renderer.reset();
+    display.events.reset();
     display.window.reset();
     bool traceOnStandardOutput = o.trace == "-";
     services.Close();

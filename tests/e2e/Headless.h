@@ -3,6 +3,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -40,6 +41,10 @@ inline Result RunGame(const std::filesystem::path& dir, const std::vector<std::s
     std::filesystem::path trace = dir / "trace.jsonl";
     std::string env = drawsWithGl ? "ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" " : "";
     std::string cmd = env + Quote(BRIMVALE_BINARY) + " --headless --trace " + Quote(trace.string());
+    // The build folder may live anywhere, where the game would not find its data beside it: the
+    // source tree's data goes along unless the test brings its own.
+    if (std::find(args.begin(), args.end(), "--assets") == args.end())
+        cmd += " --assets " + Quote(BRIMVALE_ASSETS_DIR);
     for (auto& a : args) cmd += " " + Quote(a);
     cmd += " 2>&1";
     Result r;
