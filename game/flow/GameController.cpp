@@ -14,7 +14,6 @@
 #include "engine/ecs/physics/PhysicsComponents.h"
 #include "engine/input/Input.h"
 #include "engine/rx/Scheduler.h"
-#include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/SettingsReader.h"
 #include "engine/services/PreferenceStore.h"
@@ -193,5 +192,3 @@ void GameController::AddCoins(int64_t amount) {
 }
 
 }  // namespace Brimvale
-
-ENGINE_REGISTER_COMPONENT(Brimvale::GameController);

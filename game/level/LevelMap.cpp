@@ -7,7 +7,6 @@
 #include "engine/core/Format.h"
 #include "engine/core/Trace.h"
 #include "engine/physics/BoxCollider.h"
-#include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneDataError.h"
@@ -210,5 +209,3 @@ void LevelMap::CreateCollider(int x, int z, int w, int h) {
 }
 
 }  // namespace Brimvale::Level
-
-ENGINE_REGISTER_COMPONENT(Brimvale::Level::LevelMap);

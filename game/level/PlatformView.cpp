@@ -8,7 +8,6 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
-#include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneDataError.h"
@@ -120,5 +119,3 @@ void PlatformView::SetEcsCollider(const PlatformBounds& b) {
 }
 
 }  // namespace Brimvale::Level
-
-ENGINE_REGISTER_COMPONENT(Brimvale::Level::PlatformView);

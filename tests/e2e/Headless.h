@@ -5,8 +5,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -57,6 +59,34 @@ inline Result RunGame(const std::filesystem::path& dir, const std::vector<std::s
     std::string line;
     while (std::getline(in, line))
         if (!line.empty()) r.trace.push_back(nlohmann::json::parse(line, nullptr, false));
+    return r;
+}
+
+struct SplitResult {
+    int status = -1;
+    std::string out;  // standard output
+    std::string err;  // standard error
+};
+
+/// Runs `<env> brimvale --headless <args>` as given (no trace file added), keeping standard output
+/// and standard error apart; `env` is a list of NAME=value words put before the command.
+inline SplitResult RunGameSplit(const std::filesystem::path& dir, const std::vector<std::string>& args,
+                                const std::vector<std::string>& env = {}) {
+    std::filesystem::path out = dir / "stdout.txt", err = dir / "stderr.txt";
+    std::string cmd;
+    for (auto& e : env) cmd += e.substr(0, e.find('=') + 1) + Quote(e.substr(e.find('=') + 1)) + " ";
+    cmd += Quote(BRIMVALE_BINARY) + " --headless";
+    for (auto& a : args) cmd += " " + Quote(a);
+    cmd += " >" + Quote(out.string()) + " 2>" + Quote(err.string());
+    SplitResult r;
+    int st = std::system(cmd.c_str());
+    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    auto read = [](const std::filesystem::path& p) {
+        std::ifstream in(p, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    r.out = read(out);
+    r.err = read(err);
     return r;
 }
 
