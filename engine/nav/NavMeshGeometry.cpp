@@ -1,0 +1,58 @@
+#include "engine/nav/NavMeshGeometry.h"
+
+#include <glm/geometric.hpp>
+
+namespace Engine::Nav {
+
+namespace {
+
+// The six faces of a unit box, by corner index (bit 0: +x, bit 1: +y, bit 2: +z).
+constexpr int kFaces[6][4] = {{0, 2, 6, 4}, {1, 5, 7, 3}, {0, 4, 5, 1},
+                              {2, 3, 7, 6}, {0, 1, 3, 2}, {4, 6, 7, 5}};
+
+}  // namespace
+
+void NavMeshGeometry::AddBox(Vector3 center, Vector3 size, bool walkable) {
+    AddBox(Matrix4(1.0f), center, size, walkable);
+}
+
+void NavMeshGeometry::AddBox(const Matrix4& toWorld, Vector3 center, Vector3 size, bool walkable) {
+    Vector3 corners[8];
+    Vector3 mid(0);
+    for (int i = 0; i < 8; ++i) {
+        Vector3 local =
+            center + size * Vector3((i & 1) ? 0.5f : -0.5f, (i & 2) ? 0.5f : -0.5f, (i & 4) ? 0.5f : -0.5f);
+        corners[i] = Vector3(toWorld * Vector4(local, 1.0f));
+        mid += corners[i] * 0.125f;
+    }
+    int base = static_cast<int>(_vertices.size() / 3);
+    if (walkable && _walkableCount == 0) _min = _max = corners[0];
+    for (const Vector3& c : corners) {
+        _vertices.insert(_vertices.end(), {c.x, c.y, c.z});
+        if (!walkable) continue;
+        _min = glm::min(_min, c);
+        _max = glm::max(_max, c);
+    }
+    for (const auto& face : kFaces) {
+        for (int t = 0; t < 2; ++t) {
+            int a = face[0], b = face[t + 1], c = face[t + 2];
+            // Wind every triangle so that its normal points away from the box's middle, whatever
+            // mirroring the placement applies.
+            Vector3 n = glm::cross(corners[b] - corners[a], corners[c] - corners[a]);
+            if (glm::dot(n, (corners[a] + corners[b] + corners[c]) / 3.0f - mid) < 0) std::swap(b, c);
+            _triangles.insert(_triangles.end(), {base + a, base + b, base + c});
+            _walkable.push_back(walkable ? 1 : 0);
+        }
+    }
+    if (walkable) ++_walkableCount;
+}
+
+void NavMeshGeometry::Clear() {
+    _vertices.clear();
+    _triangles.clear();
+    _walkable.clear();
+    _walkableCount = 0;
+    _min = _max = Vector3(0);
+}
+
+}  // namespace Engine::Nav
