@@ -122,6 +122,9 @@ static void BM_CrowdUpdate(benchmark::State& st) {
         Navigation::Update(1.0f / 60.0f);
     }
     st.counters["allocs_per_update"] = double(g_allocs - before) / static_cast<double>(st.iterations());
+    int walking = 0;
+    for (NavMeshAgent* a : agents) walking += glm::length(a->Velocity()) > 0.1f ? 1 : 0;
+    st.counters["walking"] = walking;
     st.SetItemsProcessed(st.iterations() * n);
 }
 BENCHMARK(BM_CrowdUpdate)->Arg(50)->Unit(benchmark::kMicrosecond);

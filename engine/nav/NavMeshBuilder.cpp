@@ -4,6 +4,7 @@
 #include <DetourNavMeshBuilder.h>
 #include <Recast.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -29,6 +30,29 @@ struct RecastParts {
         rcFreePolyMesh(poly);
     }
 };
+
+/// Voxelises the axis-aligned boxes as the triangle rasteriser would: every cell the box overlaps
+/// gets one span from its bottom (rounded down) to its top (rounded up), floor on a walkable box.
+bool AddBoxes(rcContext* ctx, const NavMeshGeometry& geometry, const rcConfig& cfg, rcHeightfield& solid) {
+    const float top = cfg.bmax[1] - cfg.bmin[1];
+    for (const NavMeshGeometry::Box& b : geometry.Boxes()) {
+        float y0 = b.min.y - cfg.bmin[1], y1 = b.max.y - cfg.bmin[1];
+        if (y1 < 0 || y0 > top) continue;
+        int x0 = std::max(0, static_cast<int>(std::floor((b.min.x - cfg.bmin[0]) / cfg.cs)));
+        int x1 = std::min(cfg.width - 1, static_cast<int>(std::ceil((b.max.x - cfg.bmin[0]) / cfg.cs)) - 1);
+        int z0 = std::max(0, static_cast<int>(std::floor((b.min.z - cfg.bmin[2]) / cfg.cs)));
+        int z1 = std::min(cfg.height - 1, static_cast<int>(std::ceil((b.max.z - cfg.bmin[2]) / cfg.cs)) - 1);
+        int lo = std::clamp(static_cast<int>(std::floor(std::max(0.0f, y0) / cfg.ch)), 0, RC_SPAN_MAX_HEIGHT);
+        int hi =
+            std::clamp(static_cast<int>(std::ceil(std::min(top, y1) / cfg.ch)), lo + 1, RC_SPAN_MAX_HEIGHT);
+        auto smin = static_cast<unsigned short>(lo), smax = static_cast<unsigned short>(hi);
+        unsigned char area = b.walkable ? RC_WALKABLE_AREA : RC_NULL_AREA;
+        for (int z = z0; z <= z1; ++z)
+            for (int x = x0; x <= x1; ++x)
+                if (!rcAddSpan(ctx, solid, x, z, smin, smax, area, cfg.walkableClimb)) return false;
+    }
+    return true;
+}
 
 }  // namespace
 
@@ -89,9 +113,13 @@ std::unique_ptr<NavMesh> NavMeshBuilder::Build(const NavMeshGeometry& geometry, 
         error = "out of memory for the voxel grid";
         return nullptr;
     }
-    if (!rcRasterizeTriangles(&ctx, verts.data(), nv, tris.data(), areas.data(), nt, *p.solid,
-                              cfg.walkableClimb)) {
+    if (nt > 0 && !rcRasterizeTriangles(&ctx, verts.data(), nv, tris.data(), areas.data(), nt, *p.solid,
+                                        cfg.walkableClimb)) {
         error = "the geometry could not be voxelised";
+        return nullptr;
+    }
+    if (!AddBoxes(&ctx, geometry, cfg, *p.solid)) {
+        error = "out of memory for the voxels";
         return nullptr;
     }
     rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *p.solid);

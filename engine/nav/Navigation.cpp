@@ -1,6 +1,7 @@
 #include "engine/nav/Navigation.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/nav/NavMeshSurface.h"

@@ -43,6 +43,25 @@ TEST_F(Surface, BuildsFromFloorsAndWritesTheTrace) {
     EXPECT_FALSE(Walkable({0, 0, -4.65f}));
 }
 
+TEST_F(Surface, UprightAndTurnedBoxesVoxeliseAlike) {
+    // Upright boxes (quarter turns included) are voxelised as boxes, others as triangles.
+    for (float yaw : {0.0f, 90.0f, 0.01f}) {
+        SCOPED_TRACE(yaw);
+        GameObject& floor = Floor(10, 10);
+        floor.transform().SetRotation(Math::Euler(0, yaw, 0));
+        Build();
+        for (Vector3 inside : {Vector3(4.4f, 0, 0), Vector3(-4.4f, 0, 4.4f), Vector3(0, 0, -4.4f)})
+            EXPECT_TRUE(Walkable(inside)) << inside.x << ", " << inside.z;
+        for (Vector3 outside : {Vector3(4.65f, 0, 0), Vector3(-4.65f, 0, 0), Vector3(0, 0, 4.65f)})
+            EXPECT_FALSE(Walkable(outside)) << outside.x << ", " << outside.z;
+        Vector3 on;
+        ASSERT_TRUE(surface->Mesh()->FindNearest({0, 0, 0}, {1, 1, 1}, on));
+        EXPECT_NEAR(on.y, 0.0f, 0.01f) << "the floor's height";
+        Destroy(floor);
+        sm.EndOfFrame();
+    }
+}
+
 TEST_F(Surface, OnlyStaticSolidBoxesOnTheWalkableLayersAreFloor) {
     Box("Trigger", {0, -0.25f, 0}, {10, 0.5f, 10}).GetComponent<Physics::BoxCollider>()->SetIsTrigger(true);
     Box("Crate", {20, -0.25f, 0}, {10, 0.5f, 10}).AddComponent<Physics::Rigidbody>()->SetIsKinematic(true);
