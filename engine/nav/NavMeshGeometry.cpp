@@ -37,6 +37,7 @@ void NavMeshGeometry::AddBox(const Matrix4& toWorld, Vector3 center, Vector3 siz
         corners[i] = Vector3(toWorld * Vector4(local, 1.0f));
         mid += corners[i] * 0.125f;
     }
+    ++_boxCount;
     Vector3 lo = corners[0], hi = corners[0];
     for (const Vector3& c : corners) {
         lo = glm::min(lo, c);
@@ -72,6 +73,7 @@ void NavMeshGeometry::Clear() {
     _walkable.clear();
     _boxes.clear();
     _walkableCount = 0;
+    _boxCount = 0;
     _min = _max = Vector3(0);
 }
 

@@ -32,6 +32,8 @@ public:
     int TriangleCount() const { return static_cast<int>(_walkable.size()); }
     /// The axis-aligned boxes, in world space.
     const std::vector<Box>& Boxes() const { return _boxes; }
+    /// Boxes added, upright or turned.
+    int BoxCount() const { return _boxCount; }
     bool HasWalkable() const { return _walkableCount > 0; }
     /// The box around the walkable triangles (empty when there are none).
     Vector3 WalkableMin() const { return _min; }
@@ -43,6 +45,7 @@ private:
     std::vector<unsigned char> _walkable;
     std::vector<Box> _boxes;
     int _walkableCount = 0;
+    int _boxCount = 0;
     Vector3 _min{0}, _max{0};
 };
 

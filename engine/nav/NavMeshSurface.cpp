@@ -143,7 +143,7 @@ bool NavMeshSurface::BuildNavMesh() {
     Trace::Emit("navmesh_built", {{"scene", gameObject().GetScene().Name()},
                                   {"polygons", PolygonCount()},
                                   {"ms", std::round(ms * 1000.0) / 1000.0},
-                                  {"triangles", geometry.TriangleCount()}});
+                                  {"boxes", geometry.BoxCount()}});
     return _mesh != nullptr;
 }
 
