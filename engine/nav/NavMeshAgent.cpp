@@ -8,7 +8,6 @@
 #include "engine/core/Log.h"
 #include "engine/nav/NavMeshSurface.h"
 #include "engine/nav/Navigation.h"
-#include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/SettingsReader.h"
 #include "engine/scene/Transform.h"
@@ -172,7 +171,6 @@ bool NavMeshAgent::Join() {
     ApplyParameters();
     transform().SetPosition(at);
     _written = at;
-    if (_destination) _deliveryPending = true;
     return true;
 }
 
@@ -348,5 +346,3 @@ void NavMeshAgent::AfterCrowdUpdate(float deltaTime) {
 }
 
 }  // namespace Engine::Nav
-
-ENGINE_REGISTER_COMPONENT(Engine::Nav::NavMeshAgent);

@@ -13,7 +13,6 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
-#include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SettingsReader.h"
@@ -164,5 +163,3 @@ void NavMeshSurface::DropMesh() {
 }
 
 }  // namespace Engine::Nav
-
-ENGINE_REGISTER_COMPONENT(Engine::Nav::NavMeshSurface);

@@ -20,12 +20,6 @@ std::string ReadFile(const std::filesystem::path& p) {
     s << in.rdbuf();
     return s.str();
 }
-/// The trace without the fields that measure real time spent (build times), which no seed fixes.
-std::vector<nlohmann::json> WithoutWallClock(std::vector<nlohmann::json> trace) {
-    for (auto& e : trace)
-        if (e.value("event", "") == "navmesh_built") e.erase("ms");
-    return trace;
-}
 std::vector<std::string> LoadedScenes(const E2E::Result& r) {
     std::vector<std::string> out;
     for (auto& e : r.Events("scene_loaded")) out.push_back(e["scene"]);
@@ -52,7 +46,7 @@ TEST(Boot, SameArgumentsWriteTheSameTrace) {
     auto ra = RunGame(a.Path(), {"--frames", "40", "--seed", "7", "--prefs", Prefs(a)});
     auto rb = RunGame(b.Path(), {"--frames", "40", "--seed", "7", "--prefs", Prefs(b)});
     ASSERT_EQ(ra.status, 0);
-    EXPECT_EQ(WithoutWallClock(ra.trace), WithoutWallClock(rb.trace));
+    EXPECT_EQ(E2E::WithoutWallClock(ra.trace), E2E::WithoutWallClock(rb.trace));
 }
 
 TEST(Boot, SavedLevelAndScriptedNextLevelKey) {
