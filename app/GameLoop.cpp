@@ -45,9 +45,6 @@ Display OpenDisplay(bool offscreen) {
     return d;
 }
 
-// A window never draws faster than this.
-constexpr int kFrameRateCap = 144;
-
 // Closes the save, the sound and the trace however the run ends (a fatal error too), so that
 // progress is written and a temporary save folder removed.
 class ServicesGuard {
@@ -158,9 +155,10 @@ int Run(const Engine::LaunchOptions& o, const char* argv0) {
             float dt = static_cast<float>(o.dt);
             if (!headless && !o.dtGiven) {
                 // Without vsync (some drivers, virtual displays) frames would come back to back.
-                constexpr std::chrono::microseconds kShortestFrame(1000000 / kFrameRateCap);
-                auto soonest = last + kShortestFrame;
-                if (std::chrono::steady_clock::now() < soonest) std::this_thread::sleep_until(soonest);
+                if (o.maxFps > 0) {
+                    auto soonest = last + std::chrono::microseconds(1000000 / o.maxFps);
+                    if (std::chrono::steady_clock::now() < soonest) std::this_thread::sleep_until(soonest);
+                }
                 auto now = std::chrono::steady_clock::now();
                 dt = std::chrono::duration<float>(now - last).count();
                 last = now;

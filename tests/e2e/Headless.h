@@ -76,6 +76,8 @@ inline SplitResult RunGameSplit(const std::filesystem::path& dir, const std::vec
     std::string cmd;
     for (auto& e : env) cmd += e.substr(0, e.find('=') + 1) + Quote(e.substr(e.find('=') + 1)) + " ";
     cmd += Quote(BRIMVALE_BINARY) + " --headless";
+    if (std::find(args.begin(), args.end(), "--assets") == args.end())
+        cmd += " --assets " + Quote(BRIMVALE_ASSETS_DIR);
     for (auto& a : args) cmd += " " + Quote(a);
     cmd += " >" + Quote(out.string()) + " 2>" + Quote(err.string());
     SplitResult r;
