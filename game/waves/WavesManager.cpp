@@ -75,9 +75,10 @@ void WavesManager::OnLevelClosed() {
 
 void WavesManager::SpawnWave(Vector2 pos, std::optional<Vector2> dir) {
     WaveSpawnCommand wave(pos, dir);
-    Engine::Trace::Emit(
-        "wave_spawned",
-        {{"pos", Xz(pos)}, {"dir", OptionalXz(dir)}, {"spawnTime", wave.SpawnTime}, {"radius", Radius}});
+    if (Engine::Trace::Enabled())  // the record is built only for a reader
+        Engine::Trace::Emit(
+            "wave_spawned",
+            {{"pos", Xz(pos)}, {"dir", OptionalXz(dir)}, {"spawnTime", wave.SpawnTime}, {"radius", Radius}});
     OnSpawnWave.Raise(wave);
     _waves.push_back(wave);
 }
