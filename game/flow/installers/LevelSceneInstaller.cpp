@@ -2,7 +2,6 @@
 
 #include "engine/di/Container.h"
 #include "engine/ecs/World.h"
-#include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/Scene.h"
 #include "game/flow/LevelScenesBridge.h"
 #include "game/level/LevelMap.h"
@@ -27,5 +26,3 @@ void LevelSceneInstaller::InstallBindings(Engine::Di::Container& c, Engine::Scen
 }
 
 }  // namespace Brimvale::Installers
-
-ENGINE_REGISTER_COMPONENT(Brimvale::Installers::LevelSceneInstaller);
