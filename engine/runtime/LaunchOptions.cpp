@@ -14,13 +14,15 @@ double Number(const std::string& flag, const std::string& text) {
     } catch (const std::exception&) {
         used = 0;
     }
-    if (used != text.size() || !std::isfinite(v)) throw std::invalid_argument(flag + " needs a number, got '" + text + "'");
+    if (used != text.size() || !std::isfinite(v))
+        throw std::invalid_argument(flag + " needs a number, got '" + text + "'");
     return v;
 }
 
 long Whole(const std::string& flag, const std::string& text) {
     double v = Number(flag, text);
-    if (v != std::floor(v) || v < 0 || v > 1e12) throw std::invalid_argument(flag + " needs a whole number, got '" + text + "'");
+    if (v != std::floor(v) || v < 0 || v > 1e12)
+        throw std::invalid_argument(flag + " needs a whole number, got '" + text + "'");
     return static_cast<long>(v);
 }
 
@@ -29,7 +31,7 @@ long Whole(const std::string& flag, const std::string& text) {
 const char* LaunchOptions::Usage() {
     return "usage: brimvale [--headless] [--frames N | --seconds S] [--dt S] [--seed N] [--input FILE]\n"
            "                [--trace FILE|-] [--prefs FILE] [--assets DIR] [--scene NAME]\n"
-           "                [--screenshot FILE [--screenshot-frame N]]\n";
+           "                [--screenshot FILE [--screenshot-frame N]] [--max-fps N]\n";
 }
 
 LaunchOptions LaunchOptions::Parse(const std::vector<std::string>& args) {
@@ -50,7 +52,8 @@ LaunchOptions LaunchOptions::Parse(const std::vector<std::string>& args) {
         } else if (a == "--dt") {
             o.dt = Number(a, value());
             o.dtGiven = true;
-            if (o.dt <= 0 || o.dt > 1) throw std::invalid_argument("--dt must be above 0 and at most 1 second");
+            if (o.dt <= 0 || o.dt > 1)
+                throw std::invalid_argument("--dt must be above 0 and at most 1 second");
         } else if (a == "--seed") {
             o.seed = static_cast<unsigned>(Whole(a, value()) & 0xffffffffUL);
         } else if (a == "--input") {
@@ -71,6 +74,12 @@ LaunchOptions LaunchOptions::Parse(const std::vector<std::string>& args) {
             o.screenshot = value();
         } else if (a == "--screenshot-frame") {
             o.screenshotFrame = Whole(a, value());
+            // Frames count from 1, as in the trace.
+            if (o.screenshotFrame < 1) throw std::invalid_argument("--screenshot-frame must be 1 or more");
+        } else if (a == "--max-fps") {
+            long fps = Whole(a, value());
+            if (fps > 1000) throw std::invalid_argument("--max-fps must be at most 1000 (0 for no cap)");
+            o.maxFps = static_cast<int>(fps);
         } else if (a == "--help" || a == "-h") {
             o.help = true;
         } else {

@@ -1,7 +1,6 @@
 #include "game/flow/installers/LevelSceneInstaller.h"
 
 #include "engine/di/Container.h"
-#include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/Scene.h"
 #include "game/flow/LevelScenesBridge.h"
 #include "game/level/LevelMap.h"
@@ -22,5 +21,3 @@ void LevelSceneInstaller::InstallBindings(Engine::Di::Container& c, Engine::Scen
 }
 
 }  // namespace Brimvale::Installers
-
-ENGINE_REGISTER_COMPONENT(Brimvale::Installers::LevelSceneInstaller);

@@ -6,13 +6,17 @@
 //
 // When the finger lifts, the joystick first hides its background, then raises `OnPointerUp`, and
 // only then sets the direction to (0, 0) and recentres the handle, so listeners still read the
-// drag's last direction. It takes one finger at a time; others that land on it are ignored.
-// Interface controls drawn above the touch area take their fingers first (see Ui::EventSystem).
+// drag's last direction. One finger steers at a time. Another finger that goes down on the area
+// does not steer, but its lift raises `OnPointerUp` too (a tap with a second finger slashes), leaving
+// the steering finger's direction as it is: every finger that went down on the area is heard once.
+// Interface controls drawn above the touch area take their fingers first (see EventSystem).
 //
 // Scene settings: "background" and "handle" (objects with RectTransforms; the handle is normally a
 // child of the background), "deadZone" (0 to 1, default 0), "handleRange" (how far the handle
 // travels, in background radii, default 1), "axis" ("Both", "Horizontal", "Vertical").
 #pragma once
+
+#include <vector>
 
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
@@ -20,21 +24,19 @@
 #include "engine/scene/Component.h"
 #include "engine/ui/IPointerHandler.h"
 
-namespace Engine {
+namespace Engine::Ui {
 
-namespace Ui {
 class RectTransform;
-}
 
 enum class JoystickAxis { Both, Horizontal, Vertical };
 
-class FloatingJoystick : public Component, public Ui::IPointerHandler {
+class FloatingJoystick : public Component, public IPointerHandler {
 public:
     void Read(SettingsReader& reader) override;
     void Awake() override;
     void OnDisable() override;
 
-    /// Raised each time the finger that holds the joystick lifts (and by OnPointerUpHandler).
+    /// Raised each time a finger that went down on the area lifts (and by OnPointerUpHandler).
     Signal<> OnPointerUp;
 
     Vector2 Direction() const { return _direction; }
@@ -52,25 +54,26 @@ public:
     void SetHandleRange(float r) { _handleRange = r < 0 ? 0 : r; }
     JoystickAxis Axis() const { return _axis; }
     void SetAxis(JoystickAxis a) { _axis = a; }
-    Ui::RectTransform* Background() const { return _background.Get(); }
-    Ui::RectTransform* Handle() const { return _handle.Get(); }
+    RectTransform* Background() const { return _background.Get(); }
+    RectTransform* Handle() const { return _handle.Get(); }
     /// For joysticks built in code; the background is hidden until a finger goes down.
-    void SetParts(Ui::RectTransform* background, Ui::RectTransform* handle);
+    void SetParts(RectTransform* background, RectTransform* handle);
 
-    void HandlePointerDown(const Ui::PointerEventData& data) override;
-    void HandleDrag(const Ui::PointerEventData& data) override;
-    void HandlePointerUp(const Ui::PointerEventData& data) override;
+    void HandlePointerDown(const PointerEventData& data) override;
+    void HandleDrag(const PointerEventData& data) override;
+    void HandlePointerUp(const PointerEventData& data) override;
 
 private:
     void Follow(Vector2 screenPoint);
     void ShowBackground(bool on);
 
-    WeakRef<Ui::RectTransform> _background, _handle;
+    WeakRef<RectTransform> _background, _handle;
     float _deadZone = 0;
     float _handleRange = 1;
     JoystickAxis _axis = JoystickAxis::Both;
     Vector2 _direction{0};
-    int _pointer = -1;
+    int _pointer = -1;                // the steering finger
+    std::vector<int> _otherPointers;  // other fingers down on the area, heard when they lift
 };
 
-}  // namespace Engine
+}  // namespace Engine::Ui
