@@ -6,7 +6,6 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/core/Trace.h"
-#include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/SettingsReader.h"
 #include "engine/ui/Text.h"
@@ -65,4 +64,3 @@ void AnimationShowcase::Show(size_t step) {
 
 }  // namespace Brimvale::Dev
 
-ENGINE_REGISTER_COMPONENT(Brimvale::Dev::AnimationShowcase);
