@@ -9,7 +9,6 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/SettingsReader.h"
 
-
 namespace Engine::Anim {
 
 namespace {

@@ -5,7 +5,6 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/SettingsReader.h"
 
-
 namespace Engine::Anim {
 
 void JointAttachment::Read(SettingsReader& reader) {

@@ -7,7 +7,6 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/SettingsReader.h"
 
-
 namespace Engine::Anim {
 
 ModelInstance::~ModelInstance() {

@@ -63,4 +63,3 @@ void AnimationShowcase::Show(size_t step) {
 }
 
 }  // namespace Brimvale::Dev
-
