@@ -27,6 +27,7 @@
 #include "game/ui/SettingsView.h"
 #include "game/ui/SoundPlayer.h"
 #include "game/ui/Touchable.h"
+#include "game/ui/dev/AnimationShowcase.h"
 #include "game/ui/dev/DevMenuView.h"
 #include "game/ui/dev/DevParameterView.h"
 #include "game/ui/dev/FpsCounter.h"
@@ -54,6 +55,7 @@ void RegisterGameTypes(Engine::ComponentRegistry& components, Engine::Ecs::Syste
     components.Add<Brimvale::UI::SettingsView>("Brimvale::UI::SettingsView");
     components.Add<Brimvale::Audio::SoundPlayer>("Brimvale::Audio::SoundPlayer");
     components.Add<Touchable>("Touchable");
+    components.Add<Brimvale::Dev::AnimationShowcase>("Brimvale::Dev::AnimationShowcase");
     components.Add<Brimvale::Dev::DevMenuView>("Brimvale::Dev::DevMenuView");
     components.Add<Brimvale::Dev::DevParameterView>("Brimvale::Dev::DevParameterView");
     components.Add<Brimvale::Dev::FpsCounter>("Brimvale::Dev::FpsCounter");
