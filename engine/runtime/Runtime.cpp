@@ -2,17 +2,18 @@
 
 #include <stdexcept>
 
+#include "engine/anim/Animator.h"
 #include "engine/core/Time.h"
 #include "engine/ecs/World.h"
 #include "engine/ecs/conversion/ConvertScene.h"
-#include "engine/tween/TweenManager.h"
 #include "engine/input/Input.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/CameraRig.h"
-#include "engine/ui/EventSystem.h"
 #include "engine/routine/Routines.h"
 #include "engine/rx/Scheduler.h"
 #include "engine/services/PreferenceStore.h"
+#include "engine/tween/TweenManager.h"
+#include "engine/ui/EventSystem.h"
 
 namespace Engine {
 namespace {
@@ -29,7 +30,8 @@ Runtime::Runtime(RuntimeOptions options)
         _ownsWorld = true;
     }
     // After the containers: authored entity objects are converted once their scene is injected.
-    _subscriptions += _scenes->OnSceneBuilt.Subscribe([](Scene& s) { Ecs::ConvertScene(s, Ecs::World::Default()); });
+    _subscriptions +=
+        _scenes->OnSceneBuilt.Subscribe([](Scene& s) { Ecs::ConvertScene(s, Ecs::World::Default()); });
 }
 
 Runtime::~Runtime() {
@@ -50,7 +52,9 @@ Runtime& Runtime::Instance() {
     return *g_runtime;
 }
 
-bool Runtime::HasInstance() { return g_runtime != nullptr; }
+bool Runtime::HasInstance() {
+    return g_runtime != nullptr;
+}
 
 void Runtime::Frame(float realDelta) {
     // 2. Time.
@@ -78,8 +82,9 @@ void Runtime::Frame(float realDelta) {
     // 5. Tweens.
     Tween::TweenManager::Instance().Update(scaled, Time::unscaledDeltaTime());
 
-    // 6. Entity world.
+    // 6. Entity world, then animation on game time (poses are in place for LateUpdate).
     Ecs::World::Default().Update();
+    Anim::Animator::UpdateAll(scaled);
 
     // 7. Late update, camera rig, end of frame routines.
     _scenes->RunLateUpdate();
