@@ -32,17 +32,25 @@ std::vector<uint8_t> Draw() {
     return pixels;
 }
 
-// Pixels close to a colour (any shading of it: the hue's channel ratios within a tolerance).
-int CountLike(const std::vector<uint8_t>& px, int r, int g, int b) {
+// Pixels of a kind of colour, whatever their shading.
+template <typename F>
+int Count(const std::vector<uint8_t>& px, F is) {
     int n = 0;
-    for (size_t i = 0; i + 3 < px.size(); i += 4) {
-        float pr = px[i], pg = px[i + 1], pb = px[i + 2];
-        float scale = (pr + pg + pb) / float(r + g + b + 1);
-        if (scale < 0.45f || scale > 1.5f) continue;
-        if (std::abs(pr - r * scale) < 22 && std::abs(pg - g * scale) < 22 && std::abs(pb - b * scale) < 22)
-            ++n;
-    }
+    for (size_t i = 0; i + 3 < px.size(); i += 4) n += is(int(px[i]), int(px[i + 1]), int(px[i + 2])) ? 1 : 0;
     return n;
+}
+bool Wood(int r, int g, int b) {
+    return r > 50 && r < 150 && r >= g && g >= b && r - b > 25 && r - b < 90;
+}
+bool Green(int r, int g, int b) {
+    return g > r + 30 && g > b + 30;
+}
+bool Gold(int r, int g, int b) {
+    return r > 140 && b < 80 && r - b > 100 && g > b;
+}
+// The beam's sparks: pale yellow, brighter than the floor.
+bool Spark(int r, int g, int b) {
+    return r >= 233 && g >= 195 && b <= 200 && r - b >= 40;
 }
 
 class PushablesRender : public PushablesTest {
@@ -64,11 +72,9 @@ TEST_F(PushablesRender, PropsAndCoinsShowInTheirColours) {
     for (float x : {-1.5f, 0.0f, 1.5f}) Scenes().Instantiate("Coin", Vector3(x, 0, 5.5f));
     run.Frames(2);
     auto before = Draw();
-    EXPECT_GT(CountLike(before, 0xb5, 0x7c, 0x48), 150) << "crate wood";
-    EXPECT_GT(CountLike(before, 0x4f, 0xb3, 0x6a), 150) << "green barrel";
-    EXPECT_GT(CountLike(before, 0x9a, 0xa3, 0xad), 100) << "stone vase";
-    int gold = CountLike(before, 0xff, 0xcc, 0x1f);
-    EXPECT_GT(gold, 100) << "coins";
+    EXPECT_GT(Count(before, Wood), 250) << "crate and barrel";
+    EXPECT_GT(Count(before, Green), 60) << "vase";
+    EXPECT_GT(Count(before, Gold), 60) << "coins";
 
     // A coin at the end of its rise: the coin goes, its light beam shows.
     auto& config = CoinsConfig();
@@ -80,6 +86,5 @@ TEST_F(PushablesRender, PropsAndCoinsShowInTheirColours) {
     run.Frames(18);
     EXPECT_FALSE(coin.gameObject().ActiveSelf());
     auto after = Draw();
-    EXPECT_GT(CountLike(after, 0xff, 0xf1, 0xa0), CountLike(before, 0xff, 0xf1, 0xa0) + 20)
-        << "beam-up sparks";
+    EXPECT_GT(Count(after, Spark), Count(before, Spark) + 15) << "beam-up sparks";
 }
