@@ -16,12 +16,13 @@
 #include "engine/core/Trace.h"
 #include "engine/input/Input.h"
 #include "engine/input/ScriptedInput.h"
+#include "engine/platform/EventPump.h"
 #include "engine/render/ParticleRenderer.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Window.h"
-#include "engine/ui/Canvas.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/services/PreferenceStore.h"
+#include "engine/ui/Canvas.h"
 
 namespace Brimvale::App {
 
@@ -30,6 +31,7 @@ namespace {
 // The window and its renderer, when the run draws (a window, or an offscreen one for screenshots).
 struct Display {
     std::unique_ptr<Engine::Render::Window> window;
+    std::unique_ptr<Engine::Platform::EventPump> events;
     std::unique_ptr<Engine::Render::Renderer> renderer;
 };
 
@@ -38,12 +40,30 @@ Display OpenDisplay(bool offscreen) {
     Engine::Render::WindowOptions options;
     options.offscreen = offscreen;
     d.window = std::make_unique<Engine::Render::Window>(options);
+    d.events = std::make_unique<Engine::Platform::EventPump>(*d.window);
     d.renderer = std::make_unique<Engine::Render::Renderer>();
     return d;
 }
 
 // A window never draws faster than this.
 constexpr int kFrameRateCap = 144;
+
+// Closes the save, the sound and the trace however the run ends (a fatal error too), so that
+// progress is written and a temporary save folder removed.
+class ServicesGuard {
+public:
+    ~ServicesGuard() { Close(); }
+    void Close() {
+        if (_closed) return;
+        _closed = true;
+        Engine::Audio::AudioDevice::Install(nullptr);
+        Engine::Services::PreferenceStore::Close();
+        Engine::Trace::Close();
+    }
+
+private:
+    bool _closed = false;
+};
 
 long FrameLimit(const Engine::LaunchOptions& o) {
     if (o.frames) return *o.frames;
@@ -54,39 +74,52 @@ long FrameLimit(const Engine::LaunchOptions& o) {
 }  // namespace
 
 int Run(const Engine::LaunchOptions& o, const char* argv0) {
-    Engine::Assets::SetRoot(o.assets.empty() ? Engine::Assets::FindDefaultRoot(argv0) : std::filesystem::path(o.assets));
+    Engine::Assets::SetRoot(o.assets.empty() ? Engine::Assets::FindDefaultRoot(argv0)
+                                             : std::filesystem::path(o.assets));
     if (!Engine::Assets::Exists("scenes/Loading.json"))
         throw std::runtime_error("no game data in '" + Engine::Assets::Root().string() +
                                  "' (expected scenes/Loading.json); use --assets DIR");
+    ServicesGuard services;
     if (!o.trace.empty()) Engine::Trace::Open(o.trace);
     Engine::Random::Seed(o.seed);
     Engine::Time::Reset();
-    Engine::Services::PreferenceStore::Open(o.prefs.empty() ? Engine::Services::PreferenceStore::DefaultPath()
-                                                            : std::filesystem::path(o.prefs));
     std::optional<Engine::ScriptedInput> script;
     if (!o.input.empty()) script = Engine::ScriptedInput::FromFile(o.input);
 
     bool headless = o.headless;
+    bool screenshot = !o.screenshot.empty();
+    long limit = FrameLimit(o);
+    if (headless && limit < 0) limit = static_cast<long>(10.0 / o.dt + 0.5);  // a short autoplay run
+    if (screenshot && limit >= 0 && limit < o.screenshotFrame)
+        throw std::runtime_error(
+            "the run is " + std::to_string(limit) + " frames long, shorter than --screenshot-frame " +
+            std::to_string(o.screenshotFrame) + "; no screenshot '" + o.screenshot + "'");
     Display display;
-    if (!headless || !o.screenshot.empty()) {
+    if (!headless || screenshot) {
         try {
             display = OpenDisplay(headless);
         } catch (const std::exception& e) {
-            if (!o.screenshot.empty()) throw;
+            if (screenshot) throw;
             Engine::Log::Warning(std::string("no window (") + e.what() + "): running headless");
             headless = true;
+            if (limit < 0) limit = static_cast<long>(10.0 / o.dt + 0.5);
         }
     }
-    long limit = FrameLimit(o);
-    if (headless && limit < 0) limit = static_cast<long>(10.0 / o.dt + 0.5);  // a short autoplay run
-    if (!o.screenshot.empty() && limit >= 0 && limit <= o.screenshotFrame) limit = o.screenshotFrame + 1;
+    // A headless run is a demo or a check: it starts from a fresh save and leaves the player's alone.
+    if (!o.prefs.empty())
+        Engine::Services::PreferenceStore::Open(o.prefs);
+    else if (headless)
+        Engine::Services::PreferenceStore::OpenFresh();
+    else
+        Engine::Services::PreferenceStore::Open(Engine::Services::PreferenceStore::DefaultPath());
 
-    Engine::Audio::AudioDevice::Install(
-        Engine::Audio::AudioDevice::Open(headless ? Engine::Audio::AudioBackend::Null : Engine::Audio::AudioBackend::Sdl));
+    Engine::Audio::AudioDevice::Install(Engine::Audio::AudioDevice::Open(
+        headless ? Engine::Audio::AudioBackend::Null : Engine::Audio::AudioBackend::Sdl));
     int status = 0;
+    long frames = 0;
     {
         Engine::Runtime runtime;
-        long frame = 0;
+        bool shotWritten = false, shotFailed = false;
         if (display.renderer) {
             runtime.OnRender = [&] {
                 auto* r = display.renderer.get();
@@ -96,24 +129,29 @@ int Run(const Engine::LaunchOptions& o, const char* argv0) {
                 r->SubmitDrawList(Engine::Ui::Canvas::BuildDrawLists());
                 Engine::Vector2Int size = display.window->DrawableSize();
                 r->Render(view, size.x, size.y);
-                if (!o.screenshot.empty() && frame == o.screenshotFrame) r->SaveScreenshot(o.screenshot);
+                if (screenshot && Engine::Time::frameCount() == o.screenshotFrame) {
+                    if (r->SaveScreenshot(o.screenshot))
+                        shotWritten = true;
+                    else
+                        shotFailed = true;
+                }
                 display.window->SwapBuffers();
             };
         }
         runtime.Scenes().LoadScene("Loading", Engine::LoadSceneMode::Single);
         // The loading scene is built at the end of the first frame.
         auto last = std::chrono::steady_clock::now();
-        for (; limit < 0 || frame < limit; ++frame) {
+        for (; limit < 0 || frames < limit; ++frames) {
             if (display.window) {
-                display.window->PumpEvents();
-                if (display.window->QuitRequested()) break;
-                if (display.window->IsMinimized() && !headless) {
+                display.events->Pump();
+                if (display.events->QuitRequested()) break;
+                if (display.events->IsMinimized() && !headless) {
                     // Paused: no game time passes and no sound plays until the window comes back.
                     Engine::Audio::AudioDevice::Current().SetPaused(true);
-                    display.window->WaitWhileMinimized();
+                    display.events->WaitWhileMinimized();
                     Engine::Audio::AudioDevice::Current().SetPaused(false);
                     last = std::chrono::steady_clock::now();
-                    if (display.window->QuitRequested()) break;
+                    if (display.events->QuitRequested()) break;
                 }
                 display.renderer->BeginFrame();
             }
@@ -135,16 +173,29 @@ int Run(const Engine::LaunchOptions& o, const char* argv0) {
                 status = 1;
                 break;
             }
+            if (shotFailed) {
+                std::fprintf(stderr, "brimvale: cannot write the screenshot '%s'\n", o.screenshot.c_str());
+                status = 1;
+                break;
+            }
+        }
+        if (status == 0 && screenshot && !shotWritten) {
+            std::fprintf(stderr,
+                         "brimvale: the run ended after %ld frames, before --screenshot-frame %ld; no "
+                         "screenshot '%s'\n",
+                         frames, o.screenshotFrame, o.screenshot.c_str());
+            status = 1;
         }
     }
     display.renderer.reset();
+    display.events.reset();
     display.window.reset();
-    Engine::Audio::AudioDevice::Install(nullptr);
-    Engine::Services::PreferenceStore::Close();
-    Engine::Trace::Close();
+    bool traceOnStandardOutput = o.trace == "-";
+    services.Close();
     if (headless && status == 0)
-        std::printf("brimvale: headless run of %ld frames finished (%d errors, %d warnings logged)\n", limit,
-                    Engine::Log::ErrorCount(), Engine::Log::WarningCount());
+        std::fprintf(traceOnStandardOutput ? stderr : stdout,
+                     "brimvale: headless run of %ld frames finished (%d errors, %d warnings logged)\n",
+                     frames, Engine::Log::ErrorCount(), Engine::Log::WarningCount());
     return status;
 }
 

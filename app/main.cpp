@@ -8,7 +8,11 @@
 #include <vector>
 
 #include "app/GameLoop.h"
+#include "engine/ecs/SystemRegistry.h"
+#include "engine/runtime/EngineTypes.h"
 #include "engine/runtime/LaunchOptions.h"
+#include "engine/scene/ComponentRegistry.h"
+#include "game/GameTypes.h"
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
@@ -23,6 +27,10 @@ int main(int argc, char** argv) {
         std::fputs(Engine::LaunchOptions::Usage(), stdout);
         return 0;
     }
+    Engine::RegisterEngineTypes(Engine::ComponentRegistry::Instance(),
+                                Engine::Ecs::SystemRegistry::Instance());
+    Brimvale::RegisterGameTypes(Engine::ComponentRegistry::Instance(),
+                                Engine::Ecs::SystemRegistry::Instance());
     try {
         return Brimvale::App::Run(options, argc > 0 ? argv[0] : nullptr);
     } catch (const std::exception& e) {

@@ -13,12 +13,15 @@
 
 #include "engine/core/Assets.h"
 #include "engine/core/Log.h"
+#include "engine/ecs/SystemRegistry.h"
 #include "engine/render/Draw2D.h"
 #include "engine/render/MaterialLibrary.h"
 #include "engine/render/MeshLibrary.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Window.h"
+#include "engine/runtime/EngineTypes.h"
+#include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/SceneManager.h"
 
 using namespace Engine;
@@ -201,6 +204,7 @@ BENCHMARK(BM_FrameSubmitGl)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond
 int main(int argc, char** argv) {
     Assets::SetRoot(Assets::FindDefaultRoot(argv[0]));
     Log::SetLevel(LogLevel::Warning);
+    RegisterEngineTypes(ComponentRegistry::Instance(), Ecs::SystemRegistry::Instance());
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

@@ -6,11 +6,8 @@
 
 #include "engine/audio/AudioDevice.h"
 #include "engine/core/Log.h"
-#include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/SettingsReader.h"
-
-ENGINE_REGISTER_COMPONENT(Engine::Audio::AudioSource);
 
 namespace Engine::Audio {
 namespace {

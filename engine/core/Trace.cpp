@@ -7,21 +7,40 @@
 
 #include "engine/core/Time.h"
 
+#include <unistd.h>
+
 namespace Engine {
 namespace {
 std::FILE* g_file = nullptr;
 bool g_ownsFile = false;
+bool g_onStandardOutput = false;
 bool g_capture = false;
 std::vector<nlohmann::json> g_captured;
 
-double Rounded(double v) { return std::round(v * 1e6) / 1e6; }
+double Rounded(double v) {
+    return std::round(v * 1e6) / 1e6;
+}
 }  // namespace
 
 void Trace::Open(const std::string& path) {
     Close();
     if (path == "-") {
-        g_file = stdout;
-        g_ownsFile = false;
+        // Standard output carries the trace lines only: the trace keeps the original descriptor
+        // and descriptor 1 becomes standard error, so whatever else writes to standard output
+        // (this program or a library) lands on standard error until Close.
+        std::fflush(stdout);
+        int traceFd = dup(STDOUT_FILENO);
+        std::FILE* f = traceFd >= 0 ? fdopen(traceFd, "w") : nullptr;
+        if (!f || dup2(STDERR_FILENO, STDOUT_FILENO) < 0) {
+            if (f)
+                std::fclose(f);
+            else if (traceFd >= 0)
+                close(traceFd);
+            throw std::runtime_error("cannot write the trace to standard output");
+        }
+        g_file = f;
+        g_ownsFile = true;
+        g_onStandardOutput = true;
         return;
     }
     g_file = std::fopen(path.c_str(), "w");
@@ -30,13 +49,20 @@ void Trace::Open(const std::string& path) {
 }
 
 void Trace::Close() {
+    if (g_onStandardOutput) {
+        std::fflush(stdout);  // the other text written meanwhile belongs to standard error
+        std::fflush(g_file);
+        dup2(fileno(g_file), STDOUT_FILENO);
+    }
     if (g_file && g_ownsFile) std::fclose(g_file);
-    if (g_file && !g_ownsFile) std::fflush(g_file);
     g_file = nullptr;
     g_ownsFile = false;
+    g_onStandardOutput = false;
 }
 
-bool Trace::Enabled() { return g_file != nullptr || g_capture; }
+bool Trace::Enabled() {
+    return g_file != nullptr || g_capture;
+}
 
 void Trace::Emit(std::string_view event, nlohmann::json fields) {
     if (!Enabled()) return;

@@ -11,8 +11,9 @@ namespace Engine {
 
 class Trace {
 public:
-    /// Starts writing to `path`, or to standard output for "-". Throws std::runtime_error when the
-    /// file cannot be opened.
+    /// Starts writing to `path`, or to standard output for "-". With "-", standard output holds trace
+    /// lines only: until Close, anything else written to it goes to standard error. Throws
+    /// std::runtime_error when the file cannot be opened.
     static void Open(const std::string& path);
     static void Close();
     static bool Enabled();

@@ -8,16 +8,17 @@ Container::Container(Container* parent, std::string name) : _name(std::move(name
 
 Container::~Container() = default;
 
-std::shared_ptr<Container::Group> Container::NewGroup(const char* typeName) {
+std::shared_ptr<Container::Group> Container::NewGroup(std::string typeName) {
     auto g = std::make_shared<Group>();
-    g->typeName = typeName;
+    g->typeName = std::move(typeName);
     _groups.push_back(g);
     return g;
 }
 
 void Container::Materialize(Group& g) {
     if (g.created) return;
-    if (g.creating) throw std::logic_error("circular dependency while creating " + g.typeName + " in " + _name);
+    if (g.creating)
+        throw std::logic_error("circular dependency while creating " + g.typeName + " in " + _name);
     g.creating = true;
     g.create();
     g.creating = false;
@@ -33,7 +34,9 @@ void Container::QueueForInject(IInjectable& object) {
     _queued.push_back(&object);
 }
 
-void Container::Inject(IInjectable& object) { object.Inject(*this); }
+void Container::Inject(IInjectable& object) {
+    object.Inject(*this);
+}
 
 void Container::Build() {
     if (_built) return;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/di/Interfaces.h"
+#include "engine/di/TypeName.h"
 
 namespace Engine::Di {
 
@@ -42,14 +43,14 @@ public:
     /// An existing object, not owned; also reachable as each type in As...
     template <typename T, typename... As>
     void BindInstance(T& instance) {
-        auto group = NewGroup(typeid(T).name());
+        auto group = NewGroup(TypeName<T>());
         group->created = true;
         Register<T, As...>(group, &instance);
     }
     /// An owned object; also reachable as each type in As...
     template <typename T, typename... As>
     void BindInstance(std::shared_ptr<T> instance) {
-        auto group = NewGroup(typeid(T).name());
+        auto group = NewGroup(TypeName<T>());
         group->owner = instance;
         group->created = true;
         Register<T, As...>(group, instance.get());
@@ -58,7 +59,7 @@ public:
     /// reachable as T and as each type in As...
     template <typename T, typename... As>
     void BindSingle() {
-        auto group = NewGroup(typeid(T).name());
+        auto group = NewGroup(TypeName<T>());
         Register<T, As...>(group, nullptr);
         Group* g = group.get();  // owned by _groups; capturing the shared pointer would keep it forever
         g->create = [this, g] {
@@ -78,7 +79,7 @@ public:
     template <typename T>
     T& Resolve() {
         T* t = TryResolve<T>();
-        if (!t) throw std::logic_error("no binding for " + std::string(typeid(T).name()) + " in " + _name);
+        if (!t) throw std::logic_error("no binding for " + TypeName<T>() + " in " + _name);
         return *t;
     }
     /// The bound T or null (optional injection).
@@ -128,7 +129,7 @@ private:
         std::any pointer;  // T* for the bound type
     };
 
-    std::shared_ptr<Group> NewGroup(const char* typeName);
+    std::shared_ptr<Group> NewGroup(std::string typeName);
     template <typename T, typename... As>
     void Register(const std::shared_ptr<Group>& group, T* instance) {
         Add<T>(group, instance);
@@ -141,7 +142,7 @@ private:
     template <typename B>
     void Add(const std::shared_ptr<Group>& group, B* pointer) {
         auto [it, inserted] = _bindings.try_emplace(typeid(B), Binding{group, std::any(pointer)});
-        if (!inserted) throw std::logic_error("duplicate binding for " + std::string(typeid(B).name()) + " in " + _name);
+        if (!inserted) throw std::logic_error("duplicate binding for " + TypeName<B>() + " in " + _name);
         group->slots.emplace_back(typeid(B), &it->second.pointer);
     }
     template <typename T, typename... As>

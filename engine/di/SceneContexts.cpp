@@ -28,11 +28,16 @@ void SceneContexts::EnsureProject() {
     _project = std::make_unique<Container>(nullptr, "project");
     if (!_projectTemplate.empty()) {
         _projectBuilding = true;
-        GameObject& root = _scenes.Instantiate(_projectTemplate, Vector3(0), Quaternion(1, 0, 0, 0),
-                                               nullptr);
-        DontDestroyOnLoad(root);
-        for (IInstaller* installer : root.GetComponentsInChildren<IInstaller>(true))
-            installer->InstallBindings(*_project, root.GetScene());
+        try {
+            GameObject& root =
+                _scenes.Instantiate(_projectTemplate, Vector3(0), Quaternion(1, 0, 0, 0), nullptr);
+            DontDestroyOnLoad(root);
+            for (IInstaller* installer : root.GetComponentsInChildren<IInstaller>(true))
+                installer->InstallBindings(*_project, root.GetScene());
+        } catch (...) {
+            _projectBuilding = false;
+            throw;
+        }
         _projectBuilding = false;
     }
     _project->Build();
@@ -53,7 +58,8 @@ void SceneContexts::OnSceneBuilt(Scene& scene) {
         // Installers receive the parent's bindings before they add their own.
         std::vector<IInstaller*> installers;
         for (GameObject* root : scene.RootObjects())
-            for (IInstaller* installer : root->GetComponentsInChildren<IInstaller>(true)) installers.push_back(installer);
+            for (IInstaller* installer : root->GetComponentsInChildren<IInstaller>(true))
+                installers.push_back(installer);
         for (IInstaller* installer : installers)
             if (auto* injectable = dynamic_cast<IInjectable*>(installer)) _project->Inject(*injectable);
         for (IInstaller* installer : installers) installer->InstallBindings(c, scene);
@@ -62,7 +68,10 @@ void SceneContexts::OnSceneBuilt(Scene& scene) {
                 if (!dynamic_cast<IInstaller*>(injectable)) c.QueueForInject(*injectable);
         c.Build();
     } catch (const std::exception& e) {
-        Log::Error(std::string("dependency injection failed for scene '") + scene.Name() + "': " + e.what());
+        // A scene whose objects cannot be wired (a malformed record or project template, a missing
+        // binding) would play on half-built: it is a load error like a malformed scene file.
+        _scenes.ReportFatalError(std::string("dependency injection failed for scene '") + scene.Name() +
+                                 "': " + e.what());
     }
 }
 
@@ -71,9 +80,11 @@ void SceneContexts::OnTemplateBuilt(GameObject& root) {
     try {
         Container* c = ForScene(root.GetScene());
         if (!c) c = &Project();
-        for (IInjectable* injectable : root.GetComponentsInChildren<IInjectable>(true)) c->Inject(*injectable);
+        for (IInjectable* injectable : root.GetComponentsInChildren<IInjectable>(true))
+            c->Inject(*injectable);
     } catch (const std::exception& e) {
-        Log::Error(std::string("dependency injection failed for '") + root.Name() + "': " + e.what(), root.Name());
+        Log::Error(std::string("dependency injection failed for '") + root.Name() + "': " + e.what(),
+                   root.Name());
     }
 }
 

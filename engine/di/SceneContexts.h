@@ -5,10 +5,10 @@
 // is ticked every frame and disposed when the scene unloads.
 #pragma once
 
-#include <utility>
-#include <vector>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/di/Container.h"
 #include "engine/rx/Subscription.h"

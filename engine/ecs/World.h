@@ -1,6 +1,6 @@
 // An entity world: its entities (EntityManager) and its systems, updated in their declared order
 // by Update(), once per frame. The runtime creates the default world (CreateDefault) with the
-// entity physics and every system registered with ENGINE_REGISTER_SYSTEM; tests construct worlds
+// entity physics and every system in the SystemRegistry; tests construct worlds
 // of their own and add the systems they need. Each world starts with one entity holding the
 // PhysicsStep settings.
 #pragma once
@@ -57,7 +57,7 @@ public:
         if (T* existing = GetExistingSystem<T>()) return *existing;
         return CreateSystem<T>();
     }
-    /// Creates every system registered with ENGINE_REGISTER_SYSTEM that this world lacks.
+    /// Creates every system in the SystemRegistry that this world lacks.
     void CreateRegisteredSystems();
 
     /// Runs every system once, in update order. Systems made during the update run from the next one.

@@ -3,10 +3,7 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/SettingsReader.h"
-
-ENGINE_REGISTER_COMPONENT(Engine::Physics::BoxCollider);
 
 namespace Engine::Physics {
 

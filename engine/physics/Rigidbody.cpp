@@ -7,10 +7,7 @@
 #include "engine/physics/BodyState.h"
 #include "engine/physics/BulletConvert.h"
 #include "engine/physics/PhysicsWorld.h"
-#include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/SettingsReader.h"
-
-ENGINE_REGISTER_COMPONENT(Engine::Physics::Rigidbody);
 
 namespace Engine::Physics {
 

@@ -4,24 +4,10 @@
 #include <cmath>
 
 #include "engine/core/Screen.h"
-#include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/SettingsReader.h"
 #include "engine/scene/Transform.h"
 
-ENGINE_REGISTER_COMPONENT(Engine::Render::Camera);
-
 namespace Engine::Render {
-
-namespace {
-std::vector<Camera*>& Registry() {
-    static std::vector<Camera*> cameras;
-    return cameras;
-}
-}  // namespace
-
-Camera::~Camera() {
-    Unregister();
-}
 
 void Camera::Read(SettingsReader& reader) {
     float fov = _fieldOfView, nearPlane = _near, farPlane = _far;
@@ -39,24 +25,15 @@ void Camera::Read(SettingsReader& reader) {
 }
 
 void Camera::OnEnable() {
-    if (_registered) return;
-    Registry().push_back(this);
-    _registered = true;
+    _listed.Add(this);
 }
 
 void Camera::OnDisable() {
-    Unregister();
-}
-
-void Camera::Unregister() {
-    if (!_registered) return;
-    auto& r = Registry();
-    r.erase(std::find(r.begin(), r.end(), this));
-    _registered = false;
+    _listed.Remove();
 }
 
 Camera* Camera::Main() {
-    for (Camera* c : Registry())
+    for (Camera* c : EnabledList<Camera>::All())
         if (c->_main) return c;
     return nullptr;
 }

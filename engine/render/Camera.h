@@ -11,12 +11,12 @@
 #include "engine/core/Math.h"
 #include "engine/render/RenderView.h"
 #include "engine/scene/Component.h"
+#include "engine/scene/EnabledList.h"
 
 namespace Engine::Render {
 
 class Camera : public Component {
 public:
-    ~Camera() override;
     void Read(SettingsReader& reader) override;
     void OnEnable() override;
     void OnDisable() override;
@@ -45,14 +45,12 @@ public:
     Vector3 WorldToScreenPoint(Vector3 world) const;
 
 private:
-    void Unregister();
-
     float _fieldOfView = 60;
     float _near = 0.3f;
     float _far = 500;
     Color _background{0.62f, 0.78f, 0.86f, 1};
     bool _main = true;
-    bool _registered = false;
+    EnabledList<Camera>::Entry _listed;
 };
 
 }  // namespace Engine::Render

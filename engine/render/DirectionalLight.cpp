@@ -3,24 +3,10 @@
 #include <algorithm>
 #include <vector>
 
-#include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/SettingsReader.h"
 #include "engine/scene/Transform.h"
 
-ENGINE_REGISTER_COMPONENT(Engine::Render::DirectionalLight);
-
 namespace Engine::Render {
-
-namespace {
-std::vector<DirectionalLight*>& Registry() {
-    static std::vector<DirectionalLight*> lights;
-    return lights;
-}
-}  // namespace
-
-DirectionalLight::~DirectionalLight() {
-    Unregister();
-}
 
 void DirectionalLight::Read(SettingsReader& reader) {
     Lighting& s = _settings;
@@ -44,24 +30,16 @@ void DirectionalLight::Read(SettingsReader& reader) {
 }
 
 void DirectionalLight::OnEnable() {
-    if (_registered) return;
-    Registry().push_back(this);
-    _registered = true;
+    _listed.Add(this);
 }
 
 void DirectionalLight::OnDisable() {
-    Unregister();
-}
-
-void DirectionalLight::Unregister() {
-    if (!_registered) return;
-    auto& r = Registry();
-    r.erase(std::find(r.begin(), r.end(), this));
-    _registered = false;
+    _listed.Remove();
 }
 
 DirectionalLight* DirectionalLight::Active() {
-    return Registry().empty() ? nullptr : Registry().front();
+    return EnabledList<DirectionalLight>::All().empty() ? nullptr
+                                                        : EnabledList<DirectionalLight>::All().front();
 }
 
 Lighting DirectionalLight::CurrentLighting() const {

@@ -9,12 +9,12 @@
 
 #include "engine/render/RenderView.h"
 #include "engine/scene/Component.h"
+#include "engine/scene/EnabledList.h"
 
 namespace Engine::Render {
 
 class DirectionalLight : public Component {
 public:
-    ~DirectionalLight() override;
     void Read(SettingsReader& reader) override;
     void OnEnable() override;
     void OnDisable() override;
@@ -27,9 +27,8 @@ public:
     Lighting& Settings() { return _settings; }
 
 private:
-    void Unregister();
     Lighting _settings;
-    bool _registered = false;
+    EnabledList<DirectionalLight>::Entry _listed;
 };
 
 }  // namespace Engine::Render

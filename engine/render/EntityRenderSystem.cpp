@@ -4,7 +4,6 @@
 
 #include "engine/ecs/Components.h"
 #include "engine/ecs/EntityManager.h"
-#include "engine/ecs/SystemRegistry.h"
 #include "engine/ecs/WorldPlacement.h"
 #include "engine/ecs/physics/ExportPhysicsWorldSystem.h"
 #include "engine/render/Renderer.h"
@@ -40,5 +39,3 @@ void EntityRenderSystem::OnUpdate() {
 }
 
 }  // namespace Engine::Render
-
-ENGINE_REGISTER_SYSTEM(Engine::Render::EntityRenderSystem);

@@ -11,31 +11,21 @@
 
 #include "engine/render/MaterialLibrary.h"
 #include "engine/render/MeshLibrary.h"
-#include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/SettingsReader.h"
 
-ENGINE_REGISTER_COMPONENT(Engine::Render::MeshRenderer);
-
 namespace Engine::Render {
-
-namespace {
-std::vector<MeshRenderer*>& Registry() {
-    static std::vector<MeshRenderer*> renderers;
-    return renderers;
-}
-}  // namespace
 
 MeshRenderer::MeshRenderer() {
     _materials.push_back(MaterialLibrary::Instance().Default());
 }
 
 MeshRenderer::~MeshRenderer() {
-    Unregister();
+    _listed.Remove();
     DestroyOwnedExcept({});
 }
 
 const std::vector<MeshRenderer*>& MeshRenderer::ActiveRenderers() {
-    return Registry();
+    return EnabledList<MeshRenderer>::All();
 }
 
 void MeshRenderer::Read(SettingsReader& reader) {
@@ -64,20 +54,11 @@ void MeshRenderer::Read(SettingsReader& reader) {
 }
 
 void MeshRenderer::OnEnable() {
-    if (_registered) return;
-    Registry().push_back(this);
-    _registered = true;
+    _listed.Add(this);
 }
 
 void MeshRenderer::OnDisable() {
-    Unregister();
-}
-
-void MeshRenderer::Unregister() {
-    if (!_registered) return;
-    auto& r = Registry();
-    r.erase(std::find(r.begin(), r.end(), this));
-    _registered = false;
+    _listed.Remove();
 }
 
 void MeshRenderer::SetMesh(std::string_view description) {

@@ -10,11 +10,12 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/ecs/conversion/IConvertToEntity.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/RenderTypes.h"
-#include "engine/ecs/conversion/IConvertToEntity.h"
 #include "engine/scene/Component.h"
+#include "engine/scene/EnabledList.h"
 
 namespace Engine::Render {
 
@@ -59,7 +60,6 @@ public:
     static const std::vector<MeshRenderer*>& ActiveRenderers();
 
 private:
-    void Unregister();
     void DestroyOwnedExcept(const std::vector<MaterialId>& keep);
 
     MeshId _mesh;
@@ -68,7 +68,7 @@ private:
     Color _tint{1, 1, 1, 1};
     bool _castShadows = true;
     bool _receiveShadows = true;
-    bool _registered = false;
+    EnabledList<MeshRenderer>::Entry _listed;
 };
 
 }  // namespace Engine::Render

@@ -4,25 +4,11 @@
 #include <cmath>
 
 #include "engine/core/Time.h"
-#include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/SceneDataError.h"
 #include "engine/scene/SettingsReader.h"
 
-ENGINE_REGISTER_COMPONENT(Engine::Render::ParticleSystem);
-
 namespace Engine::Render {
-
-namespace {
-std::vector<ParticleSystem*>& Registry() {
-    static std::vector<ParticleSystem*> systems;
-    return systems;
-}
-}  // namespace
-
-ParticleSystem::~ParticleSystem() {
-    Unregister();
-}
 
 void ParticleSystem::Read(SettingsReader& reader) {
     ParticleEffect effect = Effect();
@@ -40,10 +26,7 @@ void ParticleSystem::Read(SettingsReader& reader) {
 }
 
 void ParticleSystem::OnEnable() {
-    if (!_registered) {
-        Registry().push_back(this);
-        _registered = true;
-    }
+    _listed.Add(this);
     if (Effect().playOnAwake) Play(false);
 }
 
@@ -51,18 +34,11 @@ void ParticleSystem::OnDisable() {
     _emitter.Stop();
     _emitter.Clear();
     _stopActionPending = false;
-    Unregister();
-}
-
-void ParticleSystem::Unregister() {
-    if (!_registered) return;
-    auto& r = Registry();
-    r.erase(std::find(r.begin(), r.end(), this));
-    _registered = false;
+    _listed.Remove();
 }
 
 const std::vector<ParticleSystem*>& ParticleSystem::ActiveSystems() {
-    return Registry();
+    return EnabledList<ParticleSystem>::All();
 }
 
 void ParticleSystem::LateUpdate() {

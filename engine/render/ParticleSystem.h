@@ -12,12 +12,12 @@
 #include "engine/render/ParticleEffect.h"
 #include "engine/render/ParticleEmitter.h"
 #include "engine/scene/Component.h"
+#include "engine/scene/EnabledList.h"
 
 namespace Engine::Render {
 
 class ParticleSystem : public Component {
 public:
-    ~ParticleSystem() override;
     void Read(SettingsReader& reader) override;
     void OnEnable() override;
     void OnDisable() override;
@@ -52,10 +52,9 @@ private:
     template <typename F>
     void ForSelfOrTree(bool withChildren, F&& f);
     ParticleEmitterPlacement Placement() const;
-    void Unregister();
 
     ParticleEmitter _emitter;
-    bool _registered = false;
+    EnabledList<ParticleSystem>::Entry _listed;
     bool _stopActionPending = false;  // played since the last stop action
 };
 

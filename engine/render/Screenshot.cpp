@@ -3,6 +3,7 @@
 #include <epoxy/gl.h>
 #include <stb_image_write.h>
 
+#include <cerrno>
 #include <cstring>
 
 #include "engine/core/Log.h"
@@ -30,8 +31,10 @@ bool Screenshot::WritePng(const std::string& path, int width, int height, const 
         Log::Error("screenshot '" + path + "': no image to write");
         return false;
     }
+    errno = 0;
     if (!stbi_write_png(path.c_str(), width, height, 4, rgba.data(), width * 4)) {
-        Log::Error("screenshot '" + path + "': the file cannot be written");
+        std::string why = errno ? std::string(" (") + std::strerror(errno) + ")" : std::string();
+        Log::Error("screenshot '" + path + "': the file cannot be written" + why);
         return false;
     }
     return true;

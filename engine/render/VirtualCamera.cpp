@@ -2,24 +2,10 @@
 
 #include <algorithm>
 
-#include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/SettingsReader.h"
 
-ENGINE_REGISTER_COMPONENT(Engine::Render::VirtualCamera);
-
 namespace Engine::Render {
-
-namespace {
-std::vector<VirtualCamera*>& Registry() {
-    static std::vector<VirtualCamera*> cameras;
-    return cameras;
-}
-}  // namespace
-
-VirtualCamera::~VirtualCamera() {
-    Unregister();
-}
 
 void VirtualCamera::Read(SettingsReader& reader) {
     Transform* follow = Follow();
@@ -42,24 +28,15 @@ void VirtualCamera::Read(SettingsReader& reader) {
 }
 
 void VirtualCamera::OnEnable() {
-    if (_registered) return;
-    Registry().push_back(this);
-    _registered = true;
+    _listed.Add(this);
 }
 
 void VirtualCamera::OnDisable() {
-    Unregister();
-}
-
-void VirtualCamera::Unregister() {
-    if (!_registered) return;
-    auto& r = Registry();
-    r.erase(std::find(r.begin(), r.end(), this));
-    _registered = false;
+    _listed.Remove();
 }
 
 const std::vector<VirtualCamera*>& VirtualCamera::ActiveCameras() {
-    return Registry();
+    return EnabledList<VirtualCamera>::All();
 }
 
 Transform* VirtualCamera::Follow() const {

@@ -15,12 +15,12 @@
 #include "engine/core/Object.h"
 #include "engine/render/VirtualCameraFraming.h"
 #include "engine/scene/Component.h"
+#include "engine/scene/EnabledList.h"
 
 namespace Engine::Render {
 
 class VirtualCamera : public Component {
 public:
-    ~VirtualCamera() override;
     void Read(SettingsReader& reader) override;
     void OnEnable() override;
     void OnDisable() override;
@@ -46,11 +46,9 @@ public:
     static const std::vector<VirtualCamera*>& ActiveCameras();
 
 private:
-    void Unregister();
-
     WeakRef<GameObject> _follow;
     Vector3 _dampVelocity{0};  // per camera axis, carried between damped steps
-    bool _registered = false;
+    EnabledList<VirtualCamera>::Entry _listed;
 };
 
 }  // namespace Engine::Render

@@ -14,13 +14,15 @@ double Number(const std::string& flag, const std::string& text) {
     } catch (const std::exception&) {
         used = 0;
     }
-    if (used != text.size() || !std::isfinite(v)) throw std::invalid_argument(flag + " needs a number, got '" + text + "'");
+    if (used != text.size() || !std::isfinite(v))
+        throw std::invalid_argument(flag + " needs a number, got '" + text + "'");
     return v;
 }
 
 long Whole(const std::string& flag, const std::string& text) {
     double v = Number(flag, text);
-    if (v != std::floor(v) || v < 0 || v > 1e12) throw std::invalid_argument(flag + " needs a whole number, got '" + text + "'");
+    if (v != std::floor(v) || v < 0 || v > 1e12)
+        throw std::invalid_argument(flag + " needs a whole number, got '" + text + "'");
     return static_cast<long>(v);
 }
 
@@ -50,7 +52,8 @@ LaunchOptions LaunchOptions::Parse(const std::vector<std::string>& args) {
         } else if (a == "--dt") {
             o.dt = Number(a, value());
             o.dtGiven = true;
-            if (o.dt <= 0 || o.dt > 1) throw std::invalid_argument("--dt must be above 0 and at most 1 second");
+            if (o.dt <= 0 || o.dt > 1)
+                throw std::invalid_argument("--dt must be above 0 and at most 1 second");
         } else if (a == "--seed") {
             o.seed = static_cast<unsigned>(Whole(a, value()) & 0xffffffffUL);
         } else if (a == "--input") {
@@ -65,6 +68,8 @@ LaunchOptions LaunchOptions::Parse(const std::vector<std::string>& args) {
             o.screenshot = value();
         } else if (a == "--screenshot-frame") {
             o.screenshotFrame = Whole(a, value());
+            // Frames count from 1, as in the trace.
+            if (o.screenshotFrame < 1) throw std::invalid_argument("--screenshot-frame must be 1 or more");
         } else if (a == "--help" || a == "-h") {
             o.help = true;
         } else {

@@ -21,7 +21,7 @@ struct LaunchOptions {
     std::string prefs;
     std::string assets;
     std::string screenshot;
-    long screenshotFrame = 60;
+    long screenshotFrame = 60;  // counted from 1, as the trace's "frame"
     bool help = false;
 
     /// Throws std::invalid_argument with a message for the user on a bad command line.

@@ -1,5 +1,6 @@
-// Creates components from their type names in scene data. A component type registers itself once in
-// its .cpp file:  ENGINE_REGISTER_COMPONENT(Brimvale::Level::PlatformView);
+// Creates components from their type names in scene data. Every type is added once, by name, in
+// Engine::RegisterEngineTypes or Brimvale::RegisterGameTypes before any scene loads:
+//   components.Add<Brimvale::Level::PlatformView>("Brimvale::Level::PlatformView");
 #pragma once
 
 #include <functional>
@@ -19,6 +20,11 @@ public:
     static ComponentRegistry& Instance();
 
     void Register(const std::string& name, std::type_index type, Factory factory);
+    /// Adds a default-constructed component type under `name`, its fully qualified type name.
+    template <typename T>
+    void Add(const std::string& name) {
+        Register(name, typeid(T), [] { return std::make_unique<T>(); });
+    }
     /// Null when the name is unknown.
     std::unique_ptr<Component> Create(const std::string& name) const;
     bool Has(const std::string& name) const;
@@ -31,18 +37,4 @@ private:
     std::map<std::type_index, std::string> _names;
 };
 
-template <typename T>
-struct ComponentRegistration {
-    explicit ComponentRegistration(const char* name) {
-        ComponentRegistry::Instance().Register(name, typeid(T), [] { return std::make_unique<T>(); });
-    }
-};
-
 }  // namespace Engine
-
-#define ENGINE_REGISTER_COMPONENT_CAT2(a, b) a##b
-#define ENGINE_REGISTER_COMPONENT_CAT(a, b) ENGINE_REGISTER_COMPONENT_CAT2(a, b)
-/// Registers a component type under its fully qualified name as written.
-#define ENGINE_REGISTER_COMPONENT(Type)                                                           \
-    static const ::Engine::ComponentRegistration<Type> ENGINE_REGISTER_COMPONENT_CAT(s_registration_, \
-                                                                                     __LINE__)(#Type)

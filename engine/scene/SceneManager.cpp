@@ -16,7 +16,9 @@ using nlohmann::json;
 
 namespace {
 SceneManager* g_instance = nullptr;
-const char* ModeName(LoadSceneMode m) { return m == LoadSceneMode::Single ? "single" : "additive"; }
+const char* ModeName(LoadSceneMode m) {
+    return m == LoadSceneMode::Single ? "single" : "additive";
+}
 }  // namespace
 
 struct SceneManager::PendingLoad {
@@ -46,7 +48,9 @@ SceneManager& SceneManager::Instance() {
     return *g_instance;
 }
 
-bool SceneManager::HasInstance() { return g_instance != nullptr; }
+bool SceneManager::HasInstance() {
+    return g_instance != nullptr;
+}
 
 void SceneManager::LoadScene(const std::string& name, LoadSceneMode mode) {
     auto op = LoadSceneAsync(name, mode);
@@ -105,8 +109,12 @@ Scene* SceneManager::GetSceneByName(const std::string& name) const {
     return nullptr;
 }
 
-Scene& SceneManager::ActiveScene() { return _active ? *_active : *_persistent; }
-void SceneManager::SetActiveScene(Scene& scene) { _active = &scene; }
+Scene& SceneManager::ActiveScene() {
+    return _active ? *_active : *_persistent;
+}
+void SceneManager::SetActiveScene(Scene& scene) {
+    _active = &scene;
+}
 
 Template SceneManager::LoadTemplate(const std::string& name) {
     if (auto it = _templates.find(name); it != _templates.end()) return it->second;
@@ -118,7 +126,8 @@ Template SceneManager::LoadTemplate(const std::string& name) {
         throw SceneDataError("template '" + name + "': " + e.what());
     }
     json data = json::parse(text, nullptr, false);
-    if (data.is_discarded()) throw SceneDataError(DescribeDataLocation(file, "", "", "") + ": not valid JSON");
+    if (data.is_discarded())
+        throw SceneDataError(DescribeDataLocation(file, "", "", "") + ": not valid JSON");
     Template t;
     t._name = name;
     t._file = file;
@@ -132,7 +141,8 @@ GameObject& SceneManager::Instantiate(const std::string& templateName, Vector3 p
     return Instantiate(LoadTemplate(templateName), position, rotation, parent);
 }
 
-GameObject& SceneManager::Instantiate(const Template& t, Vector3 position, Quaternion rotation, Transform* parent) {
+GameObject& SceneManager::Instantiate(const Template& t, Vector3 position, Quaternion rotation,
+                                      Transform* parent) {
     if (!t.IsValid()) throw std::invalid_argument("Instantiate: empty template");
     Scene staging("(instantiating " + t.Name() + ")", *this);
     SceneBuilder builder(*this, staging);
@@ -150,11 +160,13 @@ GameObject& SceneManager::Instantiate(const Template& t, Vector3 position, Quate
     return root;
 }
 
-std::unique_ptr<Scene> SceneManager::Build(const std::string& name, const json& data, const std::string& file) {
+std::unique_ptr<Scene> SceneManager::Build(const std::string& name, const json& data,
+                                           const std::string& file) {
     if (!data.is_object() || !data.contains("objects"))
         throw SceneDataError(DescribeDataLocation(file, "", "", "") + ": a scene needs an \"objects\" list");
     if (data.contains("scene") && (!data["scene"].is_string() || data["scene"].get<std::string>() != name))
-        throw SceneDataError(DescribeDataLocation(file, "", "", "scene") + ": names another scene than '" + name + "'");
+        throw SceneDataError(DescribeDataLocation(file, "", "", "scene") + ": names another scene than '" +
+                             name + "'");
     auto scene = std::make_unique<Scene>(name, *this);
     SceneBuilder builder(*this, *scene);
     builder.BuildList(data["objects"], nullptr, file);
@@ -203,7 +215,8 @@ void SceneManager::AdvanceLoads() {
                     case 1:
                         load.data = json::parse(load.text, nullptr, false);
                         if (load.data.is_discarded())
-                            throw SceneDataError(DescribeDataLocation(load.file, "", "", "") + ": not valid JSON");
+                            throw SceneDataError(DescribeDataLocation(load.file, "", "", "") +
+                                                 ": not valid JSON");
                         load.text.clear();
                         load.op->_progress = 0.6f;
                         break;
@@ -227,9 +240,7 @@ void SceneManager::AdvanceLoads() {
         if (load.stage == 4) {
             std::unique_ptr<PendingLoad> failed = std::move(_loads.front());
             _loads.erase(_loads.begin());
-            std::string message = "cannot load scene '" + failed->name + "': " + failed->op->_error;
-            if (_fatalError.empty()) _fatalError = message;
-            Log::Error(message);
+            ReportFatalError("cannot load scene '" + failed->name + "': " + failed->op->_error);
             failed->op->Complete();
             continue;
         }
@@ -238,6 +249,11 @@ void SceneManager::AdvanceLoads() {
         _loads.erase(_loads.begin());
         Activate(*ready);
     }
+}
+
+void SceneManager::ReportFatalError(const std::string& message) {
+    if (_fatalError.empty()) _fatalError = message;
+    Log::Error(message);
 }
 
 void SceneManager::FlushDestroyed() {

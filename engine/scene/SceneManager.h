@@ -94,6 +94,9 @@ public:
     Signal<const std::string&> OnSceneUnloaded;
     /// The first fatal load error (a missing or malformed scene), or empty.
     const std::string& FatalError() const { return _fatalError; }
+    /// Records a fatal data error found after the files were read (a level that cannot be built,
+    /// containers that cannot be wired) and logs it; the first one is kept.
+    void ReportFatalError(const std::string& message);
 
     /// Destroys every object of every scene now (shutdown).
     void UnloadAll();
@@ -118,7 +121,8 @@ private:
     void Activate(PendingLoad& load);
     void UnloadNow(Scene& scene);
     void FlushDestroyed();
-    std::unique_ptr<Scene> Build(const std::string& name, const nlohmann::json& data, const std::string& file);
+    std::unique_ptr<Scene> Build(const std::string& name, const nlohmann::json& data,
+                                 const std::string& file);
 
     std::unique_ptr<Scene> _persistent;
     std::vector<std::unique_ptr<Scene>> _scenes;

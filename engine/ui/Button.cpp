@@ -1,12 +1,9 @@
 #include "engine/ui/Button.h"
 
 #include "engine/core/Trace.h"
-#include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/SettingsReader.h"
 #include "engine/ui/Graphic.h"
-
-ENGINE_REGISTER_COMPONENT(Engine::Ui::Button);
 
 namespace Engine::Ui {
 

@@ -5,12 +5,9 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Screen.h"
-#include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/SettingsReader.h"
 #include "engine/ui/Graphic.h"
-
-ENGINE_REGISTER_COMPONENT(Engine::Ui::Canvas);
 
 namespace Engine::Ui {
 

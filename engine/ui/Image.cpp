@@ -3,11 +3,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/SettingsReader.h"
 #include "engine/ui/EnumSetting.h"
-
-ENGINE_REGISTER_COMPONENT(Engine::Ui::Image);
 
 namespace Engine::Ui {
 

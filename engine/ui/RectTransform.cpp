@@ -2,12 +2,9 @@
 
 #include <algorithm>
 
-#include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/SettingsReader.h"
 #include "engine/ui/Canvas.h"
-
-ENGINE_REGISTER_COMPONENT(Engine::Ui::RectTransform);
 
 namespace Engine::Ui {
 

@@ -2,13 +2,10 @@
 
 #include <algorithm>
 
-#include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/SettingsReader.h"
 #include "engine/ui/EnumSetting.h"
 #include "engine/ui/RectTransform.h"
-
-ENGINE_REGISTER_COMPONENT(Engine::Ui::Slider);
 
 namespace Engine::Ui {
 

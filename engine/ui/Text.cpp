@@ -4,13 +4,10 @@
 #include <vector>
 
 #include "engine/core/Log.h"
-#include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/SettingsReader.h"
 #include "engine/ui/EnumSetting.h"
 #include "engine/ui/Font.h"
-
-ENGINE_REGISTER_COMPONENT(Engine::Ui::Text);
 
 namespace Engine::Ui {
 

@@ -4,7 +4,6 @@
 #include "engine/core/Time.h"
 #include "engine/core/Trace.h"
 #include "engine/routine/Routines.h"
-#include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/SettingsReader.h"
 
 float AdsManager::Now() { return static_cast<float>(Engine::Time::time()); }
@@ -47,5 +46,3 @@ void AdsManager::TryShowInterstitial(const std::string& placement, int level_num
     // The ads mediator adapter shows the ad and completes it; without one nothing is shown and the gate
     // stays open for the next level load.
 }
-
-ENGINE_REGISTER_COMPONENT(AdsManager);

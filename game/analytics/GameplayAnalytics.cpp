@@ -4,7 +4,6 @@
 #include "engine/core/Time.h"
 #include "engine/di/Container.h"
 #include "engine/runtime/Runtime.h"
-#include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/services/NetworkReachability.h"
@@ -149,5 +148,3 @@ bool GameplayAnalytics::isNetworkConnected() const {
 }
 
 }  // namespace CustomAnalytics
-
-ENGINE_REGISTER_COMPONENT(CustomAnalytics::GameplayAnalytics);

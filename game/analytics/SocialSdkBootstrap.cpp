@@ -1,7 +1,6 @@
 #include "game/analytics/SocialSdkBootstrap.h"
 
 #include "engine/core/Time.h"
-#include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/GameObject.h"
 #include "engine/services/SocialSdk.h"
 
@@ -32,5 +31,3 @@ void SocialSdkBootstrap::AppEvent(const std::string& eventParam) {
 }
 
 }  // namespace CustomAnalytics
-
-ENGINE_REGISTER_COMPONENT(CustomAnalytics::SocialSdkBootstrap);

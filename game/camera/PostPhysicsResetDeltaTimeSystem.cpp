@@ -1,7 +1,6 @@
 #include "game/camera/PostPhysicsResetDeltaTimeSystem.h"
 
 #include "engine/core/Time.h"
-#include "engine/ecs/SystemRegistry.h"
 #include "engine/ecs/World.h"
 #include "engine/ecs/physics/ExportPhysicsWorldSystem.h"
 #include "game/camera/PrePhysicsSetDeltaTimeSystem.h"
@@ -19,5 +18,3 @@ void PostPhysicsResetDeltaTimeSystem::OnCreate() {
 void PostPhysicsResetDeltaTimeSystem::OnUpdate() { Engine::Time::SetFixedDeltaTime(preSystem->previousDeltaTime); }
 
 }  // namespace Brimvale::Controllers
-
-ENGINE_REGISTER_SYSTEM(Brimvale::Controllers::PostPhysicsResetDeltaTimeSystem);

@@ -1,7 +1,6 @@
 #include "game/camera/PrePhysicsSetDeltaTimeSystem.h"
 
 #include "engine/core/Time.h"
-#include "engine/ecs/SystemRegistry.h"
 #include "engine/ecs/physics/BuildPhysicsWorldSystem.h"
 
 namespace Brimvale::Controllers {
@@ -17,5 +16,3 @@ void PrePhysicsSetDeltaTimeSystem::OnUpdate() {
 }
 
 }  // namespace Brimvale::Controllers
-
-ENGINE_REGISTER_SYSTEM(Brimvale::Controllers::PrePhysicsSetDeltaTimeSystem);

@@ -2,7 +2,6 @@
 
 #include "engine/core/Time.h"
 #include "engine/di/Container.h"
-#include "engine/scene/ComponentRegistry.h"
 #include "engine/tween/Tweens.h"
 #include "game/camera/PrePhysicsSetDeltaTimeSystem.h"
 #include "game/core/ConfigRefs.h"
@@ -66,5 +65,3 @@ void TimeController::StartFinishSequence() {
 }
 
 }  // namespace Brimvale::Controllers
-
-ENGINE_REGISTER_COMPONENT(Brimvale::Controllers::TimeController);

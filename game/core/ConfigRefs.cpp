@@ -1,6 +1,5 @@
 #include "game/core/ConfigRefs.h"
 
-#include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/SettingsReader.h"
 #include "game/core/configs/ConfigStore.h"
 
@@ -28,5 +27,3 @@ void ConfigRefs::Read(Engine::SettingsReader& r) {
 }
 
 }  // namespace Brimvale
-
-ENGINE_REGISTER_COMPONENT(Brimvale::ConfigRefs);

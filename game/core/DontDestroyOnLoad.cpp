@@ -1,6 +1,5 @@
 #include "game/core/DontDestroyOnLoad.h"
 
-#include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/GameObject.h"
 
 namespace Brimvale::Utilities {
@@ -8,5 +7,3 @@ namespace Brimvale::Utilities {
 void DontDestroyOnLoad::Awake() { Engine::DontDestroyOnLoad(gameObject()); }
 
 }  // namespace Brimvale::Utilities
-
-ENGINE_REGISTER_COMPONENT(Brimvale::Utilities::DontDestroyOnLoad);

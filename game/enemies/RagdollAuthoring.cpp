@@ -2,7 +2,6 @@
 
 #include "engine/ecs/EntityManager.h"
 #include "engine/ecs/conversion/ConversionContext.h"
-#include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/SettingsReader.h"
 #include "game/enemies/RagdollComponents.h"
 
@@ -33,6 +32,3 @@ void RagdollPrefabRefAuthoring::Convert(Engine::Ecs::Entity entity, Engine::Ecs:
 }
 
 }  // namespace Brimvale::ECS
-
-ENGINE_REGISTER_COMPONENT(Brimvale::ECS::RagdollAuthoring);
-ENGINE_REGISTER_COMPONENT(Brimvale::ECS::RagdollPrefabRefAuthoring);

@@ -6,7 +6,6 @@
 #include "engine/core/Trace.h"
 #include "engine/ecs/Components.h"
 #include "engine/ecs/EntityManager.h"
-#include "engine/ecs/SystemRegistry.h"
 #include "engine/ecs/physics/PhysicsComponents.h"
 #include "game/core/ConfigRefs.h"
 #include "game/enemies/RagdollComponents.h"
@@ -80,5 +79,3 @@ void RagdollSpawnSystem::AddImpulse(const Ragdolls::RagdollSpawnCommand& command
 }
 
 }  // namespace Brimvale::ECS
-
-ENGINE_REGISTER_SYSTEM(Brimvale::ECS::RagdollSpawnSystem);

@@ -1,7 +1,6 @@
 #include "game/enemies/RagdollSpawnTest.h"
 
 #include "engine/input/Input.h"
-#include "engine/scene/ComponentRegistry.h"
 #include "game/enemies/RagdollSpawner.h"
 
 namespace Brimvale::Ragdolls {
@@ -11,5 +10,3 @@ void RagdollSpawnTest::Update() {
 }
 
 }  // namespace Brimvale::Ragdolls
-
-ENGINE_REGISTER_COMPONENT(Brimvale::Ragdolls::RagdollSpawnTest);

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <string>
 
 #include "engine/rx/ObservableValue.h"
 #include "engine/rx/Signal.h"
@@ -39,6 +41,14 @@ public:
     void OpenNextLevel();
     void RestartLevelVeil();
     void OpenNextLevelVeil();
+    /// Adds (or, when negative, takes) coins; the total stays within what the save keeps (32 bits)
+    /// instead of wrapping.
+    void AddCoins(int64_t amount);
+
+    /// Subscriptions that live as long as the controller (none of them per level).
+    const Engine::SubscriptionBag& LifetimeDisposables() const { return _lifetimeDisposables; }
+    /// Level-loaded notifications requested and not yet raised.
+    size_t PendingLevelLoads() const { return _pendingLevelLoads.size(); }
 
     /// The level scene index of level n with c looping scenes: 0 for the tutorial, else
     /// ((n - 1) rem c) + 1; with c = 0 the index is n.
@@ -50,6 +60,13 @@ private:
     int _levelScenesCount = 0;
     int _startFromLevel = 0;
     Engine::SubscriptionBag _lifetimeDisposables;
+    // One entry per level request until its next-frame notification has gone out; a spent one
+    // leaves at once, so the map stays as small as the requests of one frame.
+    std::map<uint64_t, Engine::Subscription> _pendingLevelLoads;
+    uint64_t _nextLevelLoadId = 0;
+    // The level whose scene was requested last: the one a close tears down.
+    int _loadedLevel = 0;
+    std::string _loadedScene;
 };
 
 }  // namespace Brimvale

@@ -4,7 +4,6 @@
 
 #include "engine/core/Format.h"
 #include "engine/routine/Routines.h"
-#include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/SettingsReader.h"
 #include "engine/ui/Text.h"
 #include "game/flow/EScene.h"
@@ -53,5 +52,3 @@ void Loading::SetProgress(float progress) {
 }
 
 }  // namespace Brimvale::UI
-
-ENGINE_REGISTER_COMPONENT(Brimvale::UI::Loading);

@@ -2,7 +2,6 @@
 
 #include "engine/ecs/EntityManager.h"
 #include "engine/ecs/conversion/ConversionContext.h"
-#include "engine/scene/ComponentRegistry.h"
 #include "game/level/LiftComponent.h"
 
 namespace Brimvale::ECS {
@@ -12,5 +11,3 @@ void CubeAuthoring::Convert(Engine::Ecs::Entity entity, Engine::Ecs::ConversionC
 }
 
 }  // namespace Brimvale::ECS
-
-ENGINE_REGISTER_COMPONENT(Brimvale::ECS::CubeAuthoring);

@@ -2,7 +2,6 @@
 
 #include "engine/ecs/EntityManager.h"
 #include "engine/ecs/conversion/ConversionContext.h"
-#include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/SettingsReader.h"
 #include "game/level/CubePrefabRef.h"
 
@@ -18,5 +17,3 @@ void CubePrefabRefAuthoring::Convert(Engine::Ecs::Entity entity, Engine::Ecs::Co
 }
 
 }  // namespace Brimvale::ECS
-
-ENGINE_REGISTER_COMPONENT(Brimvale::ECS::CubePrefabRefAuthoring);

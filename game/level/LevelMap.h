@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -21,6 +22,12 @@ namespace Brimvale::Level {
 
 class LevelMap : public Engine::Component, public ILevelMap {
 public:
+    /// The largest map, in cells a side; a level beyond it is a load error.
+    static constexpr int MaxSide = 4096;
+    /// How far from the origin a platform may lie, in cells (floats stop holding every whole
+    /// number beyond it).
+    static constexpr int MaxCoordinate = 1 << 24;
+
     /// Settings: "_invisibleWallsParent" (#object), "_physicMaterial" ({"friction", "bounciness"}).
     void Read(Engine::SettingsReader& reader) override;
     void Start() override;
@@ -42,11 +49,13 @@ public:
     Engine::RectInt CollidersRect() const { return _collidersRect; }
     /// The walls made, in creation order, in world cells (x, z, width, height).
     const std::vector<Engine::RectInt>& Walls() const { return _walls; }
-    /// Builds the grid and walls now (the first frame does this).
+    /// Builds the grid and walls now (the first frame does this). A map beyond MaxSide a side is
+    /// reported as a fatal load error naming the outlying platform and stays empty.
     void Build();
 
 private:
-    void BuildMap();
+    bool BuildMap();
+    std::string OversizeFault(Engine::RectInt mapRect) const;
     void BuildCollidersMap();
     void BuildColliders();
     void CreateCollider(int x, int z, int w, int h);

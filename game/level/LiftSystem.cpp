@@ -5,7 +5,6 @@
 
 #include "engine/ecs/Components.h"
 #include "engine/ecs/EntityManager.h"
-#include "engine/ecs/SystemRegistry.h"
 #include "engine/render/EntityRenderSystem.h"
 #include "game/core/Constants.h"
 #include "game/level/LiftComponent.h"
@@ -57,5 +56,3 @@ void LiftSystem::OnUpdate() {
 }
 
 }  // namespace Brimvale::ECS
-
-ENGINE_REGISTER_SYSTEM(Brimvale::ECS::LiftSystem);

@@ -2,6 +2,8 @@
 // level map.
 #pragma once
 
+#include <string>
+
 #include "engine/core/Math.h"
 #include "engine/di/Interfaces.h"
 #include "engine/scene/Component.h"
@@ -41,6 +43,10 @@ public:
     static Engine::RectInt GetRect(const PlatformBounds& b);
     void SetEcsCollider(const PlatformBounds& b);
     bool IsInitialized() const { return _isInitialized; }
+    /// The cells booked by Init (empty until then, or when the platform was refused).
+    Engine::RectInt BookedRect() const { return _bookedRect; }
+    /// "file ..., object ..., component ...": where a fault of this platform is reported.
+    std::string Location() const;
     void SetLevelMap(ILevelMap* map) { _levelMap = map; }
 
 private:
@@ -49,6 +55,7 @@ private:
     Engine::Physics::BoxCollider* _ecsCollider = nullptr;
     ILevelMap* _levelMap = nullptr;
     bool _isInitialized = false;
+    Engine::RectInt _bookedRect{0, 0, 0, 0};
 };
 
 }  // namespace Brimvale::Level

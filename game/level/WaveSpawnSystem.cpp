@@ -8,7 +8,6 @@
 #include "engine/di/Container.h"
 #include "engine/ecs/Components.h"
 #include "engine/ecs/EntityManager.h"
-#include "engine/ecs/SystemRegistry.h"
 #include "game/core/Constants.h"
 #include "game/core/ExtensionMethods.h"
 #include "game/level/CubePrefabRef.h"
@@ -140,5 +139,3 @@ void WaveSpawnSystem::SpawnWave(Vector2Int c, std::optional<Vector2> dir) {
 }
 
 }  // namespace Brimvale::ECS
-
-ENGINE_REGISTER_SYSTEM(Brimvale::ECS::WaveSpawnSystem);

@@ -4,9 +4,9 @@
 
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
-#include "engine/input/FloatingJoystick.h"
 #include "engine/rx/Signal.h"
 #include "engine/rx/Subscription.h"
+#include "engine/ui/FloatingJoystick.h"
 #include "game/core/MonoSingleton.h"
 
 namespace Brimvale::Controllers {
@@ -28,12 +28,12 @@ public:
     /// OnTouchEnd is raised and the direction reads zero from then on.
     void HideJoystick();
 
-    Engine::FloatingJoystick* Joystick() const { return _joystick.Get(); }
+    Engine::Ui::FloatingJoystick* Joystick() const { return _joystick.Get(); }
     /// For controllers built in code; takes effect at the next enable.
-    void SetJoystick(Engine::FloatingJoystick* joystick) { _joystick = joystick; }
+    void SetJoystick(Engine::Ui::FloatingJoystick* joystick) { _joystick = joystick; }
 
 private:
-    Engine::WeakRef<Engine::FloatingJoystick> _joystick;
+    Engine::WeakRef<Engine::Ui::FloatingJoystick> _joystick;
     Engine::SubscriptionBag _lifetimeDisposables;
 };
 

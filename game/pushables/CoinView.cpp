@@ -6,7 +6,6 @@
 #include "engine/core/Time.h"
 #include "engine/core/Trace.h"
 #include "engine/physics/Collider.h"
-#include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/SettingsReader.h"
 #include "engine/tween/TransformTweens.h"
@@ -127,5 +126,3 @@ void CoinView::OnRiseComplete() {
 }
 
 }  // namespace Brimvale::Coins
-
-ENGINE_REGISTER_COMPONENT(Brimvale::Coins::CoinView);

@@ -7,7 +7,6 @@
 #include "engine/core/Trace.h"
 #include "engine/di/Container.h"
 #include "engine/physics/Rigidbody.h"
-#include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/SettingsReader.h"
 #include "game/core/ConfigRefs.h"
@@ -121,5 +120,3 @@ void PropView::SpawnCoin() {
 }
 
 }  // namespace Brimvale::Props
-
-ENGINE_REGISTER_COMPONENT(Brimvale::Props::PropView);

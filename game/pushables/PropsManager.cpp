@@ -4,7 +4,6 @@
 #include <span>
 
 #include "engine/core/Log.h"
-#include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/GameObject.h"
 #include "game/flow/GameController.h"
 #include "game/waves/PushableSets.h"
@@ -45,5 +44,3 @@ void PropsManager::Unbook(Waves::PushableBase& prop) {
 }
 
 }  // namespace Brimvale::Props
-
-ENGINE_REGISTER_COMPONENT(Brimvale::Props::PropsManager);

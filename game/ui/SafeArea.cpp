@@ -2,7 +2,6 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Screen.h"
-#include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/RectTransform.h"
 
@@ -29,5 +28,3 @@ void SafeArea::ApplySafeArea(Engine::Rect r) {
 }
 
 }  // namespace Brimvale::Utilities
-
-ENGINE_REGISTER_COMPONENT(Brimvale::Utilities::SafeArea);

@@ -1,7 +1,6 @@
 #include "game/ui/SettingsView.h"
 
 #include "engine/core/Log.h"
-#include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/SettingsReader.h"
 #include "engine/services/Haptics.h"
@@ -83,5 +82,3 @@ void SettingsView::ToggleHaptic() {
 }
 
 }  // namespace Brimvale::UI
-
-ENGINE_REGISTER_COMPONENT(Brimvale::UI::SettingsView);

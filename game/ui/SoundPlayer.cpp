@@ -2,7 +2,6 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Random.h"
-#include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/SettingsReader.h"
 
 namespace Brimvale::Audio {
@@ -29,5 +28,3 @@ void SoundPlayer::PlayWaveSound() {
 }
 
 }  // namespace Brimvale::Audio
-
-ENGINE_REGISTER_COMPONENT(Brimvale::Audio::SoundPlayer);

@@ -5,7 +5,6 @@
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/core/Trace.h"
-#include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 #include "engine/services/Haptics.h"
@@ -172,5 +171,3 @@ void WavesManager::RemoveWave(int waveIndex) {
 }
 
 }  // namespace Brimvale::Waves
-
-ENGINE_REGISTER_COMPONENT(Brimvale::Waves::WavesManager);

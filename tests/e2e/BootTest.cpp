@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "Headless.h"
@@ -10,7 +11,9 @@
 using E2E::RunGame;
 
 namespace {
-std::string Prefs(const TestSupport::TempDir& d) { return (d.Path() / "prefs.json").string(); }
+std::string Prefs(const TestSupport::TempDir& d) {
+    return (d.Path() / "prefs.json").string();
+}
 std::string ReadFile(const std::filesystem::path& p) {
     std::ifstream in(p);
     std::stringstream s;
@@ -50,7 +53,8 @@ TEST(Boot, SavedLevelAndScriptedNextLevelKey) {
     TestSupport::TempDir d;
     d.Write("prefs.json", R"({"version": 1, "values": {"TmpLevel": 7}})");
     d.Write("input.json", R"([{"t": 0.5, "key": "N"}])");
-    auto r = RunGame(d.Path(), {"--seconds", "1", "--prefs", Prefs(d), "--input", (d.Path() / "input.json").string()});
+    auto r = RunGame(d.Path(),
+                     {"--seconds", "1", "--prefs", Prefs(d), "--input", (d.Path() / "input.json").string()});
     ASSERT_EQ(r.status, 0) << r.output;
     auto level = r.Events("level_loaded");
     ASSERT_EQ(level.size(), 2u);
@@ -76,12 +80,51 @@ TEST(Boot, CorruptSaveIsKeptAsideAndTheGameStartsFresh) {
 TEST(Boot, MalformedSceneFailsWithItsLocation) {
     TestSupport::TempDir d;
     std::filesystem::copy(BRIMVALE_ASSETS_DIR, d.Path() / "assets", std::filesystem::copy_options::recursive);
-    d.Write("assets/scenes/NLevel 0.json",
-            R"({"objects": [{"name": "Floor", "components": [{"type": "Brimvale::GameController", "_levelScenesCount": "five"}]}]})");
-    auto r = RunGame(d.Path(), {"--frames", "30", "--prefs", Prefs(d), "--assets", (d.Path() / "assets").string()});
+    d.Write(
+        "assets/scenes/NLevel 0.json",
+        R"({"objects": [{"name": "Floor", "components": [{"type": "Brimvale::GameController", "_levelScenesCount": "five"}]}]})");
+    auto r = RunGame(d.Path(),
+                     {"--frames", "30", "--prefs", Prefs(d), "--assets", (d.Path() / "assets").string()});
     EXPECT_EQ(r.status, 1);
-    for (const char* part : {"scenes/NLevel 0.json", "'Floor'", "Brimvale::GameController", "'_levelScenesCount'"})
+    for (const char* part :
+         {"scenes/NLevel 0.json", "'Floor'", "Brimvale::GameController", "'_levelScenesCount'"})
         EXPECT_NE(r.output.find(part), std::string::npos) << r.output;
+}
+
+TEST(Boot, MalformedProjectRecordsAreFatalAndNamed) {
+    struct Case {
+        const char* file;
+        std::function<void(nlohmann::json&)> spoil;
+        std::vector<std::string> mentions;
+    } cases[] = {
+        {"configs/FinishConfig.json",
+         [](nlohmann::json& j) { j.erase("JumpDelay"); },
+         {"configs/FinishConfig.json", "'JumpDelay'", "missing"}},
+        {"configs/CoinsConfig.json",
+         [](nlohmann::json& j) { j["TweenEase"] = "Wobbly"; },
+         {"configs/CoinsConfig.json", "'TweenEase'", "Wobbly"}},
+        {"configs/RootConfig.json",
+         [](nlohmann::json& j) { j["Finish"] = 3; },
+         {"configs/RootConfig.json", "'Finish'"}},
+        {"templates/ProjectContext.json",
+         [](nlohmann::json& j) { j["root"]["components"][0].erase("_rootConfig"); },
+         {"templates/ProjectContext.json", "Brimvale::Installers::ProjectInstaller", "'_rootConfig'"}},
+    };
+    for (const auto& c : cases) {
+        TestSupport::TempDir d;
+        std::filesystem::copy(BRIMVALE_ASSETS_DIR, d.Path() / "assets",
+                              std::filesystem::copy_options::recursive);
+        nlohmann::json data = nlohmann::json::parse(ReadFile(d.Path() / "assets" / c.file));
+        c.spoil(data);
+        d.Write(std::string("assets/") + c.file, data.dump(2));
+        auto r = RunGame(d.Path(),
+                         {"--frames", "30", "--prefs", Prefs(d), "--assets", (d.Path() / "assets").string()});
+        EXPECT_EQ(r.status, 1) << c.file << "\n" << r.output;
+        for (const auto& m : c.mentions)
+            EXPECT_NE(r.output.find(m), std::string::npos) << r.output << " lacks " << m;
+        EXPECT_EQ(r.output.find("N8Brimvale"), std::string::npos) << r.output;  // no mangled type names
+        EXPECT_TRUE(r.Events("level_loaded").empty()) << c.file;  // no level plays on without them
+    }
 }
 
 TEST(Boot, BadCommandLineAndInputScript) {
@@ -90,7 +133,8 @@ TEST(Boot, BadCommandLineAndInputScript) {
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.output.find("--frames"), std::string::npos);
     d.Write("bad.json", R"([{"t": "soon", "key": "N"}])");
-    r = RunGame(d.Path(), {"--frames", "5", "--prefs", Prefs(d), "--input", (d.Path() / "bad.json").string()});
+    r = RunGame(d.Path(),
+                {"--frames", "5", "--prefs", Prefs(d), "--input", (d.Path() / "bad.json").string()});
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.output.find("event 0"), std::string::npos) << r.output;
 }

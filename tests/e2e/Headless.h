@@ -3,9 +3,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -33,10 +36,15 @@ inline std::string Quote(const std::string& s) {
 /// Runs `brimvale --headless <args>` with the trace in `dir`. Runs that draw (screenshots) load the
 /// system's GL driver, whose own allocations a sanitizer build would report as leaks at exit; they
 /// pass drawsWithGl so that leak checking is left to the unit tests, which keep the driver loaded.
-inline Result RunGame(const std::filesystem::path& dir, const std::vector<std::string>& args, bool drawsWithGl = false) {
+inline Result RunGame(const std::filesystem::path& dir, const std::vector<std::string>& args,
+                      bool drawsWithGl = false) {
     std::filesystem::path trace = dir / "trace.jsonl";
     std::string env = drawsWithGl ? "ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" " : "";
     std::string cmd = env + Quote(BRIMVALE_BINARY) + " --headless --trace " + Quote(trace.string());
+    // The build folder may live anywhere, where the game would not find its data beside it: the
+    // source tree's data goes along unless the test brings its own.
+    if (std::find(args.begin(), args.end(), "--assets") == args.end())
+        cmd += " --assets " + Quote(BRIMVALE_ASSETS_DIR);
     for (auto& a : args) cmd += " " + Quote(a);
     cmd += " 2>&1";
     Result r;
@@ -51,6 +59,34 @@ inline Result RunGame(const std::filesystem::path& dir, const std::vector<std::s
     std::string line;
     while (std::getline(in, line))
         if (!line.empty()) r.trace.push_back(nlohmann::json::parse(line, nullptr, false));
+    return r;
+}
+
+struct SplitResult {
+    int status = -1;
+    std::string out;  // standard output
+    std::string err;  // standard error
+};
+
+/// Runs `<env> brimvale --headless <args>` as given (no trace file added), keeping standard output
+/// and standard error apart; `env` is a list of NAME=value words put before the command.
+inline SplitResult RunGameSplit(const std::filesystem::path& dir, const std::vector<std::string>& args,
+                                const std::vector<std::string>& env = {}) {
+    std::filesystem::path out = dir / "stdout.txt", err = dir / "stderr.txt";
+    std::string cmd;
+    for (auto& e : env) cmd += e.substr(0, e.find('=') + 1) + Quote(e.substr(e.find('=') + 1)) + " ";
+    cmd += Quote(BRIMVALE_BINARY) + " --headless";
+    for (auto& a : args) cmd += " " + Quote(a);
+    cmd += " >" + Quote(out.string()) + " 2>" + Quote(err.string());
+    SplitResult r;
+    int st = std::system(cmd.c_str());
+    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    auto read = [](const std::filesystem::path& p) {
+        std::ifstream in(p, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    r.out = read(out);
+    r.err = read(err);
     return r;
 }
 

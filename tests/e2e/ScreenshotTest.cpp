@@ -10,9 +10,10 @@ TEST(Screenshot, HeadlessShotOfALevelShowsItsPlatforms) {
     TestSupport::TempDir d;
     d.Write("prefs.json", R"({"version": 1, "values": {"TmpLevel": 1}})");
     std::string png = (d.Path() / "level1.png").string();
-    auto r = E2E::RunGame(d.Path(), {"--frames", "40", "--prefs", (d.Path() / "prefs.json").string(), "--screenshot", png,
-                                     "--screenshot-frame", "30"},
-                            /*drawsWithGl=*/true);
+    auto r = E2E::RunGame(d.Path(),
+                          {"--frames", "40", "--prefs", (d.Path() / "prefs.json").string(), "--screenshot",
+                           png, "--screenshot-frame", "30"},
+                          /*drawsWithGl=*/true);
     ASSERT_EQ(r.status, 0) << r.output;
     auto stats = r.Events("render_stats");
     ASSERT_EQ(stats.size(), 1u);
@@ -32,4 +33,40 @@ TEST(Screenshot, HeadlessShotOfALevelShowsItsPlatforms) {
     stbi_image_free(pixels);
     EXPECT_GT(warm, w * h / 4) << "platform tops";
     EXPECT_GT(darkWarm, 200) << "shaded sides";
+}
+
+TEST(Screenshot, IsOfTheFrameAskedForEvenTheLast) {
+    TestSupport::TempDir d;
+    std::string png = (d.Path() / "shot.png").string();
+    auto r = E2E::RunGame(d.Path(),
+                          {"--frames", "12", "--prefs", (d.Path() / "prefs.json").string(), "--screenshot",
+                           png, "--screenshot-frame", "12"},
+                          /*drawsWithGl=*/true);
+    ASSERT_EQ(r.status, 0) << r.output;
+    auto shots = r.Events("screenshot");
+    ASSERT_EQ(shots.size(), 1u);
+    EXPECT_EQ(shots[0]["frame"], 12);
+    EXPECT_TRUE(std::filesystem::exists(png));
+}
+
+TEST(Screenshot, UnwritablePathOrTooShortARunFails) {
+    TestSupport::TempDir d;
+    struct Case {
+        std::string png;
+        std::string frames, shotFrame;
+        std::string says;
+    } cases[] = {
+        {(d.Path() / "missing/shot.png").string(), "20", "10", "cannot write the screenshot '"},
+        {(d.Path() / "shot.png").string(), "10", "20", "shorter than --screenshot-frame 20"},
+    };
+    for (const Case& c : cases) {
+        auto r = E2E::RunGame(d.Path(),
+                              {"--frames", c.frames, "--prefs", (d.Path() / "prefs.json").string(),
+                               "--screenshot", c.png, "--screenshot-frame", c.shotFrame},
+                              /*drawsWithGl=*/true);
+        EXPECT_EQ(r.status, 1) << r.output;
+        EXPECT_NE(r.output.find(c.says), std::string::npos) << r.output;
+        EXPECT_NE(r.output.find(c.png), std::string::npos) << r.output;
+        EXPECT_FALSE(std::filesystem::exists(c.png));
+    }
 }

@@ -8,6 +8,10 @@
 #include "engine/core/Assets.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/ecs/SystemRegistry.h"
+#include "engine/runtime/EngineTypes.h"
+#include "engine/scene/ComponentRegistry.h"
+#include "game/GameTypes.h"
 
 // Under AddressSanitizer: keep the system GL libraries loaded to the end of the process, so that
 // what their drivers never free is reported under their names (and suppressed by name) instead of
@@ -32,5 +36,9 @@ int main(int argc, char** argv) {
     Engine::Log::SetLevel(std::getenv("BRIMVALE_TEST_LOG") ? Engine::LogLevel::Warning : Engine::LogLevel::None);
     Engine::Assets::SetRoot(BRIMVALE_ASSETS_DIR);
     Engine::Random::Seed(12345);
+    Engine::RegisterEngineTypes(Engine::ComponentRegistry::Instance(),
+                                Engine::Ecs::SystemRegistry::Instance());
+    Brimvale::RegisterGameTypes(Engine::ComponentRegistry::Instance(),
+                                Engine::Ecs::SystemRegistry::Instance());
     return RUN_ALL_TESTS();
 }

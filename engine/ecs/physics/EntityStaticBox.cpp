@@ -6,11 +6,8 @@
 #include "engine/core/Log.h"
 #include "engine/ecs/World.h"
 #include "engine/ecs/physics/PhysicsComponents.h"
-#include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/SettingsReader.h"
-
-ENGINE_REGISTER_COMPONENT(Engine::Ecs::EntityStaticBox);
 
 namespace Engine::Ecs {
 

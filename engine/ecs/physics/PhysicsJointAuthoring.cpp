@@ -6,11 +6,8 @@
 #include "engine/ecs/EntityManager.h"
 #include "engine/ecs/conversion/ConversionContext.h"
 #include "engine/ecs/physics/PhysicsBodyAuthoring.h"
-#include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/SettingsReader.h"
-
-ENGINE_REGISTER_COMPONENT(Engine::Ecs::PhysicsJointAuthoring);
 
 namespace Engine::Ecs {
 

@@ -2,7 +2,6 @@
 
 #include "engine/di/Container.h"
 #include "engine/ecs/World.h"
-#include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneDataError.h"
 #include "engine/scene/SceneManager.h"
@@ -67,5 +66,3 @@ void LevelSceneInstaller::InstallBindings(Engine::Di::Container& c, Engine::Scen
 }
 
 }  // namespace Brimvale::Installers
-
-ENGINE_REGISTER_COMPONENT(Brimvale::Installers::LevelSceneInstaller);

@@ -1,7 +1,6 @@
 #include "game/flow/installers/ProjectInstaller.h"
 
 #include "engine/di/Container.h"
-#include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/SettingsReader.h"
 #include "game/core/configs/ConfigStore.h"
 #include "game/flow/LevelScenesBridge.h"
@@ -29,5 +28,3 @@ void ProjectInstaller::InstallBindings(Engine::Di::Container& c, Engine::Scene&)
 }
 
 }  // namespace Brimvale::Installers
-
-ENGINE_REGISTER_COMPONENT(Brimvale::Installers::ProjectInstaller);

@@ -1,7 +1,6 @@
 #include "game/ui/dev/DevMenuView.h"
 
 #include "engine/core/Log.h"
-#include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/SettingsReader.h"
 #include "engine/ui/Button.h"
@@ -98,5 +97,3 @@ void DevMenuView::Bind(DevParameterView& dpv, float value, std::function<void(fl
 }
 
 }  // namespace Brimvale::Dev
-
-ENGINE_REGISTER_COMPONENT(Brimvale::Dev::DevMenuView);

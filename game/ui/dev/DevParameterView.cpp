@@ -1,7 +1,6 @@
 #include "game/ui/dev/DevParameterView.h"
 
 #include "engine/core/Format.h"
-#include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/SettingsReader.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
@@ -55,5 +54,3 @@ void DevParameterView::SetValueWithoutNotify(float value) {
 }
 
 }  // namespace Brimvale::Dev
-
-ENGINE_REGISTER_COMPONENT(Brimvale::Dev::DevParameterView);

@@ -4,7 +4,6 @@
 
 #include "engine/core/Math.h"
 #include "engine/core/Time.h"
-#include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/SettingsReader.h"
 #include "engine/ui/Text.h"
 
@@ -65,5 +64,3 @@ void FpsCounter::SetText(float fps) {
 }
 
 }  // namespace Brimvale::Dev
-
-ENGINE_REGISTER_COMPONENT(Brimvale::Dev::FpsCounter);

@@ -67,10 +67,18 @@ TEST(Container, MissingAndDuplicateBindings) {
         FAIL();
     } catch (const std::logic_error& e) {
         EXPECT_NE(std::string(e.what()).find("no binding"), std::string::npos);
+        EXPECT_NE(std::string(e.what()).find("(anonymous namespace)::Config"), std::string::npos) << e.what();
     }
     Config a;
     c.BindInstance(a);
-    EXPECT_THROW(c.BindInstance(a), std::logic_error);
+    try {
+        c.BindInstance(a);
+        FAIL();
+    } catch (const std::logic_error& e) {
+        EXPECT_NE(std::string(e.what()).find("duplicate binding"), std::string::npos);
+    }
+    // Messages name types as written, not in their mangled form.
+    EXPECT_EQ(Engine::Di::TypeName<Engine::Di::Container>(), "Engine::Di::Container");
 }
 
 TEST(Container, FactoriesMakeNewProducts) {

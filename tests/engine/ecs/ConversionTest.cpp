@@ -67,14 +67,17 @@ public:
     void Awake() override { Calls().push_back(gameObject().Name() + ".Awake"); }
 };
 
-}  // namespace Engine::Ecs::ConversionTests
-
-ENGINE_REGISTER_COMPONENT(Engine::Ecs::ConversionTests::LimbsAuthoring);
-ENGINE_REGISTER_COMPONENT(Engine::Ecs::ConversionTests::TemplateRefAuthoring);
-ENGINE_REGISTER_COMPONENT(Engine::Ecs::ConversionTests::AwakeRecorder);
-
-namespace Engine::Ecs::ConversionTests {
 namespace {
+
+// This binary links these types directly, so a static initialiser can add them by name.
+[[maybe_unused]] const bool kRegistered = [] {
+    ComponentRegistry& components = ComponentRegistry::Instance();
+    components.Add<LimbsAuthoring>("Engine::Ecs::ConversionTests::LimbsAuthoring");
+    components.Add<TemplateRefAuthoring>("Engine::Ecs::ConversionTests::TemplateRefAuthoring");
+    components.Add<AwakeRecorder>("Engine::Ecs::ConversionTests::AwakeRecorder");
+    return true;
+}();
+
 using nlohmann::json;
 
 // A small ragdoll: a box torso and a capsule leg under it, joined by a hinge, and a head sphere

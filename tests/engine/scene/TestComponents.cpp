@@ -2,6 +2,15 @@
 
 #include "engine/scene/ComponentRegistry.h"
 
-ENGINE_REGISTER_COMPONENT(SceneTests::Recorder);
-ENGINE_REGISTER_COMPONENT(SceneTests::Thrower);
-ENGINE_REGISTER_COMPONENT(SceneTests::Settings);
+namespace {
+
+// This binary links these types directly, so a static initialiser can add them by name.
+[[maybe_unused]] const bool kRegistered = [] {
+    Engine::ComponentRegistry& components = Engine::ComponentRegistry::Instance();
+    components.Add<SceneTests::Recorder>("SceneTests::Recorder");
+    components.Add<SceneTests::Thrower>("SceneTests::Thrower");
+    components.Add<SceneTests::Settings>("SceneTests::Settings");
+    return true;
+}();
+
+}  // namespace

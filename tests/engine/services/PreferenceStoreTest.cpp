@@ -4,7 +4,10 @@
 
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
+#include <vector>
 
+#include "engine/core/Log.h"
 #include "support/TempDir.h"
 
 using Engine::Services::PreferenceStore;
@@ -52,4 +55,111 @@ TEST(PreferenceStore, CorruptFileIsKeptAsideAndDefaultsUsed) {
     EXPECT_EQ(Read(dir.Path() / "prefs.json.corrupt"), "{ not json");
     EXPECT_EQ(Read(dir.Path() / "prefs.json.corrupt.1"), "[1, 2]");
     EXPECT_TRUE(std::filesystem::exists(dir.Path() / "prefs.json.corrupt.2"));
+}
+
+TEST(PreferenceStore, SomethingOtherThanAFileIsAnErrorAndLeftAlone) {
+    TestSupport::TempDir dir;
+    auto folder = dir.Write("saves/keep.txt", "mine").parent_path();
+    for (const std::filesystem::path& path : {folder, std::filesystem::path("/dev/null")}) {
+        EXPECT_THROW(PreferenceStore::Open(path), std::runtime_error) << path;
+        PreferenceStore::Close();
+    }
+    try {
+        PreferenceStore::Open(folder);
+    } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find(folder.string()), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("folder"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(Read(folder / "keep.txt"), "mine");
+    EXPECT_FALSE(std::filesystem::exists(folder.string() + ".corrupt"));
+}
+
+TEST(PreferenceStore, UnwritableFolderWarnsOnceRetriesNowAndThenAndSavesOnceItWorks) {
+    TestSupport::TempDir dir;
+    double now = 100;
+    PreferenceStore::SetClock([&] { return now; });
+    std::vector<std::string> messages;
+    Engine::Log::SetListener([&](Engine::LogLevel, std::string_view m) { messages.emplace_back(m); });
+    Engine::Log::ResetCounts();
+
+    // The save's folder cannot be made: a file has its name.
+    auto blocker = dir.Write("saves", "not a folder");
+    auto file = blocker / "prefs.json";
+    PreferenceStore::Open(file);
+    PreferenceStore::SetInt("TmpLevel", 3);
+    EXPECT_FALSE(PreferenceStore::Save());
+    EXPECT_TRUE(PreferenceStore::WriteFailing());
+    ASSERT_EQ(Engine::Log::WarningCount(), 1);
+    EXPECT_NE(messages.back().find(file.string()), std::string::npos) << messages.back();
+
+    // Every frame keeps trying to save; the folder becomes writable in between.
+    for (int frame = 0; frame < 400; ++frame) {
+        now += 1.0 / 60;
+        if (frame == 30) std::filesystem::remove(blocker);
+        bool saved = PreferenceStore::Save();
+        EXPECT_EQ(saved, now >= 100 + PreferenceStore::kRetrySeconds) << "frame " << frame;
+        if (saved) break;
+        EXPECT_FALSE(std::filesystem::exists(file))
+            << "retried before " << PreferenceStore::kRetrySeconds << " s";
+        if (frame == 200) PreferenceStore::SetInt("TmpLevel", 4);  // progress made while it fails
+    }
+    EXPECT_EQ(Engine::Log::WarningCount(), 1);
+    EXPECT_FALSE(PreferenceStore::WriteFailing());
+    EXPECT_NE(messages.back().find("written again"), std::string::npos) << messages.back();
+    EXPECT_NE(Read(file).find("\"TmpLevel\": 4"), std::string::npos);
+
+    PreferenceStore::Close();
+    Engine::Log::SetListener({});
+    PreferenceStore::SetClock({});
+}
+
+TEST(PreferenceStore, CloseWritesWithoutWaitingForTheRetry) {
+    TestSupport::TempDir dir;
+    PreferenceStore::SetClock([] { return 0.0; });
+    auto blocker = dir.Write("saves", "not a folder");
+    PreferenceStore::Open(blocker / "prefs.json");
+    PreferenceStore::SetInt("TmpLevel", 5);
+    EXPECT_FALSE(PreferenceStore::Save());
+    std::filesystem::remove(blocker);
+    EXPECT_FALSE(PreferenceStore::Save());  // the retry is not due yet
+    PreferenceStore::Close();
+    EXPECT_NE(Read(blocker / "prefs.json").find("\"TmpLevel\": 5"), std::string::npos);
+    PreferenceStore::SetClock({});
+}
+
+TEST(PreferenceStore, LeftoverTemporaryFileIsRemovedButNeverTheSave) {
+    TestSupport::TempDir dir;
+    const std::string save = R"({"version": 1, "values": {"TmpLevel": 6}})";
+    auto file = dir.Write("prefs.json", save);
+    auto tmp = dir.Write("prefs.json.tmp", R"({"version": 1, "val)");
+    PreferenceStore::Open(file);
+    EXPECT_FALSE(std::filesystem::exists(tmp));
+    EXPECT_EQ(PreferenceStore::GetInt("TmpLevel"), 6);
+    PreferenceStore::Close();
+
+    // A save that is a link to a file named like the temporary one: the data stays, and writes
+    // go where the link points.
+    std::filesystem::remove(file);
+    dir.Write("prefs.json.tmp", save);
+    std::filesystem::create_symlink("prefs.json.tmp", file);
+    PreferenceStore::Open(file);
+    EXPECT_EQ(PreferenceStore::GetInt("TmpLevel"), 6);
+    PreferenceStore::SetInt("TmpLevel", 7);
+    ASSERT_TRUE(PreferenceStore::Save());
+    PreferenceStore::Close();
+    EXPECT_TRUE(std::filesystem::is_symlink(file));
+    EXPECT_NE(Read(file).find("\"TmpLevel\": 7"), std::string::npos);
+}
+
+TEST(PreferenceStore, FreshStoreStartsEmptyAndItsFolderGoesAtClose) {
+    PreferenceStore::OpenFresh();
+    auto file = PreferenceStore::Path();
+    ASSERT_FALSE(file.empty());
+    EXPECT_NE(file, PreferenceStore::DefaultPath());
+    EXPECT_FALSE(PreferenceStore::HasKey("TmpLevel"));
+    PreferenceStore::SetInt("TmpLevel", 2);
+    ASSERT_TRUE(PreferenceStore::Save());
+    EXPECT_TRUE(std::filesystem::exists(file));
+    PreferenceStore::Close();
+    EXPECT_FALSE(std::filesystem::exists(file.parent_path()));
 }

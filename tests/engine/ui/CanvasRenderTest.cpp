@@ -10,13 +10,13 @@
 #include <memory>
 
 #include "engine/core/Screen.h"
-#include "engine/input/FloatingJoystick.h"
 #include "engine/input/Input.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Window.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/FloatingJoystick.h"
 
 using namespace Engine;
 
@@ -27,7 +27,7 @@ const char* kInterface = R"({ "objects": [ { "name": "Canvas",
   "children": [
     { "id": "area", "name": "Joystick", "components": [
         { "type": "Engine::Ui::RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 0.5], "size": [0, 0] },
-        { "type": "Engine::FloatingJoystick", "background": "#stick-bg", "handle": "#stick-handle", "deadZone": 0.1 } ],
+        { "type": "Engine::Ui::FloatingJoystick", "background": "#stick-bg", "handle": "#stick-handle", "deadZone": 0.1 } ],
       "children": [ { "id": "stick-bg", "name": "Background", "components": [
           { "type": "Engine::Ui::RectTransform", "size": [300, 300] },
           { "type": "Engine::Ui::Image", "sprite": "joystick_bg", "raycastTarget": false } ],
@@ -146,7 +146,7 @@ TEST(CanvasRender, InterfaceDrawsOverTheSceneThroughTheRenderer) {
     Input::FeedPointer({1, PointerPhase::Move, {190, 760}});
     Ui::EventSystem::Process();
     Input::BeginFrame();
-    auto* stick = sm.GetSceneByName("Interface")->FindObjectOfType<FloatingJoystick>();
+    auto* stick = sm.GetSceneByName("Interface")->FindObjectOfType<Ui::FloatingJoystick>();
     ASSERT_NE(stick, nullptr);
     EXPECT_GT(stick->Direction().x, 0.5f);
 

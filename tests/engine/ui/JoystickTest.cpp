@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "UiTestScene.h"
-#include "engine/input/FloatingJoystick.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/FloatingJoystick.h"
 
 using namespace Engine;
 using namespace Engine::Ui;

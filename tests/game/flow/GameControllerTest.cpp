@@ -36,7 +36,8 @@ TEST(GameController, FreshInstallLoadsTheTutorialLevel) {
 
 TEST(GameController, SavedLevelPicksItsScene) {
     GameRun run;
-    GameRun::Save(run.PrefsPath(), R"({"version": 1, "values": {"TmpLevel": 7, "TmpCoins": 12, "TmpCharge": 0.5}})");
+    GameRun::Save(run.PrefsPath(),
+                  R"({"version": 1, "values": {"TmpLevel": 7, "TmpCoins": 12, "TmpCharge": 0.5}})");
     PreferenceStore::Open(run.PrefsPath());
     run.Frames(3);
     auto loaded = run.Events("level_loaded");
@@ -92,6 +93,107 @@ TEST(GameController, CoinsAreSavedAsTheirLow32Bits) {
     gc.Coins = int64_t{2147483648};  // 2^31: the low 32 bits read back as a negative int
     gc.SaveGame();
     EXPECT_EQ(PreferenceStore::GetInt("TmpCoins"), -2147483647 - 1);
+}
+
+TEST(GameController, LevelClosedNamesTheLevelTornDown) {
+    GameRun run;
+    GameRun::Save(run.PrefsPath(), R"({"version": 1, "values": {"TmpLevel": 3}})");
+    PreferenceStore::Open(run.PrefsPath());
+    run.Frames(3);
+    GameController& gc = *GameController::Instance();
+    gc.OpenNextLevel();
+    run.Frames(2);
+    gc.RestartLevel();
+    run.Frames(2);
+    auto closed = run.Events("level_closed");
+    ASSERT_EQ(closed.size(), 2u);
+    EXPECT_EQ(closed[0]["level"], 3);
+    EXPECT_EQ(closed[0]["scene"], "NLevel 3");
+    EXPECT_EQ(closed[1]["level"], 4);
+}
+
+TEST(GameController, LevelLoadsLeaveNoSubscriptionsBehind) {
+    GameRun run;
+    run.Frames(3);
+    GameController& gc = *GameController::Instance();
+    const size_t lifetime = gc.LifetimeDisposables().Count();
+    for (int i = 0; i < 25; ++i) {
+        gc.RestartLevel();
+        run.Frames(2);
+    }
+    // Two requests in one frame each get their notification.
+    gc.RestartLevel();
+    gc.RestartLevel();
+    EXPECT_EQ(gc.PendingLevelLoads(), 2u);
+    run.Frames(2);
+    EXPECT_EQ(run.Events("level_loaded").size(), 28u);
+    EXPECT_EQ(gc.PendingLevelLoads(), 0u);
+    EXPECT_EQ(gc.LifetimeDisposables().Count(), lifetime);
+}
+
+TEST(GameController, BadSavedValuesReadAsSafeDefaults) {
+    struct Case {
+        const char* values;
+        int level;
+        int64_t coins;
+        float charge;
+        bool warns;
+    } cases[] = {
+        {R"("TmpLevel": 2, "TmpCoins": 7, "TmpCharge": 0.25)", 2, 7, 0.25f, false},
+        {R"("TmpLevel": -1)", 0, 0, 0, true},
+        {R"("TmpLevel": -2147483648)", 0, 0, 0, true},
+        {R"("TmpLevel": 2.5)", 0, 0, 0, true},
+        {R"("TmpLevel": "7")", 0, 0, 0, true},
+        {R"("TmpLevel": 4294967303)", 0, 0, 0, true},  // 2^32 + 7 must not read as 7
+        {R"("TmpLevel": 2147483647)", 2147483647, 0, 0, false},
+        {R"("TmpCoins": "lots")", 0, 0, 0, true},
+        {R"("TmpCoins": 1.5)", 0, 0, 0, true},
+        {R"("TmpCoins": 4294967296)", 0, 0, 0, true},
+        {R"("TmpCoins": -2147483648)", 0, -2147483648LL, 0, false},  // the low 32 bits of 2^31, as before
+        {R"("TmpCharge": "full")", 0, 0, 0, true},
+        {R"("TmpCharge": 1e39)", 0, 0, 0, true},
+        {R"("TmpCharge": 1.5)", 0, 0, 1, true},
+        {R"("TmpCharge": -0.5)", 0, 0, 0, true},
+    };
+    for (const auto& c : cases) {
+        GameRun run;
+        GameRun::Save(run.PrefsPath(), std::string(R"({"version": 1, "values": {)") + c.values + "}}");
+        PreferenceStore::Open(run.PrefsPath());
+        run.Frames(3);
+        GameController& gc = *GameController::Instance();
+        EXPECT_EQ(gc.LevelNumber.Value(), c.level) << c.values;
+        EXPECT_EQ(gc.Coins.Value(), c.coins) << c.values;
+        EXPECT_FLOAT_EQ(gc.Charge.Value(), c.charge) << c.values;
+        EXPECT_EQ(run.Events("warning").empty(), !c.warns) << c.values;
+        EXPECT_TRUE(run.Runtime().Scenes().FatalError().empty()) << c.values;
+        EXPECT_EQ(run.Events("level_loaded").size(), 1u) << c.values;
+    }
+}
+
+TEST(GameController, LevelAndCoinArithmeticSaturates) {
+    GameRun run;
+    GameRun::Save(run.PrefsPath(), R"({"version": 1, "values": {"TmpLevel": 2147483647}})");
+    PreferenceStore::Open(run.PrefsPath());
+    run.Frames(3);
+    GameController& gc = *GameController::Instance();
+    gc.OpenNextLevel();
+    run.Frames(2);
+    EXPECT_EQ(gc.LevelNumber.Value(), 2147483647);
+    EXPECT_EQ(run.Events("level_loaded").back()["level"], 2147483647);
+
+    gc.Coins = 2147483640;
+    gc.AddCoins(100);
+    EXPECT_EQ(gc.Coins.Value(), 2147483647);
+    gc.SaveGame();
+    EXPECT_EQ(PreferenceStore::GetInt("TmpCoins"), 2147483647);  // not wrapped to a negative count
+    gc.AddCoins(INT64_MAX);
+    EXPECT_EQ(gc.Coins.Value(), 2147483647);
+    gc.Coins = -2147483640;
+    gc.AddCoins(INT64_MIN);
+    EXPECT_EQ(gc.Coins.Value(), -2147483647 - 1);
+    gc.Coins = 10;
+    gc.AddCoins(-3);
+    EXPECT_EQ(gc.Coins.Value(), 7);
 }
 
 TEST(AdsManager, InterstitialGateOpensAfterTheGap) {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
+#include "../flow/GameRun.h"
 #include "engine/core/Time.h"
 #include "engine/ecs/Components.h"
 #include "engine/ecs/EntityManager.h"
@@ -14,7 +17,6 @@
 #include "game/enemies/RagdollComponents.h"
 #include "game/flow/GameController.h"
 #include "game/level/LevelMap.h"
-#include "../flow/GameRun.h"
 
 using namespace Brimvale::Level;
 using Engine::RectInt;
@@ -29,28 +31,39 @@ struct Platforms : ::testing::Test {
         bool active = true;
     };
     void Load(const std::vector<PlatformEntry>& platforms) {
+        scene = &runtime.Scenes().LoadSceneFromData("Level", {{"objects", Objects(platforms)}},
+                                                    "scenes/Level.json");
+        map = scene->FindObjectOfType<LevelMap>();
+    }
+    static nlohmann::json Objects(const std::vector<PlatformEntry>& platforms) {
         nlohmann::json objects = nlohmann::json::array();
-        objects.push_back({{"name", "Installer"}, {"components", {{{"type", "Brimvale::Installers::LevelSceneInstaller"}}}}});
+        objects.push_back({{"name", "Installer"},
+                           {"components", {{{"type", "Brimvale::Installers::LevelSceneInstaller"}}}}});
         objects.push_back({{"name", "Map"}, {"components", {{{"type", "Brimvale::Level::LevelMap"}}}}});
         for (size_t i = 0; i < platforms.size(); ++i) {
             std::string id = "p" + std::to_string(i);
             const PlatformEntry& p = platforms[i];
-            objects.push_back(
-                {{"id", id},
-                 {"name", "Platform " + std::to_string(i)},
-                 {"active", p.active},
-                 {"position", {p.position.x, p.position.y, p.position.z}},
-                 {"components",
-                  {{{"type", "Engine::Render::MeshRenderer"}, {"mesh", p.mesh}},
-                   {{"type", "Engine::Physics::BoxCollider"}},
-                   {{"type", "Brimvale::Level::PlatformView"}, {"_meshFilter", "#" + id}, {"_collider", "#" + id},
-                    {"_ecsCollider", "#" + id + "-ecs"}}}},
-                 {"children",
-                  {{{"id", id + "-ecs"}, {"name", "Entity Collider"}, {"active", false}, {"layer", 31},
-                    {"components", {{{"type", "Engine::Physics::BoxCollider"}}, {{"type", "Engine::Ecs::EntityStaticBox"}}}}}}}});
+            objects.push_back({{"id", id},
+                               {"name", "Platform " + std::to_string(i)},
+                               {"active", p.active},
+                               {"position", {p.position.x, p.position.y, p.position.z}},
+                               {"components",
+                                {{{"type", "Engine::Render::MeshRenderer"}, {"mesh", p.mesh}},
+                                 {{"type", "Engine::Physics::BoxCollider"}},
+                                 {{"type", "Brimvale::Level::PlatformView"},
+                                  {"_meshFilter", "#" + id},
+                                  {"_collider", "#" + id},
+                                  {"_ecsCollider", "#" + id + "-ecs"}}}},
+                               {"children",
+                                {{{"id", id + "-ecs"},
+                                  {"name", "Entity Collider"},
+                                  {"active", false},
+                                  {"layer", 31},
+                                  {"components",
+                                   {{{"type", "Engine::Physics::BoxCollider"}},
+                                    {{"type", "Engine::Ecs::EntityStaticBox"}}}}}}}});
         }
-        scene = &runtime.Scenes().LoadSceneFromData("Level", {{"objects", objects}}, "scenes/Level.json");
-        map = scene->FindObjectOfType<LevelMap>();
+        return objects;
     }
     PlatformView& Platform(int i) {
         return *scene->Find("Platform " + std::to_string(i))->GetComponent<PlatformView>();
@@ -90,10 +103,41 @@ TEST_F(Platforms, PlatformActivatedAfterTheBuildIsNotWalkable) {
     EXPECT_TRUE(map->IsOnPlatform({0, 0}));
 }
 
+TEST(PlatformRange, PlatformsOutOfReachAreALoadErrorNamingThem) {
+    using Entry = Platforms::PlatformEntry;
+    struct Case {
+        std::vector<Entry> platforms;
+        std::vector<std::string> mentions;
+    } cases[] = {
+        {{{{1e9f, 0, 0}, "box 4x1x4"}}, {"scenes/Level.json", "'Platform 0'", "PlatformView", "reach"}},
+        {{{{0, 0, 1e30f}, "box 4x1x4"}}, {"'Platform 0'", "reach"}},
+        {{{{0, std::numeric_limits<float>::infinity(), 0}, "box 4x1x4"}},
+         {"'Platform 0'", "not a finite number"}},
+        {{{{0, 0, 0}, "box 5000x1x2"}}, {"'Platform 0'", "5000 x 2 cells", "4096"}},
+        // Each piece is fine; together they would make a map of 10004 x 4 cells.
+        {{{{0, 0, 0}, "box 4x1x4"}, {{2, 0, 0}, "box 4x1x4"}, {{10000, 0, 0}, "box 4x1x4"}},
+         {"'Platform 2'", "(9998, -2) size 4 x 4", "10004 x 4", "4096"}},
+    };
+    for (const auto& c : cases) {
+        Engine::Runtime local;
+        Engine::Scene& s = local.Scenes().LoadSceneFromData(
+            "Level", {{"objects", Platforms::Objects(c.platforms)}}, "scenes/Level.json");
+        LevelMap* m = s.FindObjectOfType<LevelMap>();
+        m->Build();
+        const std::string& error = local.Scenes().FatalError();
+        ASSERT_FALSE(error.empty()) << c.mentions[0];
+        for (const auto& w : c.mentions)
+            EXPECT_NE(error.find(w), std::string::npos) << error << " lacks " << w;
+        EXPECT_EQ(m->MapRect().width * m->MapRect().height, 0) << error;  // nothing was allocated
+        EXPECT_TRUE(m->Walls().empty());
+    }
+}
+
 TEST(LevelScenes, EveryLevelBuildsItsMapAndARagdollComesToRestOnTheFloor) {
     for (int level = 0; level <= 5; ++level) {
         TestSupport::GameRun run;
-        TestSupport::GameRun::Save(run.PrefsPath(), "{\"version\": 1, \"values\": {\"TmpLevel\": " + std::to_string(level) + "}}");
+        TestSupport::GameRun::Save(
+            run.PrefsPath(), "{\"version\": 1, \"values\": {\"TmpLevel\": " + std::to_string(level) + "}}");
         Engine::Services::PreferenceStore::Open(run.PrefsPath());
         run.Frames(4);
         auto built = run.Events("level_map_built");
@@ -105,12 +149,16 @@ TEST(LevelScenes, EveryLevelBuildsItsMapAndARagdollComesToRestOnTheFloor) {
         run.Frames(20 * 60);
         auto& em = Engine::Ecs::World::Default().Entities();
         int limbs = 0;
-        em.CreateQuery(Engine::Ecs::QueryDesc().With<Engine::Ecs::Translation, Engine::Ecs::PhysicsVelocity>())
+        em.CreateQuery(
+              Engine::Ecs::QueryDesc().With<Engine::Ecs::Translation, Engine::Ecs::PhysicsVelocity>())
             .ForEach<const Engine::Ecs::Translation, const Engine::Ecs::PhysicsVelocity>(
-                [&](Engine::Ecs::Entity, const Engine::Ecs::Translation& t, const Engine::Ecs::PhysicsVelocity& v) {
+                [&](Engine::Ecs::Entity, const Engine::Ecs::Translation& t,
+                    const Engine::Ecs::PhysicsVelocity& v) {
                     ++limbs;
-                    EXPECT_GT(t.Value.y, -0.5f) << t.Value.x << "," << t.Value.z;  // on the floor, not through it
-                    EXPECT_LT(glm::length(v.Linear), 0.2f) << t.Value.x << "," << t.Value.y << "," << t.Value.z;
+                    EXPECT_GT(t.Value.y, -0.5f)
+                        << t.Value.x << "," << t.Value.z;  // on the floor, not through it
+                    EXPECT_LT(glm::length(v.Linear), 0.2f)
+                        << t.Value.x << "," << t.Value.y << "," << t.Value.z;
                 });
         EXPECT_EQ(limbs, 11);
     }

@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "engine/core/Screen.h"
-#include "engine/input/FloatingJoystick.h"
 #include "engine/input/Input.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/FloatingJoystick.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "game/flow/GameController.h"
@@ -39,7 +39,7 @@ protected:
         bg.AddComponent<Engine::Ui::Image>();
         Engine::GameObject& handle = Rect("Handle", &bg, {0.5f, 0.5f}, {0.5f, 0.5f}, {100, 100});
         handle.AddComponent<Engine::Ui::Image>();
-        joystick = area.AddComponent<Engine::FloatingJoystick>();
+        joystick = area.AddComponent<Engine::Ui::FloatingJoystick>();
         joystick->SetParts(bg.GetComponent<Engine::Ui::RectTransform>(),
                            handle.GetComponent<Engine::Ui::RectTransform>());
 
@@ -76,7 +76,7 @@ protected:
     Engine::SceneManager sm;
     Engine::Scene& scene = sm.CreateScene("Main");
     GameController* game = nullptr;
-    Engine::FloatingJoystick* joystick = nullptr;
+    Engine::Ui::FloatingJoystick* joystick = nullptr;
     InputController* input = nullptr;
     std::vector<Vector3> dirsAtTouchEnd;
     Engine::Subscription touchEnds;

@@ -2,15 +2,30 @@
 
 #include <SDL.h>
 
-#include "GlTestWindow.h"
+#include <memory>
+
 #include "engine/core/Screen.h"
 #include "engine/input/Input.h"
+#include "engine/platform/EventPump.h"
+#include "engine/render/Window.h"
 
 using namespace Engine;
-using namespace Engine::Render;
-using Engine::Render::Testing::GlTestWindow;
+using namespace Engine::Platform;
 
 namespace {
+
+// One hidden offscreen window for the whole binary; each test gets a fresh pump.
+Render::Window& TestWindow() {
+    static std::unique_ptr<Render::Window> window = [] {
+        Render::WindowOptions o;
+        o.offscreen = true;
+        o.hidden = true;
+        o.vsync = false;
+        o.title = "event pump test";
+        return std::make_unique<Render::Window>(o);
+    }();
+    return *window;
+}
 
 class WindowEventPump : public ::testing::Test {
 protected:
@@ -50,7 +65,8 @@ protected:
         e.tfinger.y = y;
         Push(e);
     }
-    Window& window = *GlTestWindow::Get().window;
+    Render::Window& window = TestWindow();
+    EventPump pump{window};
 };
 
 }  // namespace
@@ -60,7 +76,7 @@ TEST_F(WindowEventPump, KeysReachInputByTheirNames) {
     Key(SDLK_SPACE, true);
     Key(SDLK_s, true);
     Key(SDLK_s, false);
-    window.PumpEvents();
+    pump.Pump();
     EXPECT_TRUE(Input::GetKeyDown("N"));
     EXPECT_TRUE(Input::GetKeyDown("Space"));
     EXPECT_TRUE(Input::GetKeyUp("S"));
@@ -73,7 +89,7 @@ TEST_F(WindowEventPump, MouseIsPointerZeroAndSyntheticTouchMiceAreIgnored) {
     Mouse(SDL_MOUSEBUTTONDOWN, 10, 20);
     Mouse(SDL_MOUSEMOTION, 30, 40);
     Mouse(SDL_MOUSEBUTTONUP, 30, 41);
-    window.PumpEvents();
+    pump.Pump();
     const auto& events = Input::PointerEvents();
     ASSERT_EQ(events.size(), 3u);
     const PointerPhase phases[] = {PointerPhase::Down, PointerPhase::Move, PointerPhase::Up};
@@ -94,7 +110,7 @@ TEST_F(WindowEventPump, FingersGetTheirOwnIdsInPixels) {
     Finger(SDL_FINGERUP, 9001, 0.6f, 0.25f);
     Finger(SDL_FINGERDOWN, 9003, 0.9f, 0.9f);    // takes the freed id
     Finger(SDL_FINGERMOTION, 4242, 0.2f, 0.2f);  // never went down: ignored
-    window.PumpEvents();
+    pump.Pump();
     const auto& e = Input::PointerEvents();
     ASSERT_EQ(e.size(), 5u);
     EXPECT_EQ(e[0].id, 1);
@@ -107,7 +123,7 @@ TEST_F(WindowEventPump, FingersGetTheirOwnIdsInPixels) {
     EXPECT_FLOAT_EQ(e[0].position.y, 0.25f * px.y);
     Finger(SDL_FINGERUP, 9002, 0, 0);
     Finger(SDL_FINGERUP, 9003, 0, 0);
-    window.PumpEvents();
+    pump.Pump();
 }
 
 TEST_F(WindowEventPump, MinimisingReportsAndReleasesHeldPointers) {
@@ -117,24 +133,24 @@ TEST_F(WindowEventPump, MinimisingReportsAndReleasesHeldPointers) {
     e.window.event = SDL_WINDOWEVENT_MINIMIZED;
     e.window.windowID = SDL_GetWindowID(window.Handle());
     Push(e);
-    auto report = window.PumpEvents();
+    auto report = pump.Pump();
     EXPECT_TRUE(report.minimizedChanged);
-    EXPECT_TRUE(window.IsMinimized());
+    EXPECT_TRUE(pump.IsMinimized());
     EXPECT_FALSE(Input::PointerHeld()) << "a finger held while minimised must not stay down";
 
     e.window.event = SDL_WINDOWEVENT_RESTORED;
     Push(e);
-    window.WaitWhileMinimized();  // returns once the restore arrives
-    EXPECT_FALSE(window.IsMinimized());
+    pump.WaitWhileMinimized();  // returns once the restore arrives
+    EXPECT_FALSE(pump.IsMinimized());
 }
 
 TEST_F(WindowEventPump, ResizeUpdatesTheScreenSize) {
     SDL_SetWindowSize(window.Handle(), 360, 640);
-    window.PumpEvents();
+    pump.Pump();
     const Vector2Int px = window.DrawableSize();
     EXPECT_EQ(Screen::Width(), px.x);
     EXPECT_EQ(Screen::Height(), px.y);
     EXPECT_EQ(px, Vector2Int(360, 640));
     SDL_SetWindowSize(window.Handle(), 540, 960);
-    window.PumpEvents();
+    pump.Pump();
 }

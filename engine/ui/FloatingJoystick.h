@@ -7,7 +7,7 @@
 // When the finger lifts, the joystick first hides its background, then raises `OnPointerUp`, and
 // only then sets the direction to (0, 0) and recentres the handle, so listeners still read the
 // drag's last direction. It takes one finger at a time; others that land on it are ignored.
-// Interface controls drawn above the touch area take their fingers first (see Ui::EventSystem).
+// Interface controls drawn above the touch area take their fingers first (see EventSystem).
 //
 // Scene settings: "background" and "handle" (objects with RectTransforms; the handle is normally a
 // child of the background), "deadZone" (0 to 1, default 0), "handleRange" (how far the handle
@@ -20,15 +20,13 @@
 #include "engine/scene/Component.h"
 #include "engine/ui/IPointerHandler.h"
 
-namespace Engine {
+namespace Engine::Ui {
 
-namespace Ui {
 class RectTransform;
-}
 
 enum class JoystickAxis { Both, Horizontal, Vertical };
 
-class FloatingJoystick : public Component, public Ui::IPointerHandler {
+class FloatingJoystick : public Component, public IPointerHandler {
 public:
     void Read(SettingsReader& reader) override;
     void Awake() override;
@@ -52,20 +50,20 @@ public:
     void SetHandleRange(float r) { _handleRange = r < 0 ? 0 : r; }
     JoystickAxis Axis() const { return _axis; }
     void SetAxis(JoystickAxis a) { _axis = a; }
-    Ui::RectTransform* Background() const { return _background.Get(); }
-    Ui::RectTransform* Handle() const { return _handle.Get(); }
+    RectTransform* Background() const { return _background.Get(); }
+    RectTransform* Handle() const { return _handle.Get(); }
     /// For joysticks built in code; the background is hidden until a finger goes down.
-    void SetParts(Ui::RectTransform* background, Ui::RectTransform* handle);
+    void SetParts(RectTransform* background, RectTransform* handle);
 
-    void HandlePointerDown(const Ui::PointerEventData& data) override;
-    void HandleDrag(const Ui::PointerEventData& data) override;
-    void HandlePointerUp(const Ui::PointerEventData& data) override;
+    void HandlePointerDown(const PointerEventData& data) override;
+    void HandleDrag(const PointerEventData& data) override;
+    void HandlePointerUp(const PointerEventData& data) override;
 
 private:
     void Follow(Vector2 screenPoint);
     void ShowBackground(bool on);
 
-    WeakRef<Ui::RectTransform> _background, _handle;
+    WeakRef<RectTransform> _background, _handle;
     float _deadZone = 0;
     float _handleRange = 1;
     JoystickAxis _axis = JoystickAxis::Both;
@@ -73,4 +71,4 @@ private:
     int _pointer = -1;
 };
 
-}  // namespace Engine
+}  // namespace Engine::Ui

@@ -1,6 +1,5 @@
-#include "engine/input/FloatingJoystick.h"
+#include "engine/ui/FloatingJoystick.h"
 
-#include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/SettingsReader.h"
 #include "engine/ui/EnumSetting.h"
@@ -8,13 +7,11 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 
-ENGINE_REGISTER_COMPONENT(Engine::FloatingJoystick);
-
-namespace Engine {
+namespace Engine::Ui {
 
 void FloatingJoystick::Read(SettingsReader& reader) {
-    Ui::RectTransform* background = nullptr;
-    Ui::RectTransform* handle = nullptr;
+    RectTransform* background = nullptr;
+    RectTransform* handle = nullptr;
     reader.Field("background", background);
     if (!background) reader.Fail("background", "the joystick needs a background object");
     reader.Optional("handle", handle);
@@ -27,16 +24,15 @@ void FloatingJoystick::Read(SettingsReader& reader) {
     if (range < 0) reader.Fail("handleRange", "must not be negative");
     _deadZone = deadZone;
     _handleRange = range;
-    Ui::ReadEnum(reader, "axis", _axis,
-                 {{"Both", JoystickAxis::Both},
-                  {"Horizontal", JoystickAxis::Horizontal},
-                  {"Vertical", JoystickAxis::Vertical}});
+    ReadEnum(reader, "axis", _axis,
+             {{"Both", JoystickAxis::Both},
+              {"Horizontal", JoystickAxis::Horizontal},
+              {"Vertical", JoystickAxis::Vertical}});
 }
 
 void FloatingJoystick::Awake() {
     // The touch area catches fingers through a graphic; an invisible one unless one was authored.
-    if (!gameObject().GetComponent<Ui::Graphic>())
-        gameObject().AddComponent<Ui::Image>()->SetColor({1, 1, 1, 0});
+    if (!gameObject().GetComponent<Graphic>()) gameObject().AddComponent<Image>()->SetColor({1, 1, 1, 0});
     ShowBackground(false);
 }
 
@@ -46,31 +42,31 @@ void FloatingJoystick::OnDisable() {
     _pointer = -1;
 }
 
-void FloatingJoystick::SetParts(Ui::RectTransform* background, Ui::RectTransform* handle) {
+void FloatingJoystick::SetParts(RectTransform* background, RectTransform* handle) {
     _background = background;
     _handle = handle;
     ShowBackground(IsHeld());
 }
 
 void FloatingJoystick::ShowBackground(bool on) {
-    if (Ui::RectTransform* bg = _background.Get()) bg->gameObject().SetActive(on);
+    if (RectTransform* bg = _background.Get()) bg->gameObject().SetActive(on);
 }
 
-void FloatingJoystick::HandlePointerDown(const Ui::PointerEventData& data) {
+void FloatingJoystick::HandlePointerDown(const PointerEventData& data) {
     if (_pointer >= 0) return;
     _pointer = data.pointerId;
-    if (Ui::RectTransform* bg = _background.Get()) {
+    if (RectTransform* bg = _background.Get()) {
         ShowBackground(true);
         bg->SetScreenPosition(data.position);
     }
     Follow(data.position);
 }
 
-void FloatingJoystick::HandleDrag(const Ui::PointerEventData& data) {
+void FloatingJoystick::HandleDrag(const PointerEventData& data) {
     if (data.pointerId == _pointer) Follow(data.position);
 }
 
-void FloatingJoystick::HandlePointerUp(const Ui::PointerEventData& data) {
+void FloatingJoystick::HandlePointerUp(const PointerEventData& data) {
     if (data.pointerId == _pointer) OnPointerUpHandler();
 }
 
@@ -79,11 +75,11 @@ void FloatingJoystick::OnPointerUpHandler() {
     ShowBackground(false);
     OnPointerUp.Raise();
     _direction = Vector2(0);
-    if (Ui::RectTransform* handle = _handle.Get()) handle->SetAnchoredPosition(Vector2(0));
+    if (RectTransform* handle = _handle.Get()) handle->SetAnchoredPosition(Vector2(0));
 }
 
 void FloatingJoystick::Follow(Vector2 screenPoint) {
-    Ui::RectTransform* bg = _background.Get();
+    RectTransform* bg = _background.Get();
     if (!bg) return;
     const Rect r = bg->LocalRect();
     const Vector2 radius(r.width * 0.5f, r.height * 0.5f);
@@ -98,8 +94,8 @@ void FloatingJoystick::Follow(Vector2 screenPoint) {
     else if (length > 1)
         input /= length;
     _direction = input;
-    if (Ui::RectTransform* handle = _handle.Get())
+    if (RectTransform* handle = _handle.Get())
         handle->SetAnchoredPosition(centre + input * radius * _handleRange);
 }
 
-}  // namespace Engine
+}  // namespace Engine::Ui

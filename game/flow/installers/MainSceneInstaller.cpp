@@ -1,5 +1,0 @@
-#include "game/flow/installers/MainSceneInstaller.h"
-
-#include "engine/scene/ComponentRegistry.h"
-
-ENGINE_REGISTER_COMPONENT(Brimvale::Installers::MainSceneInstaller);

@@ -1,0 +1,26 @@
+# Runs the layering check over a small tree with one of each fault and fails unless every fault is
+# reported: the check itself must not pass by seeing nothing.
+# Usage: cmake -DCHECK=<CheckLayering.cmake> -DTREE=<faulty tree> -P CheckLayeringCatches.cmake
+cmake_minimum_required(VERSION 3.25)
+execute_process(COMMAND ${CMAKE_COMMAND} -DROOT=${TREE} -P ${CHECK}
+                RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE out)
+if(status EQUAL 0)
+  message(FATAL_ERROR "the check passed a tree full of faults:\n${out}")
+endif()
+set(expected
+  "engine/core/Core.h includes game/Thing.h: engine may not include game"
+  "game/Thing.h includes app/Main.h: game may not include app"
+  "engine/core/Relative.h includes engine/unlisted/Unlisted.h: module engine/unlisted is not in the engine module order"
+  "engine/a/A.h includes engine/b/B.h: a may not include b, which comes after it"
+  "engine modules in an include cycle: a, b"
+  "5 layering fault")
+foreach(fragment ${expected})
+  string(FIND "${out}" "${fragment}" at)
+  if(at LESS 0)
+    message(FATAL_ERROR "not reported: '${fragment}'\nthe check said:\n${out}")
+  endif()
+endforeach()
+string(FIND "${out}" "engine/b/B.h includes" at)
+if(at GREATER_EQUAL 0)
+  message(FATAL_ERROR "an allowed include was reported:\n${out}")
+endif()

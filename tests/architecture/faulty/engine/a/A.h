@@ -1,0 +1,4 @@
+// One half of a module cycle.
+#pragma once
+
+#include "engine/b/B.h"

@@ -1,0 +1,4 @@
+// The other half of the cycle: comes after a, so it may include a.
+#pragma once
+
+#include "engine/a/A.h"

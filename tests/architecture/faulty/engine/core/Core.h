@@ -1,0 +1,4 @@
+// Reaches up into the game.
+#pragma once
+
+#include "game/Thing.h"

@@ -1,0 +1,2 @@
+// A module the order does not list.
+#pragma once
