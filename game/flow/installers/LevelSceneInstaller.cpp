@@ -15,7 +15,8 @@ void LevelSceneInstaller::Inject(Engine::Di::Container& project) {
 void LevelSceneInstaller::InstallBindings(Engine::Di::Container& c, Engine::Scene& scene) {
     // The level's objects found in its tree, inactive ones included (player, coins and finish join
     // them as they are added to the game).
-    if (auto* map = scene.FindObjectOfType<Level::LevelMap>(true)) c.BindInstance<Level::LevelMap, Level::ILevelMap>(*map);
+    if (auto* map = scene.FindObjectOfType<Level::LevelMap>(true))
+        c.BindInstance<Level::LevelMap, Level::ILevelMap>(*map);
     // Last: the bridge takes this level's objects once the container is built.
     c.QueueForInject(*_bridge);
 }
