@@ -77,6 +77,10 @@ int Run(const Engine::LaunchOptions& o, const char* argv0) {
         throw std::runtime_error("no game data in '" + Engine::Assets::Root().string() +
                                  "' (expected scenes/Loading.json); use --assets DIR");
     ServicesGuard services;
+    const std::string startScene = o.scene.empty() ? "Loading" : o.scene;
+    if (!Engine::Assets::Exists("scenes/" + startScene + ".json"))
+        throw std::runtime_error("unknown scene '" + startScene + "' (no scenes/" + startScene +
+                                 ".json in '" + Engine::Assets::Root().string() + "')");
     if (!o.trace.empty()) Engine::Trace::Open(o.trace);
     Engine::Random::Seed(o.seed);
     Engine::Time::Reset();
@@ -135,8 +139,8 @@ int Run(const Engine::LaunchOptions& o, const char* argv0) {
                 display.window->SwapBuffers();
             };
         }
-        runtime.Scenes().LoadScene("Loading", Engine::LoadSceneMode::Single);
-        // The loading scene is built at the end of the first frame.
+        runtime.Scenes().LoadScene(startScene, Engine::LoadSceneMode::Single);
+        // The first scene is built at the end of the first frame.
         auto last = std::chrono::steady_clock::now();
         for (; limit < 0 || frames < limit; ++frames) {
             if (display.window) {

@@ -9,9 +9,11 @@
 #include "engine/render/Camera.h"
 #include "engine/render/DirectionalLight.h"
 #include "engine/render/Draw2DPass.h"
+#include "engine/render/ISceneDrawSource.h"
 #include "engine/render/MaterialLibrary.h"
 #include "engine/render/Screenshot.h"
 #include "engine/render/ShadowMap.h"
+#include "engine/render/SkinnedMesh.h"
 
 namespace Engine::Render {
 
@@ -39,16 +41,27 @@ Renderer::Renderer(GlslDialect dialect, int shadowResolution) {
                                              ShaderSources::kDepthFragment, dialect);
     _shadowMap = std::make_unique<ShadowMap>(shadowResolution);
     _pass2D = std::make_unique<Draw2DPass>(dialect);
-    ShaderProgram& p = *_lit;
-    _u = {p.Uniform("uViewProj"),       p.Uniform("uLightViewProj"), p.Uniform("uNormalOffset"),
-          p.Uniform("uColor"),          p.Uniform("uGlow"),          p.Uniform("uUnlit"),
-          p.Uniform("uReceiveShadows"), p.Uniform("uLightDir"),      p.Uniform("uLightColor"),
-          p.Uniform("uAmbientSky"),     p.Uniform("uAmbientGround"), p.Uniform("uShadowStrength"),
-          p.Uniform("uShadowTexel"),    p.Uniform("uShadowMap"),     p.Uniform("uCameraPos"),
-          p.Uniform("uFogColor"),       p.Uniform("uFogRange")};
+    _skinned = std::make_unique<ShaderProgram>("skinned", ShaderSources::kSkinnedVertex,
+                                               ShaderSources::kLitFragment, dialect);
+    _skinnedDepth = std::make_unique<ShaderProgram>("skinned depth", ShaderSources::kSkinnedDepthVertex,
+                                                    ShaderSources::kDepthFragment, dialect);
+    _u = LookUpLitUniforms(*_lit);
+    _su = LookUpLitUniforms(*_skinned);
+    _skinnedJoints = _skinned->Uniform("uJoints");
+    _skinnedDepthJoints = _skinnedDepth->Uniform("uJoints");
+    _skinnedDepthLightViewProj = _skinnedDepth->Uniform("uLightViewProj");
     _depthLightViewProj = _depth->Uniform("uLightViewProj");
     glGenBuffers(1, &_instanceBuffer);
     g_current = this;
+}
+
+Renderer::LitUniforms Renderer::LookUpLitUniforms(ShaderProgram& p) {
+    return {p.Uniform("uViewProj"),       p.Uniform("uLightViewProj"), p.Uniform("uNormalOffset"),
+            p.Uniform("uColor"),          p.Uniform("uGlow"),          p.Uniform("uUnlit"),
+            p.Uniform("uReceiveShadows"), p.Uniform("uLightDir"),      p.Uniform("uLightColor"),
+            p.Uniform("uAmbientSky"),     p.Uniform("uAmbientGround"), p.Uniform("uShadowStrength"),
+            p.Uniform("uShadowTexel"),    p.Uniform("uShadowMap"),     p.Uniform("uCameraPos"),
+            p.Uniform("uFogColor"),       p.Uniform("uFogRange")};
 }
 
 Renderer::~Renderer() {
@@ -56,10 +69,13 @@ Renderer::~Renderer() {
     glDeleteBuffers(1, &_instanceBuffer);
 }
 
-Renderer* Renderer::Current() { return g_current; }
+Renderer* Renderer::Current() {
+    return g_current;
+}
 
 void Renderer::BeginFrame() {
     _queue.Begin();
+    _skinnedQueue.Begin();
     _drawList = nullptr;
 }
 
@@ -70,6 +86,7 @@ void Renderer::SubmitInstances(MeshId mesh, MaterialId material, const InstanceD
 
 void Renderer::SubmitSceneRenderers() {
     _queue.SubmitSceneRenderers();
+    for (ISceneDrawSource* source : ISceneDrawSource::All()) source->SubmitDraws(*this);
 }
 
 RenderView Renderer::MainView() {
@@ -125,6 +142,11 @@ void Renderer::ShadowPass(const Matrix4& lightViewProj) {
         DrawBatch(i);
         _stats.shadowDrawCalls += _stats.drawCalls - before;
     }
+    const int before = _stats.drawCalls;
+    _skinnedDepth->Use();
+    glUniformMatrix4fv(_skinnedDepthLightViewProj, 1, GL_FALSE, &lightViewProj[0][0]);
+    DrawSkinned(true);
+    _stats.shadowDrawCalls += _stats.drawCalls - before;
     glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
@@ -142,31 +164,21 @@ void Renderer::ColourPass(const RenderView& view, const Matrix4& lightViewProj, 
     // as clockwise on screen.
     glFrontFace(GL_CW);
 
-    _lit->Use();
-    const Lighting& l = _lighting;
-    const Matrix4 viewProj = view.ViewProjection();
-    glUniformMatrix4fv(_u.viewProj, 1, GL_FALSE, &viewProj[0][0]);
-    glUniformMatrix4fv(_u.lightViewProj, 1, GL_FALSE, &lightViewProj[0][0]);
-    const float texel = 1.0f / static_cast<float>(_shadowMap->Resolution());
-    glUniform1f(_u.normalOffset, 2.0f * l.shadowDistance * texel);
-    Uniform(_u.lightDir, Math::Normalized(l.direction));
-    Uniform(_u.lightColor, Linear(l.color, l.intensity));
-    Uniform(_u.ambientSky, Linear(l.ambientSky));
-    Uniform(_u.ambientGround, Linear(l.ambientGround));
-    glUniform1f(_u.shadowStrength, shadows ? l.shadowStrength : 0.0f);
-    glUniform1f(_u.shadowTexel, texel);
-    glUniform1i(_u.shadowMap, 0);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, _shadowMap->Texture());
-    Uniform(_u.cameraPos, view.position);
-    Uniform(_u.fogColor, Linear(l.fogFromBackground ? view.background : l.fogColor));
-    glUniform2f(_u.fogRange, l.fog ? l.fogStart : 0.0f, l.fog ? l.fogEnd : 0.0f);
+    SetViewUniforms(*_skinned, _su, view, lightViewProj, shadows);
+    SetViewUniforms(*_lit, _u, view, lightViewProj, shadows);
 
     const MaterialLibrary& materials = MaterialLibrary::Instance();
     const auto& ordered = _queue.Ordered();
     bool blending = false;
+    bool skinnedDone = false;
     for (size_t i = 0; i < ordered.size(); ++i) {
         const RenderBatch& b = *ordered[i];
+        if (b.transparent && !skinnedDone) {
+            // Skinned meshes are opaque: drawn before anything that blends over them.
+            DrawSkinned(false);
+            skinnedDone = true;
+            _lit->Use();
+        }
         if (b.transparent != blending) {
             blending = b.transparent;
             if (blending) {
@@ -179,16 +191,73 @@ void Renderer::ColourPass(const RenderView& view, const Matrix4& lightViewProj, 
         }
         const Material* m = materials.Get(b.material);
         if (!m) m = materials.Get(materials.Default());
-        const Color c = m->GetColor();
-        glUniform4f(_u.color, c.r, c.g, c.b, m->Alpha());
-        glUniform1f(_u.glow, m->GetFloat("_Glow", 0.0f));
-        glUniform1f(_u.unlit, m->GetFloat("_Unlit", 0.0f));
-        glUniform1f(_u.receiveShadows, (b.shadows & ShadowReceive) ? 1.0f : 0.0f);
+        SetMaterialUniforms(_u, m->GetColor(), m->Alpha(), m->GetFloat("_Glow", 0.0f),
+                            m->GetFloat("_Unlit", 0.0f), (b.shadows & ShadowReceive) != 0);
         DrawBatch(i);
         _stats.instances += static_cast<int>(b.instances.size());
     }
+    if (!skinnedDone) DrawSkinned(false);
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
+}
+
+void Renderer::SetViewUniforms(ShaderProgram& program, const LitUniforms& u, const RenderView& view,
+                               const Matrix4& lightViewProj, bool shadows) {
+    program.Use();
+    const Lighting& l = _lighting;
+    const Matrix4 viewProj = view.ViewProjection();
+    glUniformMatrix4fv(u.viewProj, 1, GL_FALSE, &viewProj[0][0]);
+    glUniformMatrix4fv(u.lightViewProj, 1, GL_FALSE, &lightViewProj[0][0]);
+    const float texel = 1.0f / static_cast<float>(_shadowMap->Resolution());
+    glUniform1f(u.normalOffset, 2.0f * l.shadowDistance * texel);
+    Uniform(u.lightDir, Math::Normalized(l.direction));
+    Uniform(u.lightColor, Linear(l.color, l.intensity));
+    Uniform(u.ambientSky, Linear(l.ambientSky));
+    Uniform(u.ambientGround, Linear(l.ambientGround));
+    glUniform1f(u.shadowStrength, shadows ? l.shadowStrength : 0.0f);
+    glUniform1f(u.shadowTexel, texel);
+    glUniform1i(u.shadowMap, 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, _shadowMap->Texture());
+    Uniform(u.cameraPos, view.position);
+    Uniform(u.fogColor, Linear(l.fogFromBackground ? view.background : l.fogColor));
+    glUniform2f(u.fogRange, l.fog ? l.fogStart : 0.0f, l.fog ? l.fogEnd : 0.0f);
+}
+
+void Renderer::SetMaterialUniforms(const LitUniforms& u, Color color, float alpha, float glow, float unlit,
+                                   bool receiveShadows) {
+    glUniform4f(u.color, color.r, color.g, color.b, alpha);
+    glUniform1f(u.glow, glow);
+    glUniform1f(u.unlit, unlit);
+    glUniform1f(u.receiveShadows, receiveShadows ? 1.0f : 0.0f);
+}
+
+void Renderer::DrawSkinned(bool depthOnly) {
+    const auto& draws = _skinnedQueue.Draws();
+    if (draws.empty()) return;
+    if (!depthOnly) _skinned->Use();
+    const Vector4* rows = _skinnedQueue.Rows().data();
+    const GLint joints = depthOnly ? _skinnedDepthJoints : _skinnedJoints;
+    for (const SkinnedDraw& d : draws) {
+        if (depthOnly && !(d.shadows & ShadowCast)) continue;
+        if (depthOnly && d.color.a < 0.999f) continue;
+        const GpuSkinnedMeshes::Entry& mesh = _skinnedMeshes.Get(*d.mesh);
+        const bool blend = !depthOnly && d.color.a < 0.999f;
+        if (blend) {
+            glEnable(GL_BLEND);
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        }
+        if (!depthOnly) {
+            SetMaterialUniforms(_su, Color(d.color.r, d.color.g, d.color.b), d.color.a, 0.0f, 0.0f,
+                                (d.shadows & ShadowReceive) != 0);
+            ++_stats.instances;
+        }
+        glUniform4fv(joints, static_cast<GLsizei>(d.jointCount * 3), &rows[d.firstRow].x);
+        glBindVertexArray(mesh.vao);
+        glDrawElements(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr);
+        if (blend) glDisable(GL_BLEND);
+        ++_stats.drawCalls;
+    }
 }
 
 void Renderer::Render(const RenderView& view, int width, int height) {

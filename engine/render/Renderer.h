@@ -12,9 +12,11 @@
 
 #include "engine/render/Draw2D.h"
 #include "engine/render/GpuMeshes.h"
+#include "engine/render/GpuSkinnedMeshes.h"
 #include "engine/render/RenderQueue.h"
 #include "engine/render/RenderView.h"
 #include "engine/render/ShaderProgram.h"
+#include "engine/render/SkinnedQueue.h"
 
 namespace Engine::Render {
 
@@ -48,7 +50,14 @@ public:
     /// calls this once per mesh+material with all its instances.
     void SubmitInstances(MeshId mesh, MaterialId material, const InstanceData* data, size_t count,
                          ShadowFlags shadows = ShadowCastAndReceive);
-    /// Adds every enabled MeshRenderer of the loaded scenes.
+    /// Draws a skinned mesh with `jointCount` world-space joint matrices (joint world times
+    /// inverse bind); `color` multiplies the vertex colours. Drawn with the opaque pass (blended
+    /// when the colour's alpha is below 1). The mesh must live until Render returns.
+    void SubmitSkinned(const SkinnedMesh& mesh, const Matrix4* joints, size_t jointCount, Color color,
+                       ShadowFlags shadows = ShadowCastAndReceive) {
+        _skinnedQueue.Submit(mesh, joints, jointCount, color, shadows);
+    }
+    /// Adds every enabled MeshRenderer of the loaded scenes, then asks every ISceneDrawSource.
     void SubmitSceneRenderers();
     /// Drawn last, over the 3D scene. The list must live until Render returns.
     void SubmitDrawList(const DrawList2D& list) { _drawList = &list; }
@@ -66,12 +75,19 @@ public:
     Lighting& GetLighting() { return _lighting; }
     const FrameStats& Stats() const { return _stats; }
     RenderQueue& Queue() { return _queue; }
+    SkinnedQueue& Skinned() { return _skinnedQueue; }
 
 private:
     struct LitUniforms {
         GLint viewProj, lightViewProj, normalOffset, color, glow, unlit, receiveShadows, lightDir, lightColor,
             ambientSky, ambientGround, shadowStrength, shadowTexel, shadowMap, cameraPos, fogColor, fogRange;
     };
+    LitUniforms LookUpLitUniforms(ShaderProgram& p);
+    void SetViewUniforms(ShaderProgram& program, const LitUniforms& u, const RenderView& view,
+                         const Matrix4& lightViewProj, bool shadows);
+    void SetMaterialUniforms(const LitUniforms& u, Color color, float alpha, float glow, float unlit,
+                             bool receiveShadows);
+    void DrawSkinned(bool depthOnly);
     void UploadInstances();
     void ShadowPass(const Matrix4& lightViewProj);
     void ColourPass(const RenderView& view, const Matrix4& lightViewProj, bool shadows);
@@ -79,11 +95,14 @@ private:
 
     RenderQueue _queue;
     GpuMeshes _meshes;
-    std::unique_ptr<ShaderProgram> _lit, _depth;
+    std::unique_ptr<ShaderProgram> _lit, _depth, _skinned, _skinnedDepth;
     std::unique_ptr<ShadowMap> _shadowMap;
     std::unique_ptr<Draw2DPass> _pass2D;
-    LitUniforms _u{};
+    LitUniforms _u{}, _su{};
     GLint _depthLightViewProj = -1;
+    GLint _skinnedJoints = -1, _skinnedDepthJoints = -1, _skinnedDepthLightViewProj = -1;
+    SkinnedQueue _skinnedQueue;
+    GpuSkinnedMeshes _skinnedMeshes;
     GLuint _instanceBuffer = 0;
     size_t _instanceCapacity = 0;
     std::vector<size_t> _firstInstance;  // per ordered batch, in the instance buffer

@@ -119,6 +119,57 @@ out vec4 fragColor;
 void main() { fragColor = vec4(1.0); }
 )";
 
+// Skinned meshes: each vertex blends up to four joint matrices, sent as three rows each. The
+// joints carry the model's world placement, so there is no per-instance matrix.
+#define SKINNING_PRELUDE                                                                                  \
+    "layout(location = 0) in vec3 aPosition;\n"                                                           \
+    "layout(location = 1) in vec3 aNormal;\n"                                                             \
+    "layout(location = 2) in vec4 aColor;\n"                                                              \
+    "layout(location = 3) in uvec4 aJoints;\n"                                                            \
+    "layout(location = 4) in vec4 aWeights;\n"                                                            \
+    "uniform vec4 uJoints[192];\n"                                                                        \
+    "mat4 Joint(uint j) {\n"                                                                              \
+    "    int b = int(min(j, 63u)) * 3;\n"                                                                 \
+    "    return transpose(mat4(uJoints[b], uJoints[b + 1], uJoints[b + 2], vec4(0.0, 0.0, 0.0, 1.0)));\n" \
+    "}\n"                                                                                                 \
+    "mat4 SkinMatrix() {\n"                                                                               \
+    "    return Joint(aJoints.x) * aWeights.x + Joint(aJoints.y) * aWeights.y +\n"                        \
+    "           Joint(aJoints.z) * aWeights.z + Joint(aJoints.w) * aWeights.w;\n"                         \
+    "}\n"
+
+const std::string_view kSkinnedVertex = SKINNING_PRELUDE R"(
+uniform mat4 uViewProj;
+uniform mat4 uLightViewProj;
+uniform float uNormalOffset;
+
+out vec3 vWorldPos;
+out vec3 vNormal;
+out vec4 vColor;
+out vec4 vLightPos;
+
+void main() {
+    mat4 skin = SkinMatrix();
+    vec4 world = skin * vec4(aPosition, 1.0);
+    vec3 scale2 = vec3(dot(skin[0].xyz, skin[0].xyz), dot(skin[1].xyz, skin[1].xyz), dot(skin[2].xyz, skin[2].xyz));
+    vec3 n = normalize(mat3(skin) * (aNormal / max(scale2, vec3(1e-8))));
+    vNormal = n;
+    vWorldPos = world.xyz;
+    vColor = aColor;
+    vLightPos = uLightViewProj * vec4(world.xyz + n * uNormalOffset, 1.0);
+    gl_Position = uViewProj * world;
+}
+)";
+
+const std::string_view kSkinnedDepthVertex = SKINNING_PRELUDE R"(
+uniform mat4 uLightViewProj;
+
+void main() {
+    gl_Position = uLightViewProj * (SkinMatrix() * vec4(aPosition, 1.0));
+}
+)";
+
+#undef SKINNING_PRELUDE
+
 const std::string_view kUiVertex = R"(
 layout(location = 0) in vec2 aPosition;
 layout(location = 1) in vec2 aUv;

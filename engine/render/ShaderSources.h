@@ -20,6 +20,9 @@ extern const std::string_view kLitFragment;
 /// Depth only, from the light, for the shadow map.
 extern const std::string_view kDepthVertex;
 extern const std::string_view kDepthFragment;
+/// Skinned meshes with the lit fragment shader, and their depth-only variant for the shadow map.
+extern const std::string_view kSkinnedVertex;
+extern const std::string_view kSkinnedDepthVertex;
 /// Coloured, textured 2D triangles in window pixels.
 extern const std::string_view kUiVertex;
 extern const std::string_view kUiFragment;

@@ -1,11 +1,16 @@
 #include "engine/runtime/EngineTypes.h"
 
+#include "engine/anim/Animator.h"
+#include "engine/anim/JointAttachment.h"
+#include "engine/anim/ModelInstance.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/ecs/SystemRegistry.h"
 #include "engine/ecs/conversion/ConvertToEntity.h"
 #include "engine/ecs/physics/EntityStaticBox.h"
 #include "engine/ecs/physics/PhysicsBodyAuthoring.h"
 #include "engine/ecs/physics/PhysicsJointAuthoring.h"
+#include "engine/nav/NavMeshAgent.h"
+#include "engine/nav/NavMeshSurface.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
@@ -26,11 +31,16 @@
 namespace Engine {
 
 void RegisterEngineTypes(ComponentRegistry& components, Ecs::SystemRegistry& systems) {
+    components.Add<Engine::Anim::Animator>("Engine::Anim::Animator");
+    components.Add<Engine::Anim::JointAttachment>("Engine::Anim::JointAttachment");
+    components.Add<Engine::Anim::ModelInstance>("Engine::Anim::ModelInstance");
     components.Add<Engine::Audio::AudioSource>("Engine::Audio::AudioSource");
     components.Add<Engine::Ecs::ConvertToEntity>("Engine::Ecs::ConvertToEntity");
     components.Add<Engine::Ecs::EntityStaticBox>("Engine::Ecs::EntityStaticBox");
     components.Add<Engine::Ecs::PhysicsBodyAuthoring>("Engine::Ecs::PhysicsBodyAuthoring");
     components.Add<Engine::Ecs::PhysicsJointAuthoring>("Engine::Ecs::PhysicsJointAuthoring");
+    components.Add<Engine::Nav::NavMeshAgent>("Engine::Nav::NavMeshAgent");
+    components.Add<Engine::Nav::NavMeshSurface>("Engine::Nav::NavMeshSurface");
     components.Add<Engine::Physics::BoxCollider>("Engine::Physics::BoxCollider");
     components.Add<Engine::Physics::Rigidbody>("Engine::Physics::Rigidbody");
     components.Add<Engine::Render::Camera>("Engine::Render::Camera");

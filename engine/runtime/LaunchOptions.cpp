@@ -30,7 +30,7 @@ long Whole(const std::string& flag, const std::string& text) {
 
 const char* LaunchOptions::Usage() {
     return "usage: brimvale [--headless] [--frames N | --seconds S] [--dt S] [--seed N] [--input FILE]\n"
-           "                [--trace FILE|-] [--prefs FILE] [--assets DIR]\n"
+           "                [--trace FILE|-] [--prefs FILE] [--assets DIR] [--scene NAME]\n"
            "                [--screenshot FILE [--screenshot-frame N]] [--max-fps N]\n";
 }
 
@@ -64,6 +64,12 @@ LaunchOptions LaunchOptions::Parse(const std::vector<std::string>& args) {
             o.prefs = value();
         } else if (a == "--assets") {
             o.assets = value();
+        } else if (a == "--scene") {
+            o.scene = value();
+            // A scene is named, not located: a name never reaches outside the scenes folder.
+            if (o.scene.empty() || o.scene.find_first_of("/\\") != std::string::npos || o.scene == "." ||
+                o.scene == "..")
+                throw std::invalid_argument("--scene needs a scene name, got '" + o.scene + "'");
         } else if (a == "--screenshot") {
             o.screenshot = value();
         } else if (a == "--screenshot-frame") {

@@ -2,17 +2,19 @@
 
 #include <stdexcept>
 
+#include "engine/anim/Animator.h"
 #include "engine/core/Time.h"
 #include "engine/ecs/World.h"
 #include "engine/ecs/conversion/ConvertScene.h"
-#include "engine/tween/TweenManager.h"
 #include "engine/input/Input.h"
+#include "engine/nav/Navigation.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/CameraRig.h"
-#include "engine/ui/EventSystem.h"
 #include "engine/routine/Routines.h"
 #include "engine/rx/Scheduler.h"
 #include "engine/services/PreferenceStore.h"
+#include "engine/tween/TweenManager.h"
+#include "engine/ui/EventSystem.h"
 
 namespace Engine {
 namespace {
@@ -29,7 +31,8 @@ Runtime::Runtime(RuntimeOptions options)
         _ownsWorld = true;
     }
     // After the containers: authored entity objects are converted once their scene is injected.
-    _subscriptions += _scenes->OnSceneBuilt.Subscribe([](Scene& s) { Ecs::ConvertScene(s, Ecs::World::Default()); });
+    _subscriptions +=
+        _scenes->OnSceneBuilt.Subscribe([](Scene& s) { Ecs::ConvertScene(s, Ecs::World::Default()); });
 }
 
 Runtime::~Runtime() {
@@ -50,7 +53,9 @@ Runtime& Runtime::Instance() {
     return *g_runtime;
 }
 
-bool Runtime::HasInstance() { return g_runtime != nullptr; }
+bool Runtime::HasInstance() {
+    return g_runtime != nullptr;
+}
 
 void Runtime::Frame(float realDelta) {
     // 2. Time.
@@ -67,19 +72,22 @@ void Runtime::Frame(float realDelta) {
     }
 
     // 4. Start, then the interface takes this frame's pointer events (a finger on a control is
-    // its own), then Update, tickables, routines, scheduler streams.
+    // its own), then Update, tickables, routines, scheduler streams, then the navigation step
+    // (meshes asked for are built, crowds walk by the scaled time toward this frame's destinations).
     _scenes->RunStart();
     Ui::EventSystem::Process();
     _scenes->RunUpdate();
     _contexts->Tick();
     Routines::Tick();
     Scheduler::Tick();
+    Nav::Navigation::Update(scaled);
 
     // 5. Tweens.
     Tween::TweenManager::Instance().Update(scaled, Time::unscaledDeltaTime());
 
-    // 6. Entity world.
+    // 6. Entity world, then animation on game time (poses are in place for LateUpdate).
     Ecs::World::Default().Update();
+    Anim::Animator::UpdateAll(scaled);
 
     // 7. Late update, camera rig, end of frame routines.
     _scenes->RunLateUpdate();
