@@ -16,8 +16,12 @@
 #include "game/flow/installers/LevelSceneInstaller.h"
 #include "game/flow/installers/MainSceneInstaller.h"
 #include "game/flow/installers/ProjectInstaller.h"
+#include "game/level/CubeAuthoring.h"
+#include "game/level/CubePrefabRefAuthoring.h"
 #include "game/level/LevelMap.h"
+#include "game/level/LiftSystem.h"
 #include "game/level/PlatformView.h"
+#include "game/level/WaveSpawnSystem.h"
 #include "game/player/InputController.h"
 #include "game/ui/SafeArea.h"
 #include "game/ui/SettingsView.h"
@@ -27,6 +31,7 @@
 #include "game/ui/dev/DevMenuView.h"
 #include "game/ui/dev/DevParameterView.h"
 #include "game/ui/dev/FpsCounter.h"
+#include "game/waves/WavesManager.h"
 
 namespace Brimvale {
 
@@ -54,12 +59,17 @@ void RegisterGameTypes(Engine::ComponentRegistry& components, Engine::Ecs::Syste
     components.Add<Brimvale::Dev::DevMenuView>("Brimvale::Dev::DevMenuView");
     components.Add<Brimvale::Dev::DevParameterView>("Brimvale::Dev::DevParameterView");
     components.Add<Brimvale::Dev::FpsCounter>("Brimvale::Dev::FpsCounter");
+    components.Add<Brimvale::Waves::WavesManager>("Brimvale::Waves::WavesManager");
+    components.Add<Brimvale::ECS::CubeAuthoring>("Brimvale::ECS::CubeAuthoring");
+    components.Add<Brimvale::ECS::CubePrefabRefAuthoring>("Brimvale::ECS::CubePrefabRefAuthoring");
 
     systems.Add<Brimvale::Controllers::PostPhysicsResetDeltaTimeSystem>(
         "Brimvale::Controllers::PostPhysicsResetDeltaTimeSystem");
     systems.Add<Brimvale::Controllers::PrePhysicsSetDeltaTimeSystem>(
         "Brimvale::Controllers::PrePhysicsSetDeltaTimeSystem");
     systems.Add<Brimvale::ECS::RagdollSpawnSystem>("Brimvale::ECS::RagdollSpawnSystem");
+    systems.Add<Brimvale::ECS::WaveSpawnSystem>("Brimvale::ECS::WaveSpawnSystem");
+    systems.Add<Brimvale::ECS::LiftSystem>("Brimvale::ECS::LiftSystem");
 }
 
 }  // namespace Brimvale

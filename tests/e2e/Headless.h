@@ -92,4 +92,12 @@ inline SplitResult RunGameSplit(const std::filesystem::path& dir, const std::vec
     return r;
 }
 
+/// The trace without the fields that measure real time spent (navigation mesh build times), which
+/// no seed or fixed frame time makes repeatable.
+inline std::vector<nlohmann::json> WithoutWallClock(std::vector<nlohmann::json> trace) {
+    for (auto& e : trace)
+        if (e.is_object() && e.value("event", "") == "navmesh_built") e.erase("ms");
+    return trace;
+}
+
 }  // namespace E2E
