@@ -32,6 +32,7 @@
 #include "game/ui/SettingsView.h"
 #include "game/ui/SoundPlayer.h"
 #include "game/ui/Touchable.h"
+#include "game/ui/dev/AnimationShowcase.h"
 #include "game/ui/dev/DevMenuView.h"
 #include "game/ui/dev/DevParameterView.h"
 #include "game/ui/dev/FpsCounter.h"
@@ -66,18 +67,21 @@ void RegisterGameTypes(Engine::ComponentRegistry& components, Engine::Ecs::Syste
     components.Add<Brimvale::UI::SettingsView>("Brimvale::UI::SettingsView");
     components.Add<Brimvale::Audio::SoundPlayer>("Brimvale::Audio::SoundPlayer");
     components.Add<Touchable>("Touchable");
+    components.Add<Brimvale::Dev::AnimationShowcase>("Brimvale::Dev::AnimationShowcase");
     components.Add<Brimvale::Dev::DevMenuView>("Brimvale::Dev::DevMenuView");
     components.Add<Brimvale::Dev::DevParameterView>("Brimvale::Dev::DevParameterView");
     components.Add<Brimvale::Dev::FpsCounter>("Brimvale::Dev::FpsCounter");
     components.Add<Brimvale::Waves::WavesManager>("Brimvale::Waves::WavesManager");
+    components.Add<Brimvale::ECS::CubeAuthoring>("Brimvale::ECS::CubeAuthoring");
+    components.Add<Brimvale::ECS::CubePrefabRefAuthoring>("Brimvale::ECS::CubePrefabRefAuthoring");
 
     systems.Add<Brimvale::Controllers::PostPhysicsResetDeltaTimeSystem>(
         "Brimvale::Controllers::PostPhysicsResetDeltaTimeSystem");
     systems.Add<Brimvale::Controllers::PrePhysicsSetDeltaTimeSystem>(
         "Brimvale::Controllers::PrePhysicsSetDeltaTimeSystem");
     systems.Add<Brimvale::ECS::RagdollSpawnSystem>("Brimvale::ECS::RagdollSpawnSystem");
-    systems.Add<Brimvale::ECS::LiftSystem>("Brimvale::ECS::LiftSystem");
     systems.Add<Brimvale::ECS::WaveSpawnSystem>("Brimvale::ECS::WaveSpawnSystem");
+    systems.Add<Brimvale::ECS::LiftSystem>("Brimvale::ECS::LiftSystem");
 }
 
 }  // namespace Brimvale

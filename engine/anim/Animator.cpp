@@ -49,7 +49,12 @@ void Animator::Read(SettingsReader& reader) {
 }
 
 void Animator::Awake() {
-    Bind();
+    // A ModelInstance added after this component in code is found at Start.
+    Bind(false);
+}
+
+void Animator::Start() {
+    if (!_bound) Bind(true);
 }
 
 void Animator::OnEnable() {
@@ -76,26 +81,28 @@ void Animator::Unregister() {
 void Animator::SetController(std::shared_ptr<const AnimatorController> controller) {
     _controller = std::move(controller);
     _state = -1;
-    Bind();
+    Bind(true);
 }
 
 void Animator::SetController(const std::string& assetPath) {
     SetController(AnimatorController::Load(assetPath));
 }
 
-void Animator::Bind() {
+void Animator::Bind(bool report) {
     _bound = false;
     _state = -1;
     if (!_controller) return;
-    _instance = gameObject().GetComponent<ModelInstance>();
+    ModelInstance* instance = gameObject().GetComponent<ModelInstance>();
+    _instance = instance;
     _model = nullptr;
-    if (!_instance || !_instance->Model()) {
-        Log::Error("Animator needs a ModelInstance with a model on the same object", gameObject().Name(),
-                   kTypeName);
+    if (!instance || !instance->Model()) {
+        if (report)
+            Log::Error("Animator needs a ModelInstance with a model on the same object", gameObject().Name(),
+                       kTypeName);
         return;
     }
-    const ModelAsset& model = *_instance->Model();
-    _model = _instance->Model();
+    const ModelAsset& model = *instance->Model();
+    _model = instance->Model();
     _slots.clear();
     std::vector<int> slotOf(model.nodes.size(), -1);
     _states.assign(_controller->states.size(), {});
@@ -152,10 +159,11 @@ const std::string& Animator::CurrentState() const {
 }
 
 void Animator::Enter(int state, bool fade) {
-    if (fade && _state >= 0 && _controller->crossFade > 0) {
+    ModelInstance* instance = _instance.Get();
+    if (fade && instance && _state >= 0 && _controller->crossFade > 0) {
         // Blend from wherever the nodes are now, mid-fade or not.
         for (size_t i = 0; i < _slots.size(); ++i) {
-            if (const Transform* t = _instance->Node(static_cast<size_t>(_slots[i])))
+            if (const Transform* t = instance->Node(static_cast<size_t>(_slots[i])))
                 _from[i] = {t->LocalPosition(), t->LocalRotation(), t->LocalScale()};
         }
         _fadeDuration = _controller->crossFade;
@@ -258,8 +266,10 @@ void Animator::SamplePose(float time) {
 }
 
 void Animator::WritePose() {
+    ModelInstance* instance = _instance.Get();
+    if (!instance) return;
     for (size_t i = 0; i < _slots.size(); ++i) {
-        Transform* t = _instance->Node(static_cast<size_t>(_slots[i]));
+        Transform* t = instance->Node(static_cast<size_t>(_slots[i]));
         if (!t) continue;
         t->SetLocalPosition(_pose[i].translation);
         t->SetLocalRotation(_pose[i].rotation);
@@ -269,8 +279,9 @@ void Animator::WritePose() {
 
 void Animator::Step(float dt) {
     if (!_bound || _state < 0 || !IsActiveAndEnabled()) return;
-    if (_instance->Model() != _model) {
-        Bind();  // the instance changed its model
+    ModelInstance* instance = _instance.Get();
+    if (!instance || instance->Model() != _model) {
+        Bind(true);  // the instance went away or changed its model
         if (!_bound) return;
     }
     const AnimatorStateSpec& spec = _controller->states[static_cast<size_t>(_state)];

@@ -17,6 +17,7 @@
 #include "engine/anim/AnimationClip.h"
 #include "engine/anim/AnimatorController.h"
 #include "engine/anim/PlaybackCursor.h"
+#include "engine/core/Object.h"
 #include "engine/scene/Component.h"
 
 namespace Engine::Anim {
@@ -30,6 +31,7 @@ public:
 
     void Read(SettingsReader& reader) override;
     void Awake() override;
+    void Start() override;
     void OnEnable() override;
     void OnDisable() override;
 
@@ -72,7 +74,8 @@ private:
         std::vector<AnimationEventSpec> events;
         float duration = 0;
     };
-    void Bind();
+    /// Finds the model and prepares the states; `report` logs what is missing.
+    void Bind(bool report);
     void Enter(int state, bool fade);
     bool Raise(const AnimationEventSpec& event);
     void SamplePose(float time);
@@ -81,7 +84,7 @@ private:
 
     std::shared_ptr<const AnimatorController> _controller;
     const ModelAsset* _model = nullptr;  // the instance's model when bound
-    ModelInstance* _instance = nullptr;
+    WeakRef<ModelInstance> _instance;
     std::string _startState;
     std::vector<BoundState> _states;
     std::vector<float> _parameters;

@@ -46,9 +46,9 @@ class AnimatorController {
 public:
     std::string file;
     float crossFade = 0.1f;
-    int defaultState = 0;
-    std::vector<AnimatorStateSpec> states;          // in the file's order
-    std::vector<AnimatorParameterSpec> parameters;  // in the file's order
+    int defaultState = 0;  // "default", else the first state by name
+    std::vector<AnimatorStateSpec> states;          // by name
+    std::vector<AnimatorParameterSpec> parameters;  // by name
 
     /// Throws ControllerError naming `file`, the state and the field.
     static AnimatorController FromJson(const nlohmann::json& data, const std::string& file);

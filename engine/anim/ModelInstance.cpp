@@ -114,6 +114,10 @@ void ModelInstance::UpdateSkinning() {
 }
 
 void ModelInstance::SubmitDraws(Render::Renderer& renderer) {
+    Submit(renderer.Skinned());
+}
+
+void ModelInstance::Submit(Render::SkinnedQueue& queue) {
     if (!_model || !IsActiveAndEnabled()) return;
     UpdateSkinning();
     const auto flags = static_cast<Render::ShadowFlags>((_castShadows ? Render::ShadowCast : 0) |
@@ -123,7 +127,7 @@ void ModelInstance::SubmitDraws(Render::Renderer& renderer) {
         if (!node || !node->gameObject().ActiveInHierarchy()) continue;
         for (const ModelPrimitive& p : _model->meshes[d.mesh].primitives) {
             const Color c(p.color.r * _tint.r, p.color.g * _tint.g, p.color.b * _tint.b, p.color.a * _tint.a);
-            renderer.SubmitSkinned(*p.mesh, &_palette[d.firstMatrix], d.matrixCount, c, flags);
+            queue.Submit(*p.mesh, &_palette[d.firstMatrix], d.matrixCount, c, flags);
         }
     }
 }

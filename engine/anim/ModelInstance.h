@@ -17,6 +17,10 @@
 #include "engine/render/ISceneDrawSource.h"
 #include "engine/scene/Component.h"
 
+namespace Engine::Render {
+class SkinnedQueue;
+}
+
 namespace Engine::Anim {
 
 class ModelInstance : public Component, public Render::ISceneDrawSource {
@@ -40,8 +44,10 @@ public:
     Transform* Node(size_t index) const;
     size_t NodeCount() const { return _nodes.size(); }
 
-    /// Computes every drawn mesh's joint palette from the nodes' current placement. SubmitDraws
-    /// does this; exposed so the per-frame cost can be measured without a renderer.
+    /// Computes every drawn mesh's joint palette from the nodes' current placement and queues the
+    /// meshes of active nodes. SubmitDraws does this with the renderer's queue.
+    void Submit(Render::SkinnedQueue& queue);
+    /// Computes every drawn mesh's joint palette from the nodes' current placement.
     void UpdateSkinning();
     /// The palette of the last UpdateSkinning, all draws one after the other.
     const std::vector<Matrix4>& SkinMatrices() const { return _palette; }

@@ -25,4 +25,10 @@ std::shared_ptr<const ModelAsset> ModelLibrary::Get(const std::string& assetPath
     return model;
 }
 
+std::shared_ptr<const ModelAsset> ModelLibrary::Add(const std::string& name, ModelAsset model) {
+    auto shared = std::make_shared<const ModelAsset>(std::move(model));
+    _models[name] = shared;
+    return shared;
+}
+
 }  // namespace Engine::Anim

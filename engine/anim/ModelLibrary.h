@@ -16,6 +16,8 @@ public:
 
     /// The model at an asset path, loaded on first use. Throws ModelLoadError naming the file.
     std::shared_ptr<const ModelAsset> Get(const std::string& assetPath);
+    /// Adds a model made in code under a name that Get then finds (replacing one of that name).
+    std::shared_ptr<const ModelAsset> Add(const std::string& name, ModelAsset model);
     /// Forgets every model (tests); instances keep the ones they hold.
     void Clear() { _models.clear(); }
 

@@ -75,7 +75,7 @@ public:
     Lighting& GetLighting() { return _lighting; }
     const FrameStats& Stats() const { return _stats; }
     RenderQueue& Queue() { return _queue; }
-    const SkinnedQueue& Skinned() const { return _skinnedQueue; }
+    SkinnedQueue& Skinned() { return _skinnedQueue; }
 
 private:
     struct LitUniforms {
