@@ -72,8 +72,6 @@ void RegisterGameTypes(Engine::ComponentRegistry& components, Engine::Ecs::Syste
     components.Add<Brimvale::Dev::DevParameterView>("Brimvale::Dev::DevParameterView");
     components.Add<Brimvale::Dev::FpsCounter>("Brimvale::Dev::FpsCounter");
     components.Add<Brimvale::Waves::WavesManager>("Brimvale::Waves::WavesManager");
-    components.Add<Brimvale::ECS::CubeAuthoring>("Brimvale::ECS::CubeAuthoring");
-    components.Add<Brimvale::ECS::CubePrefabRefAuthoring>("Brimvale::ECS::CubePrefabRefAuthoring");
 
     systems.Add<Brimvale::Controllers::PostPhysicsResetDeltaTimeSystem>(
         "Brimvale::Controllers::PostPhysicsResetDeltaTimeSystem");

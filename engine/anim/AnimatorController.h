@@ -46,7 +46,7 @@ class AnimatorController {
 public:
     std::string file;
     float crossFade = 0.1f;
-    int defaultState = 0;  // "default", else the first state by name
+    int defaultState = 0;                           // "default", else the first state by name
     std::vector<AnimatorStateSpec> states;          // by name
     std::vector<AnimatorParameterSpec> parameters;  // by name
 
