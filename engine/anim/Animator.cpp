@@ -6,11 +6,8 @@
 #include "engine/anim/ModelInstance.h"
 #include "engine/core/Log.h"
 #include "engine/core/Trace.h"
-#include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/SettingsReader.h"
-
-ENGINE_REGISTER_COMPONENT(Engine::Anim::Animator);
 
 namespace Engine::Anim {
 

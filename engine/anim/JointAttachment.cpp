@@ -2,11 +2,8 @@
 
 #include "engine/anim/ModelInstance.h"
 #include "engine/core/Log.h"
-#include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/SettingsReader.h"
-
-ENGINE_REGISTER_COMPONENT(Engine::Anim::JointAttachment);
 
 namespace Engine::Anim {
 

@@ -3,12 +3,9 @@
 #include "engine/anim/GltfLoader.h"
 #include "engine/anim/ModelLibrary.h"
 #include "engine/render/Renderer.h"
-#include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SettingsReader.h"
-
-ENGINE_REGISTER_COMPONENT(Engine::Anim::ModelInstance);
 
 namespace Engine::Anim {
 

@@ -1,5 +1,8 @@
 #include "engine/runtime/EngineTypes.h"
 
+#include "engine/anim/Animator.h"
+#include "engine/anim/JointAttachment.h"
+#include "engine/anim/ModelInstance.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/ecs/SystemRegistry.h"
 #include "engine/ecs/conversion/ConvertToEntity.h"
@@ -26,6 +29,9 @@
 namespace Engine {
 
 void RegisterEngineTypes(ComponentRegistry& components, Ecs::SystemRegistry& systems) {
+    components.Add<Engine::Anim::Animator>("Engine::Anim::Animator");
+    components.Add<Engine::Anim::JointAttachment>("Engine::Anim::JointAttachment");
+    components.Add<Engine::Anim::ModelInstance>("Engine::Anim::ModelInstance");
     components.Add<Engine::Audio::AudioSource>("Engine::Audio::AudioSource");
     components.Add<Engine::Ecs::ConvertToEntity>("Engine::Ecs::ConvertToEntity");
     components.Add<Engine::Ecs::EntityStaticBox>("Engine::Ecs::EntityStaticBox");
