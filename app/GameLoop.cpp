@@ -45,9 +45,6 @@ Display OpenDisplay(bool offscreen) {
     return d;
 }
 
-// A window never draws faster than this.
-constexpr int kFrameRateCap = 144;
-
 // Closes the save, the sound and the trace however the run ends (a fatal error too), so that
 // progress is written and a temporary save folder removed.
 class ServicesGuard {
@@ -80,6 +77,10 @@ int Run(const Engine::LaunchOptions& o, const char* argv0) {
         throw std::runtime_error("no game data in '" + Engine::Assets::Root().string() +
                                  "' (expected scenes/Loading.json); use --assets DIR");
     ServicesGuard services;
+    const std::string startScene = o.scene.empty() ? "Loading" : o.scene;
+    if (!Engine::Assets::Exists("scenes/" + startScene + ".json"))
+        throw std::runtime_error("unknown scene '" + startScene + "' (no scenes/" + startScene +
+                                 ".json in '" + Engine::Assets::Root().string() + "')");
     if (!o.trace.empty()) Engine::Trace::Open(o.trace);
     Engine::Random::Seed(o.seed);
     Engine::Time::Reset();
@@ -138,8 +139,8 @@ int Run(const Engine::LaunchOptions& o, const char* argv0) {
                 display.window->SwapBuffers();
             };
         }
-        runtime.Scenes().LoadScene("Loading", Engine::LoadSceneMode::Single);
-        // The loading scene is built at the end of the first frame.
+        runtime.Scenes().LoadScene(startScene, Engine::LoadSceneMode::Single);
+        // The first scene is built at the end of the first frame.
         auto last = std::chrono::steady_clock::now();
         for (; limit < 0 || frames < limit; ++frames) {
             if (display.window) {
@@ -158,9 +159,10 @@ int Run(const Engine::LaunchOptions& o, const char* argv0) {
             float dt = static_cast<float>(o.dt);
             if (!headless && !o.dtGiven) {
                 // Without vsync (some drivers, virtual displays) frames would come back to back.
-                constexpr std::chrono::microseconds kShortestFrame(1000000 / kFrameRateCap);
-                auto soonest = last + kShortestFrame;
-                if (std::chrono::steady_clock::now() < soonest) std::this_thread::sleep_until(soonest);
+                if (o.maxFps > 0) {
+                    auto soonest = last + std::chrono::microseconds(1000000 / o.maxFps);
+                    if (std::chrono::steady_clock::now() < soonest) std::this_thread::sleep_until(soonest);
+                }
                 auto now = std::chrono::steady_clock::now();
                 dt = std::chrono::duration<float>(now - last).count();
                 last = now;

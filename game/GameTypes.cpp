@@ -3,6 +3,8 @@
 #include "engine/ecs/SystemRegistry.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "game/analytics/AdsManager.h"
+#include "game/analytics/GameplayAnalytics.h"
+#include "game/analytics/SocialSdkBootstrap.h"
 #include "game/camera/PostPhysicsResetDeltaTimeSystem.h"
 #include "game/camera/PrePhysicsSetDeltaTimeSystem.h"
 #include "game/camera/TimeController.h"
@@ -16,21 +18,32 @@
 #include "game/flow/installers/LevelSceneInstaller.h"
 #include "game/flow/installers/MainSceneInstaller.h"
 #include "game/flow/installers/ProjectInstaller.h"
+#include "game/level/CubeAuthoring.h"
+#include "game/level/CubePrefabRefAuthoring.h"
 #include "game/level/LevelMap.h"
+#include "game/level/LiftSystem.h"
 #include "game/level/PlatformView.h"
+#include "game/level/WaveSpawnSystem.h"
 #include "game/player/InputController.h"
+#include "game/pushables/CoinView.h"
+#include "game/pushables/PropView.h"
+#include "game/pushables/PropsManager.h"
 #include "game/ui/SafeArea.h"
 #include "game/ui/SettingsView.h"
 #include "game/ui/SoundPlayer.h"
 #include "game/ui/Touchable.h"
+#include "game/ui/dev/AnimationShowcase.h"
 #include "game/ui/dev/DevMenuView.h"
 #include "game/ui/dev/DevParameterView.h"
 #include "game/ui/dev/FpsCounter.h"
+#include "game/waves/WavesManager.h"
 
 namespace Brimvale {
 
 void RegisterGameTypes(Engine::ComponentRegistry& components, Engine::Ecs::SystemRegistry& systems) {
     components.Add<AdsManager>("AdsManager");
+    components.Add<CustomAnalytics::GameplayAnalytics>("CustomAnalytics::GameplayAnalytics");
+    components.Add<CustomAnalytics::SocialSdkBootstrap>("CustomAnalytics::SocialSdkBootstrap");
     components.Add<Brimvale::Controllers::TimeController>("Brimvale::Controllers::TimeController");
     components.Add<Brimvale::ConfigRefs>("Brimvale::ConfigRefs");
     components.Add<Brimvale::Utilities::DontDestroyOnLoad>("Brimvale::Utilities::DontDestroyOnLoad");
@@ -42,22 +55,31 @@ void RegisterGameTypes(Engine::ComponentRegistry& components, Engine::Ecs::Syste
     components.Add<Brimvale::Installers::LevelSceneInstaller>("Brimvale::Installers::LevelSceneInstaller");
     components.Add<Brimvale::Installers::MainSceneInstaller>("Brimvale::Installers::MainSceneInstaller");
     components.Add<Brimvale::Installers::ProjectInstaller>("Brimvale::Installers::ProjectInstaller");
+    components.Add<Brimvale::ECS::CubeAuthoring>("Brimvale::ECS::CubeAuthoring");
+    components.Add<Brimvale::ECS::CubePrefabRefAuthoring>("Brimvale::ECS::CubePrefabRefAuthoring");
     components.Add<Brimvale::Level::LevelMap>("Brimvale::Level::LevelMap");
     components.Add<Brimvale::Level::PlatformView>("Brimvale::Level::PlatformView");
     components.Add<Brimvale::Controllers::InputController>("Brimvale::Controllers::InputController");
+    components.Add<Brimvale::Coins::CoinView>("Brimvale::Coins::CoinView");
+    components.Add<Brimvale::Props::PropView>("Brimvale::Props::PropView");
+    components.Add<Brimvale::Props::PropsManager>("Brimvale::Props::PropsManager");
     components.Add<Brimvale::Utilities::SafeArea>("Brimvale::Utilities::SafeArea");
     components.Add<Brimvale::UI::SettingsView>("Brimvale::UI::SettingsView");
     components.Add<Brimvale::Audio::SoundPlayer>("Brimvale::Audio::SoundPlayer");
     components.Add<Touchable>("Touchable");
+    components.Add<Brimvale::Dev::AnimationShowcase>("Brimvale::Dev::AnimationShowcase");
     components.Add<Brimvale::Dev::DevMenuView>("Brimvale::Dev::DevMenuView");
     components.Add<Brimvale::Dev::DevParameterView>("Brimvale::Dev::DevParameterView");
     components.Add<Brimvale::Dev::FpsCounter>("Brimvale::Dev::FpsCounter");
+    components.Add<Brimvale::Waves::WavesManager>("Brimvale::Waves::WavesManager");
 
     systems.Add<Brimvale::Controllers::PostPhysicsResetDeltaTimeSystem>(
         "Brimvale::Controllers::PostPhysicsResetDeltaTimeSystem");
     systems.Add<Brimvale::Controllers::PrePhysicsSetDeltaTimeSystem>(
         "Brimvale::Controllers::PrePhysicsSetDeltaTimeSystem");
     systems.Add<Brimvale::ECS::RagdollSpawnSystem>("Brimvale::ECS::RagdollSpawnSystem");
+    systems.Add<Brimvale::ECS::WaveSpawnSystem>("Brimvale::ECS::WaveSpawnSystem");
+    systems.Add<Brimvale::ECS::LiftSystem>("Brimvale::ECS::LiftSystem");
 }
 
 }  // namespace Brimvale

@@ -13,8 +13,8 @@
 #include <typeindex>
 #include <vector>
 
+#include "engine/core/TypeName.h"
 #include "engine/di/Interfaces.h"
-#include "engine/di/TypeName.h"
 
 namespace Engine::Di {
 

@@ -3,11 +3,14 @@
 //   [{"t": 1.0, "key": "N"}, {"t": 2.0, "pointer": "down", "x": 0.5, "y": 0.8},
 //    {"t": 2.2, "pointer": "move", "x": 0.7, "y": 0.8}, {"t": 2.5, "pointer": "up"}]
 // A key event presses the key for one frame (or "down": true/false for press and release).
-// Pointer coordinates are normalised to the screen, (0, 0) top left.
+// Pointer coordinates are normalised to the screen, (0, 0) top left. A pointer event may name its
+// "finger" (a whole number, default 0, the mouse's pointer), so that several fingers can be down
+// at once; an "up" without a position lifts that finger where it last was.
 #pragma once
 
 #include <nlohmann/json.hpp>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -33,11 +36,12 @@ private:
         std::string key;
         PointerPhase phase;
         Vector2 position;  // normalised
+        int finger;
     };
     std::vector<Event> _events;
     size_t _next = 0;
     std::vector<std::string> _releaseNext;  // keys tapped last frame
-    Vector2 _lastPointer{0.5f, 0.5f};
+    std::map<int, Vector2> _lastPositions;  // finger -> where it was last, normalised
 };
 
 }  // namespace Engine

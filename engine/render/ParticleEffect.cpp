@@ -201,6 +201,7 @@ const ParticleEffect& ParticleEffect::Load(const std::string& name) {
     }
     if (!data.is_object())
         throw SceneDataError(DescribeDataLocation(file, "", "", "") + ": expected an object");
+    CheckDataNesting(data, file);
     auto effect = std::make_unique<ParticleEffect>();
     SettingsReader reader(data, file, "", "particle effect", nullptr);
     effect->Read(reader);

@@ -2,7 +2,10 @@
 
 #include <epoxy/gl.h>
 
+#include <algorithm>
+#include <cmath>
 #include <stdexcept>
+#include <string_view>
 
 #include "engine/core/Log.h"
 #include "engine/core/Screen.h"
@@ -33,8 +36,19 @@ Window::Window(const WindowOptions& options) {
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     if (options.hidden) flags |= SDL_WINDOW_HIDDEN;
-    _window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                               options.width, options.height, flags);
+    Vector2Int size(options.width, options.height);
+    if (size.x <= 0 || size.y <= 0) {
+        // An offscreen display has no real size: its windows keep the phone size, so that
+        // screenshots come out the same everywhere.
+        SDL_Rect usable{};
+        const char* driver = SDL_GetCurrentVideoDriver();
+        bool offscreen =
+            driver && (std::string_view(driver) == "offscreen" || std::string_view(driver) == "dummy");
+        if (offscreen || SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = {};
+        size = FitDisplay({usable.w, usable.h});
+    }
+    _window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x,
+                               size.y, flags);
     if (!_window) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         Fail("cannot open the window");
@@ -58,6 +72,19 @@ Window::~Window() {
     if (_context) SDL_GL_DeleteContext(_context);
     if (_window) SDL_DestroyWindow(_window);
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+Vector2Int Window::FitDisplay(Vector2Int usable) {
+    if (usable.x <= 0 || usable.y <= 0) return {540, 960};
+    constexpr float kShare = 0.85f, kAspect = 9.0f / 16.0f;
+    float height = kShare * static_cast<float>(usable.y);
+    float width = height * kAspect;
+    if (width > kShare * static_cast<float>(usable.x)) {
+        width = kShare * static_cast<float>(usable.x);
+        height = width / kAspect;
+    }
+    return {std::max(1, static_cast<int>(std::lround(width))),
+            std::max(1, static_cast<int>(std::lround(height)))};
 }
 
 Vector2Int Window::Size() const {

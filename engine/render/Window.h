@@ -14,8 +14,9 @@ namespace Engine::Render {
 
 struct WindowOptions {
     std::string title = "Brimvale";
-    int width = 540;  // window units; 9:16 like a phone held upright
-    int height = 960;
+    /// Window units; 0 (the default) fits the display (see FitDisplay), 540 x 960 offscreen.
+    int width = 0;
+    int height = 0;
     bool fullscreen = false;
     bool vsync = true;
     bool hidden = false;
@@ -39,6 +40,10 @@ public:
     bool IsFullscreen() const;
     void SetFullscreen(bool on);
     void ToggleFullscreen() { SetFullscreen(!IsFullscreen()); }
+    /// The default window size for a display's usable area (desktop minus task bars): portrait 9:16
+    /// like a phone held upright, 85% of the usable height, narrowed to fit a display taller than
+    /// it is wide. 540 x 960 when the area is unknown (empty).
+    static Vector2Int FitDisplay(Vector2Int usable);
     /// Size in window units (what the desktop calls the window's size).
     Vector2Int Size() const;
     /// Size in pixels of the drawing surface (larger than Size on a high-DPI display).

@@ -9,6 +9,8 @@
 #include "engine/ecs/physics/EntityStaticBox.h"
 #include "engine/ecs/physics/PhysicsBodyAuthoring.h"
 #include "engine/ecs/physics/PhysicsJointAuthoring.h"
+#include "engine/nav/NavMeshAgent.h"
+#include "engine/nav/NavMeshSurface.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
@@ -37,6 +39,8 @@ void RegisterEngineTypes(ComponentRegistry& components, Ecs::SystemRegistry& sys
     components.Add<Engine::Ecs::EntityStaticBox>("Engine::Ecs::EntityStaticBox");
     components.Add<Engine::Ecs::PhysicsBodyAuthoring>("Engine::Ecs::PhysicsBodyAuthoring");
     components.Add<Engine::Ecs::PhysicsJointAuthoring>("Engine::Ecs::PhysicsJointAuthoring");
+    components.Add<Engine::Nav::NavMeshAgent>("Engine::Nav::NavMeshAgent");
+    components.Add<Engine::Nav::NavMeshSurface>("Engine::Nav::NavMeshSurface");
     components.Add<Engine::Physics::BoxCollider>("Engine::Physics::BoxCollider");
     components.Add<Engine::Physics::Rigidbody>("Engine::Physics::Rigidbody");
     components.Add<Engine::Render::Camera>("Engine::Render::Camera");

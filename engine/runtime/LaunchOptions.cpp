@@ -30,8 +30,8 @@ long Whole(const std::string& flag, const std::string& text) {
 
 const char* LaunchOptions::Usage() {
     return "usage: brimvale [--headless] [--frames N | --seconds S] [--dt S] [--seed N] [--input FILE]\n"
-           "                [--trace FILE|-] [--prefs FILE] [--assets DIR]\n"
-           "                [--screenshot FILE [--screenshot-frame N]]\n";
+           "                [--trace FILE|-] [--prefs FILE] [--assets DIR] [--scene NAME]\n"
+           "                [--screenshot FILE [--screenshot-frame N]] [--max-fps N]\n";
 }
 
 LaunchOptions LaunchOptions::Parse(const std::vector<std::string>& args) {
@@ -64,12 +64,22 @@ LaunchOptions LaunchOptions::Parse(const std::vector<std::string>& args) {
             o.prefs = value();
         } else if (a == "--assets") {
             o.assets = value();
+        } else if (a == "--scene") {
+            o.scene = value();
+            // A scene is named, not located: a name never reaches outside the scenes folder.
+            if (o.scene.empty() || o.scene.find_first_of("/\\") != std::string::npos || o.scene == "." ||
+                o.scene == "..")
+                throw std::invalid_argument("--scene needs a scene name, got '" + o.scene + "'");
         } else if (a == "--screenshot") {
             o.screenshot = value();
         } else if (a == "--screenshot-frame") {
             o.screenshotFrame = Whole(a, value());
             // Frames count from 1, as in the trace.
             if (o.screenshotFrame < 1) throw std::invalid_argument("--screenshot-frame must be 1 or more");
+        } else if (a == "--max-fps") {
+            long fps = Whole(a, value());
+            if (fps > 1000) throw std::invalid_argument("--max-fps must be at most 1000 (0 for no cap)");
+            o.maxFps = static_cast<int>(fps);
         } else if (a == "--help" || a == "-h") {
             o.help = true;
         } else {

@@ -1,6 +1,7 @@
 // The command line of the game:
 //   brimvale [--headless] [--frames N | --seconds S] [--dt S] [--seed N] [--input FILE]
-//            [--trace FILE|-] [--prefs FILE] [--assets DIR] [--screenshot FILE [--screenshot-frame N]]
+//            [--trace FILE|-] [--prefs FILE] [--assets DIR] [--scene NAME]
+//            [--screenshot FILE [--screenshot-frame N]] [--max-fps N]
 #pragma once
 
 #include <optional>
@@ -20,8 +21,12 @@ struct LaunchOptions {
     std::string trace;
     std::string prefs;
     std::string assets;
+    std::string scene;  // the scene to start in instead of "Loading"
     std::string screenshot;
     long screenshotFrame = 60;  // counted from 1, as the trace's "frame"
+    /// A window draws at most this many frames a second (0: as fast as it can). Vsync, where the
+    /// driver gives it, usually paces frames first; the cap keeps a window without it off the CPU.
+    int maxFps = 60;
     bool help = false;
 
     /// Throws std::invalid_argument with a message for the user on a bad command line.

@@ -7,6 +7,7 @@
 #include "engine/ecs/World.h"
 #include "engine/ecs/conversion/ConvertScene.h"
 #include "engine/input/Input.h"
+#include "engine/nav/Navigation.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/CameraRig.h"
 #include "engine/routine/Routines.h"
@@ -71,13 +72,15 @@ void Runtime::Frame(float realDelta) {
     }
 
     // 4. Start, then the interface takes this frame's pointer events (a finger on a control is
-    // its own), then Update, tickables, routines, scheduler streams.
+    // its own), then Update, tickables, routines, scheduler streams, then the navigation step
+    // (meshes asked for are built, crowds walk by the scaled time toward this frame's destinations).
     _scenes->RunStart();
     Ui::EventSystem::Process();
     _scenes->RunUpdate();
     _contexts->Tick();
     Routines::Tick();
     Scheduler::Tick();
+    Nav::Navigation::Update(scaled);
 
     // 5. Tweens.
     Tween::TweenManager::Instance().Update(scaled, Time::unscaledDeltaTime());

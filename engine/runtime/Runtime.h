@@ -1,7 +1,7 @@
 // The engine's composition root and frame loop. It owns the engine services of one run and calls
 // them in the frame order the game relies on:
 //   1. input  2. time  3. fixed steps (FixedUpdate, scene physics, triggers)
-//   4. Start, Update, container tickables, routines, scheduler streams
+//   4. Start, Update, container tickables, routines, scheduler streams, navigation crowds
 //   5. tweens  6. entity world systems, then animators (game time)
 //   7. LateUpdate, camera rig, end-of-frame routines
 //   8. render, deferred destruction and scene activation.

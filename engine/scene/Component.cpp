@@ -2,6 +2,7 @@
 
 #include <typeinfo>
 
+#include "engine/core/TypeName.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Lifecycle.h"
@@ -10,7 +11,9 @@ namespace Engine {
 
 Component::~Component() = default;
 
-Transform& Component::transform() const { return _gameObject->transform(); }
+Transform& Component::transform() const {
+    return _gameObject->transform();
+}
 
 void Component::SetEnabled(bool enabled) {
     if (_enabled == enabled) return;
@@ -28,7 +31,7 @@ bool Component::IsActiveAndEnabled() const {
 
 std::string Component::TypeName() const {
     const std::string& name = ComponentRegistry::Instance().NameOf(typeid(*this));
-    return name.empty() ? std::string(typeid(*this).name()) : name;
+    return name.empty() ? Engine::TypeName(typeid(*this)) : name;
 }
 
 }  // namespace Engine

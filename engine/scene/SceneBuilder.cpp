@@ -12,12 +12,23 @@ namespace Engine {
 using nlohmann::json;
 
 namespace {
-const std::set<std::string> kObjectKeys = {"id",     "name",  "active",     "layer",    "position",
+const std::set<std::string> kObjectKeys = {"id",       "name",  "active",     "layer",    "position",
                                            "rotation", "scale", "components", "children", "template"};
 constexpr int kMaxTemplateDepth = 16;
+// Objects are built recursively, so their nesting (children, and children of placed templates)
+// is bounded to keep the stack safe.
+constexpr int kMaxObjectDepth = 128;
+
+// Counts one level down for the scope of a call.
+struct DepthStep {
+    explicit DepthStep(int& depth) : depth(depth) { ++depth; }
+    ~DepthStep() { --depth; }
+    int& depth;
+};
 
 std::string NameOf(const json& entry) {
-    if (entry.is_object() && entry.contains("name") && entry["name"].is_string()) return entry["name"].get<std::string>();
+    if (entry.is_object() && entry.contains("name") && entry["name"].is_string())
+        return entry["name"].get<std::string>();
     if (entry.is_object() && entry.contains("template") && entry["template"].is_string())
         return entry["template"].get<std::string>();
     return "";
@@ -86,7 +97,8 @@ void SceneBuilder::AddComponents(GameObject& go, const json& list, Scope& scope,
             Fail(file, go.Name(), "every component needs a \"type\"");
         std::string type = c["type"].get<std::string>();
         if (c.contains("enabled") && !c["enabled"].is_boolean())
-            throw SceneDataError(DescribeDataLocation(file, go.Name(), type, "enabled") + ": expected true or false");
+            throw SceneDataError(DescribeDataLocation(file, go.Name(), type, "enabled") +
+                                 ": expected true or false");
         if (mergeWithExisting) {
             // An instance entry whose type the template root already has overrides that component's fields.
             PendingRead* target = nullptr;
@@ -108,15 +120,23 @@ void SceneBuilder::AddComponents(GameObject& go, const json& list, Scope& scope,
             }
         }
         std::unique_ptr<Component> comp = ComponentRegistry::Instance().Create(type);
-        if (!comp) throw SceneDataError(DescribeDataLocation(file, go.Name(), type, "") + ": unknown component type");
+        if (!comp)
+            throw SceneDataError(DescribeDataLocation(file, go.Name(), type, "") +
+                                 ": unknown component type");
         if (c.contains("enabled")) comp->_enabled = c["enabled"].get<bool>();
         Component* raw = go.AddComponent(std::move(comp));
         _reads.push_back({raw, &go, &c, &scope, file});
     }
 }
 
-GameObject& SceneBuilder::BuildObject(const json& entry, Transform* parent, Scope& scope, const std::string& file) {
+GameObject& SceneBuilder::BuildObject(const json& entry, Transform* parent, Scope& scope,
+                                      const std::string& file) {
     if (!entry.is_object()) Fail(file, "", "every object entry must be a JSON object");
+    DepthStep step(_objectDepth);
+    if (_objectDepth > kMaxObjectDepth)
+        Fail(file, NameOf(entry),
+             "objects nest deeper than " + std::to_string(kMaxObjectDepth) +
+                 " levels (children and templates)");
     for (auto& [key, v] : entry.items())
         if (!kObjectKeys.count(key)) Fail(file, NameOf(entry), "unknown key \"" + key + "\"");
     if (entry.contains("name") && !entry["name"].is_string()) Fail(file, "", "\"name\" must be a text");
@@ -148,11 +168,19 @@ GameObject& SceneBuilder::BuildObject(const json& entry, Transform* parent, Scop
 
 GameObject& SceneBuilder::BuildTemplate(const Template& t, const json* instance, Transform* parent,
                                         const std::string& instanceFile, Scope* placingScope) {
-    if (++_depth > kMaxTemplateDepth) Fail(instanceFile, t.Name(), "templates nest too deeply (a template uses itself?)");
+    DepthStep step(_depth);
+    if (_depth > kMaxTemplateDepth)
+        Fail(instanceFile, t.Name(), "templates nest too deeply (a template uses itself?)");
     const std::string file = "templates/" + t.Name() + ".json";
     const json& data = t.Data();
     if (!data.is_object() || !data.contains("root") || !data["root"].is_object())
         Fail(file, t.Name(), "a template needs a \"root\" object");
+    // The same rule as for scenes: a misspelt key is an error, not silently ignored.
+    for (auto& [key, v] : data.items())
+        if (key != "template" && key != "root") Fail(file, t.Name(), "unknown key \"" + key + "\"");
+    if (data.contains("template") &&
+        (!data["template"].is_string() || data["template"].get<std::string>() != t.Name()))
+        Fail(file, t.Name(), "\"template\" names another template than '" + t.Name() + "'");
     _scopes.emplace_back();
     Scope& inner = _scopes.back();
     // Names inside a template resolve among its own objects first, then where it was placed.
@@ -162,13 +190,15 @@ GameObject& SceneBuilder::BuildTemplate(const Template& t, const json* instance,
     if (instance) {
         if (instance->contains("name")) root.SetName((*instance)["name"].get<std::string>());
         ApplyPlacement(root, *instance, instanceFile);
-        if (instance->contains("components")) AddComponents(root, (*instance)["components"], placing, instanceFile, true);
+        if (instance->contains("components"))
+            AddComponents(root, (*instance)["components"], placing, instanceFile, true);
         if (instance->contains("children")) {
-            if (!(*instance)["children"].is_array()) Fail(instanceFile, root.Name(), "\"children\" must be a list");
-            for (const json& child : (*instance)["children"]) BuildObject(child, &root.transform(), placing, instanceFile);
+            if (!(*instance)["children"].is_array())
+                Fail(instanceFile, root.Name(), "\"children\" must be a list");
+            for (const json& child : (*instance)["children"])
+                BuildObject(child, &root.transform(), placing, instanceFile);
         }
     }
-    --_depth;
     return root;
 }
 

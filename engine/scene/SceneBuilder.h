@@ -46,7 +46,8 @@ private:
         std::string file;
     };
 
-    GameObject& BuildObject(const nlohmann::json& entry, Transform* parent, Scope& scope, const std::string& file);
+    GameObject& BuildObject(const nlohmann::json& entry, Transform* parent, Scope& scope,
+                            const std::string& file);
     void ApplyPlacement(GameObject& go, const nlohmann::json& entry, const std::string& file);
     void AddComponents(GameObject& go, const nlohmann::json& list, Scope& scope, const std::string& file,
                        bool mergeWithExisting);
@@ -59,7 +60,8 @@ private:
     std::deque<nlohmann::json> _mergedData;  // component data of templates with instance overrides
     std::vector<PendingRead> _reads;
     std::vector<GameObject*> _created;
-    int _depth = 0;
+    int _depth = 0;        // templates inside templates
+    int _objectDepth = 0;  // objects inside objects, across templates
 };
 
 }  // namespace Engine

@@ -1,14 +1,33 @@
 #include "engine/scene/SceneDataError.h"
 
+#include <nlohmann/json.hpp>
+
+#include <utility>
+#include <vector>
+
 namespace Engine {
 
-std::string DescribeDataLocation(const std::string& file, const std::string& object, const std::string& component,
-                                 const std::string& field) {
+std::string DescribeDataLocation(const std::string& file, const std::string& object,
+                                 const std::string& component, const std::string& field) {
     std::string s = "file '" + file + "'";
     if (!object.empty()) s += ", object '" + object + "'";
     if (!component.empty()) s += ", component '" + component + "'";
     if (!field.empty()) s += ", field '" + field + "'";
     return s;
+}
+
+void CheckDataNesting(const nlohmann::json& data, const std::string& file, int maxDepth) {
+    std::vector<std::pair<const nlohmann::json*, int>> stack{{&data, 1}};
+    while (!stack.empty()) {
+        auto [value, depth] = stack.back();
+        stack.pop_back();
+        if (!value->is_structured()) continue;
+        if (depth > maxDepth)
+            throw SceneDataError(DescribeDataLocation(file, "", "", "") +
+                                 ": lists and objects nest deeper than " + std::to_string(maxDepth) +
+                                 " levels");
+        for (const nlohmann::json& child : *value) stack.emplace_back(&child, depth + 1);
+    }
 }
 
 }  // namespace Engine

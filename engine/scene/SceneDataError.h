@@ -2,6 +2,8 @@
 // component and field where they are known.
 #pragma once
 
+#include <nlohmann/json_fwd.hpp>
+
 #include <stdexcept>
 #include <string>
 
@@ -15,5 +17,11 @@ public:
 /// "file 'scenes/Main.json', object 'Camera', component 'Engine::Camera', field 'fov': <what>".
 std::string DescribeDataLocation(const std::string& file, const std::string& object,
                                  const std::string& component, const std::string& field);
+
+/// How deep lists and objects may nest in a data file. Loading walks the data recursively (object
+/// trees, nested settings), so a deeper file would exhaust the stack instead of failing cleanly.
+constexpr int kMaxDataNesting = 256;
+/// Throws a SceneDataError naming `file` when `data` nests deeper than `maxDepth`; walks iteratively.
+void CheckDataNesting(const nlohmann::json& data, const std::string& file, int maxDepth = kMaxDataNesting);
 
 }  // namespace Engine

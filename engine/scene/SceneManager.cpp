@@ -128,6 +128,7 @@ Template SceneManager::LoadTemplate(const std::string& name) {
     json data = json::parse(text, nullptr, false);
     if (data.is_discarded())
         throw SceneDataError(DescribeDataLocation(file, "", "", "") + ": not valid JSON");
+    CheckDataNesting(data, file);
     Template t;
     t._name = name;
     t._file = file;
@@ -162,8 +163,12 @@ GameObject& SceneManager::Instantiate(const Template& t, Vector3 position, Quate
 
 std::unique_ptr<Scene> SceneManager::Build(const std::string& name, const json& data,
                                            const std::string& file) {
+    CheckDataNesting(data, file);
     if (!data.is_object() || !data.contains("objects"))
         throw SceneDataError(DescribeDataLocation(file, "", "", "") + ": a scene needs an \"objects\" list");
+    for (auto& [key, v] : data.items())
+        if (key != "scene" && key != "objects")
+            throw SceneDataError(DescribeDataLocation(file, "", "", "") + ": unknown key \"" + key + "\"");
     if (data.contains("scene") && (!data["scene"].is_string() || data["scene"].get<std::string>() != name))
         throw SceneDataError(DescribeDataLocation(file, "", "", "scene") + ": names another scene than '" +
                              name + "'");

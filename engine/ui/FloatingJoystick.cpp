@@ -1,5 +1,7 @@
 #include "engine/ui/FloatingJoystick.h"
 
+#include <algorithm>
+
 #include "engine/scene/GameObject.h"
 #include "engine/scene/SettingsReader.h"
 #include "engine/ui/EnumSetting.h"
@@ -37,9 +39,10 @@ void FloatingJoystick::Awake() {
 }
 
 void FloatingJoystick::OnDisable() {
-    // The event system drops the finger too; the direction waits for OnPointerUpHandler, which the
+    // The event system drops the fingers too; the direction waits for OnPointerUpHandler, which the
     // code that hides the joystick runs next.
     _pointer = -1;
+    _otherPointers.clear();
 }
 
 void FloatingJoystick::SetParts(RectTransform* background, RectTransform* handle) {
@@ -53,7 +56,12 @@ void FloatingJoystick::ShowBackground(bool on) {
 }
 
 void FloatingJoystick::HandlePointerDown(const PointerEventData& data) {
-    if (_pointer >= 0) return;
+    if (_pointer >= 0) {
+        if (data.pointerId != _pointer &&
+            std::find(_otherPointers.begin(), _otherPointers.end(), data.pointerId) == _otherPointers.end())
+            _otherPointers.push_back(data.pointerId);
+        return;
+    }
     _pointer = data.pointerId;
     if (RectTransform* bg = _background.Get()) {
         ShowBackground(true);
@@ -67,7 +75,14 @@ void FloatingJoystick::HandleDrag(const PointerEventData& data) {
 }
 
 void FloatingJoystick::HandlePointerUp(const PointerEventData& data) {
-    if (data.pointerId == _pointer) OnPointerUpHandler();
+    if (data.pointerId == _pointer) {
+        OnPointerUpHandler();
+        return;
+    }
+    auto other = std::find(_otherPointers.begin(), _otherPointers.end(), data.pointerId);
+    if (other == _otherPointers.end()) return;
+    _otherPointers.erase(other);
+    OnPointerUp.Raise();
 }
 
 void FloatingJoystick::OnPointerUpHandler() {

@@ -6,13 +6,17 @@
 //
 // When the finger lifts, the joystick first hides its background, then raises `OnPointerUp`, and
 // only then sets the direction to (0, 0) and recentres the handle, so listeners still read the
-// drag's last direction. It takes one finger at a time; others that land on it are ignored.
+// drag's last direction. One finger steers at a time. Another finger that goes down on the area
+// does not steer, but its lift raises `OnPointerUp` too (a tap with a second finger slashes), leaving
+// the steering finger's direction as it is: every finger that went down on the area is heard once.
 // Interface controls drawn above the touch area take their fingers first (see EventSystem).
 //
 // Scene settings: "background" and "handle" (objects with RectTransforms; the handle is normally a
 // child of the background), "deadZone" (0 to 1, default 0), "handleRange" (how far the handle
 // travels, in background radii, default 1), "axis" ("Both", "Horizontal", "Vertical").
 #pragma once
+
+#include <vector>
 
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
@@ -32,7 +36,7 @@ public:
     void Awake() override;
     void OnDisable() override;
 
-    /// Raised each time the finger that holds the joystick lifts (and by OnPointerUpHandler).
+    /// Raised each time a finger that went down on the area lifts (and by OnPointerUpHandler).
     Signal<> OnPointerUp;
 
     Vector2 Direction() const { return _direction; }
@@ -68,7 +72,8 @@ private:
     float _handleRange = 1;
     JoystickAxis _axis = JoystickAxis::Both;
     Vector2 _direction{0};
-    int _pointer = -1;
+    int _pointer = -1;                // the steering finger
+    std::vector<int> _otherPointers;  // other fingers down on the area, heard when they lift
 };
 
 }  // namespace Engine::Ui

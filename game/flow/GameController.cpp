@@ -69,9 +69,11 @@ void GameController::Update() {
 }
 
 void GameController::OnDestroy() {
-    // Keeps its registration: the controller lives for the whole run.
+    // The controller lives for the whole run; once it is gone (the run ends, a test tears its game
+    // down) nothing may reach it through a stale instance.
     _lifetimeDisposables.Clear();
     _pendingLevelLoads.clear();
+    MonoSingletonNoCheck::OnDestroy();
 }
 
 int GameController::LevelSceneIndex(int n, int c) {

@@ -53,6 +53,8 @@ public:
     /// The level scene index of level n with c looping scenes: 0 for the tutorial, else
     /// ((n - 1) rem c) + 1; with c = 0 the index is n.
     static int LevelSceneIndex(int levelNumber, int levelScenesCount);
+    /// The number of looping level scenes (the scene setting).
+    int LevelScenesCount() const { return _levelScenesCount; }
 
 private:
     int _levelScenesCount = 0;

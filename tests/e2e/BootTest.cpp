@@ -46,7 +46,7 @@ TEST(Boot, SameArgumentsWriteTheSameTrace) {
     auto ra = RunGame(a.Path(), {"--frames", "40", "--seed", "7", "--prefs", Prefs(a)});
     auto rb = RunGame(b.Path(), {"--frames", "40", "--seed", "7", "--prefs", Prefs(b)});
     ASSERT_EQ(ra.status, 0);
-    EXPECT_EQ(ra.trace, rb.trace);
+    EXPECT_EQ(E2E::WithoutWallClock(ra.trace), E2E::WithoutWallClock(rb.trace));
 }
 
 TEST(Boot, SavedLevelAndScriptedNextLevelKey) {

@@ -76,6 +76,8 @@ inline SplitResult RunGameSplit(const std::filesystem::path& dir, const std::vec
     std::string cmd;
     for (auto& e : env) cmd += e.substr(0, e.find('=') + 1) + Quote(e.substr(e.find('=') + 1)) + " ";
     cmd += Quote(BRIMVALE_BINARY) + " --headless";
+    if (std::find(args.begin(), args.end(), "--assets") == args.end())
+        cmd += " --assets " + Quote(BRIMVALE_ASSETS_DIR);
     for (auto& a : args) cmd += " " + Quote(a);
     cmd += " >" + Quote(out.string()) + " 2>" + Quote(err.string());
     SplitResult r;
@@ -88,6 +90,14 @@ inline SplitResult RunGameSplit(const std::filesystem::path& dir, const std::vec
     r.out = read(out);
     r.err = read(err);
     return r;
+}
+
+/// The trace without the fields that measure real time spent (navigation mesh build times), which
+/// no seed or fixed frame time makes repeatable.
+inline std::vector<nlohmann::json> WithoutWallClock(std::vector<nlohmann::json> trace) {
+    for (auto& e : trace)
+        if (e.is_object() && e.value("event", "") == "navmesh_built") e.erase("ms");
+    return trace;
 }
 
 }  // namespace E2E

@@ -80,7 +80,8 @@ TEST(SaveFile, HeadlessRunWithoutPrefsLeavesThePlayersSaveAlone) {
     auto first = E2E::RunGameSplit(d.Path(), args, env);
     auto second = E2E::RunGameSplit(d.Path(), args, env);
     ASSERT_EQ(first.status, 0) << first.err;
-    EXPECT_EQ(first.out, second.out) << "the same run twice writes the same trace";
+    EXPECT_EQ(E2E::WithoutWallClock(TraceLines(first.out)), E2E::WithoutWallClock(TraceLines(second.out)))
+        << "the same run twice writes the same trace";
     auto trace = TraceLines(first.out);
     auto levels = Events(trace, "level_loaded");
     ASSERT_FALSE(levels.empty());

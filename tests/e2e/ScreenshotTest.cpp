@@ -69,4 +69,9 @@ TEST(Screenshot, UnwritablePathOrTooShortARunFails) {
         EXPECT_NE(r.output.find(c.png), std::string::npos) << r.output;
         EXPECT_FALSE(std::filesystem::exists(c.png));
     }
+    // Frames count from 1, as in the trace: there is no frame 0 to take.
+    auto r = E2E::RunGame(d.Path(), {"--frames", "5", "--screenshot", (d.Path() / "shot.png").string(),
+                                     "--screenshot-frame", "0"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.output.find("--screenshot-frame must be 1 or more"), std::string::npos) << r.output;
 }

@@ -2,7 +2,6 @@
 
 #include <vector>
 
-
 namespace Brimvale::Configs {
 namespace {
 std::vector<void (*)()>& Clearers() {
@@ -11,7 +10,9 @@ std::vector<void (*)()>& Clearers() {
 }
 }  // namespace
 
-void ConfigStore::RegisterClear(void (*clear)()) { Clearers().push_back(clear); }
+void ConfigStore::RegisterClear(void (*clear)()) {
+    Clearers().push_back(clear);
+}
 
 void ConfigStore::Clear() {
     for (auto c : Clearers()) c();
@@ -27,6 +28,7 @@ nlohmann::json ConfigStore::ReadJson(const std::string& file) {
     nlohmann::json data = nlohmann::json::parse(text, nullptr, false);
     if (data.is_discarded() || !data.is_object())
         throw Engine::SceneDataError(Engine::DescribeDataLocation(file, "", "", "") + ": not a JSON object");
+    Engine::CheckDataNesting(data, file);
     return data;
 }
 

@@ -1,9 +1,15 @@
 #include "game/flow/installers/LevelSceneInstaller.h"
 
 #include "engine/di/Container.h"
+#include "engine/ecs/World.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/SceneDataError.h"
+#include "engine/scene/SceneManager.h"
 #include "game/flow/LevelScenesBridge.h"
 #include "game/level/LevelMap.h"
+#include "game/level/WaveSpawnSystem.h"
+#include "game/pushables/CoinView.h"
+#include "game/pushables/CoinsManager.h"
 
 namespace Brimvale::Installers {
 
@@ -12,10 +18,49 @@ void LevelSceneInstaller::Inject(Engine::Di::Container& project) {
     _coinsConfig = &project.Resolve<Configs::CoinsConfig>();
 }
 
+namespace {
+
+// A new copy of the coin template in the level scene, of the given type.
+Coins::CoinView* NewCoin(Engine::Scene& level, const Configs::CoinsConfig& config, Configs::ECoinType type) {
+    Engine::SceneManager& scenes = level.Manager();
+    Engine::Scene& active = scenes.ActiveScene();
+    if (&active != &level) scenes.SetActiveScene(level);
+    Engine::GameObject* go = nullptr;
+    try {
+        go = &scenes.Instantiate(config.Prefab, Engine::Vector3(0));
+    } catch (...) {
+        if (&active != &level) scenes.SetActiveScene(active);
+        throw;
+    }
+    if (&active != &level) scenes.SetActiveScene(active);
+    auto* coin = go->GetComponent<Coins::CoinView>();
+    if (!coin) {
+        Engine::Destroy(*go);
+        throw Engine::SceneDataError("templates/" + config.Prefab +
+                                     ".json: the coin template has no Brimvale::Coins::CoinView");
+    }
+    coin->SetType(type);
+    return coin;
+}
+
+}  // namespace
+
 void LevelSceneInstaller::InstallBindings(Engine::Di::Container& c, Engine::Scene& scene) {
+    // Coins: the factory of dropped coins and the level's coins manager.
+    const Configs::CoinsConfig* coins = _coinsConfig;
+    c.BindFactory<Coins::CoinView, Configs::ECoinType>([&scene, coins](Configs::ECoinType type) {
+        if (!coins) throw std::logic_error("the level has no coin configuration to make coins from");
+        return NewCoin(scene, *coins, type);
+    });
+    c.BindSingle<Coins::CoinsManager>();
     // The level's objects found in its tree, inactive ones included (player, coins and finish join
     // them as they are added to the game).
-    if (auto* map = scene.FindObjectOfType<Level::LevelMap>(true)) c.BindInstance<Level::LevelMap, Level::ILevelMap>(*map);
+    if (auto* map = scene.FindObjectOfType<Level::LevelMap>(true))
+        c.BindInstance<Level::LevelMap, Level::ILevelMap>(*map);
+    // The floor-cube spawner of the entity world lives for the whole run; it takes this level's map.
+    if (Engine::Ecs::World::HasDefault())
+        if (auto* cubes = Engine::Ecs::World::Default().GetExistingSystem<ECS::WaveSpawnSystem>())
+            c.QueueForInject(*cubes);
     // Last: the bridge takes this level's objects once the container is built.
     c.QueueForInject(*_bridge);
 }

@@ -78,7 +78,7 @@ TEST(Container, MissingAndDuplicateBindings) {
         EXPECT_NE(std::string(e.what()).find("duplicate binding"), std::string::npos);
     }
     // Messages name types as written, not in their mangled form.
-    EXPECT_EQ(Engine::Di::TypeName<Engine::Di::Container>(), "Engine::Di::Container");
+    EXPECT_EQ(Engine::TypeName<Engine::Di::Container>(), "Engine::Di::Container");
 }
 
 TEST(Container, FactoriesMakeNewProducts) {

@@ -13,7 +13,8 @@ TEST(ScriptedInput, FeedsEventsAtTheirTimes) {
     auto script = ScriptedInput::FromJson(json::parse(R"([
         {"t": 1.0, "key": "N"},
         {"t": 0.5, "pointer": "down", "x": 0.5, "y": 0.25},
-        {"t": 0.6, "pointer": "up"}])"), "test");
+        {"t": 0.6, "pointer": "up"}])"),
+                                          "test");
     script.Feed(0.4);
     EXPECT_TRUE(Input::PointerEvents().empty());
     script.Feed(0.5);
@@ -32,11 +33,35 @@ TEST(ScriptedInput, FeedsEventsAtTheirTimes) {
     Input::Reset();
 }
 
+TEST(ScriptedInput, FingersAreSeparatePointersThatLiftWhereEachWas) {
+    Input::Reset();
+    Screen::SetSize(100, 200);
+    auto script = ScriptedInput::FromJson(json::parse(R"([
+        {"t": 0, "pointer": "down", "x": 0.5, "y": 0.5},
+        {"t": 0, "pointer": "down", "x": 0.1, "y": 0.9, "finger": 2},
+        {"t": 1, "pointer": "move", "x": 0.2, "y": 0.8, "finger": 2},
+        {"t": 2, "pointer": "up", "finger": 2},
+        {"t": 2, "pointer": "up"}])"),
+                                          "test");
+    script.Feed(2);
+    const std::vector<PointerEvent>& e = Input::PointerEvents();
+    ASSERT_EQ(e.size(), 5u);
+    const int ids[] = {0, 2, 2, 2, 0};
+    for (size_t i = 0; i < e.size(); ++i) EXPECT_EQ(e[i].id, ids[i]) << i;
+    EXPECT_EQ(e[3].position, Vector2(20, 160));  // finger 2 lifts where it moved to
+    EXPECT_EQ(e[4].position, Vector2(50, 100));  // the default pointer where it went down
+    Input::Reset();
+}
+
 TEST(ScriptedInput, MalformedEntriesNameTheirIndex) {
-    const char* bad[] = {R"({"t": 1})", R"([{"key": "N"}])", R"([{"t": -1, "key": "N"}])",
+    const char* bad[] = {R"({"t": 1})",
+                         R"([{"key": "N"}])",
+                         R"([{"t": -1, "key": "N"}])",
                          R"([{"t": 0, "pointer": "press", "x": 0, "y": 0}])",
                          R"([{"t": 0, "key": "N"}, {"t": 1, "pointer": "down", "x": 2, "y": 0}])",
-                         R"([{"t": 0, "pointer": "down"}])"};
+                         R"([{"t": 0, "pointer": "down"}])",
+                         R"([{"t": 0, "pointer": "up", "finger": -1}])",
+                         R"([{"t": 0, "pointer": "up", "finger": 1.5}])"};
     for (const char* b : bad) {
         try {
             ScriptedInput::FromJson(json::parse(b), "in.json");

@@ -106,12 +106,18 @@ TEST(ParticleEffectFiles, AMalformedEffectFileIsReportedWithItsName) {
     TestSupport::TempDir dir;
     dir.Write("particles/Broken.json", R"({ "duration": 1, "gravity": "down" })");
     dir.Write("particles/NotJson.json", "{ duration: 1 ");
+    // A curve value nested deeply enough to exhaust the stack of a recursive read.
+    dir.Write("particles/Deep.json", R"({ "duration": 1, "sizeOverLifetime": [ { "t": 0, "value": )" +
+                                         std::string(20000, '[') + std::string(20000, ']') + " } ] }");
     Assets::SetRoot(dir.Path());
     SceneManager scenes;
     const json type = "Engine::Render::ParticleSystem";
     const std::string broken = LoadError(scenes, {{"type", type}, {"effect", "Broken"}});
     const std::string notJson = LoadError(scenes, {{"type", type}, {"effect", "NotJson"}});
+    const std::string deep = LoadError(scenes, {{"type", type}, {"effect", "Deep"}});
     Assets::SetRoot(BRIMVALE_ASSETS_DIR);
+    EXPECT_NE(deep.find("particles/Deep.json"), std::string::npos) << deep;
+    EXPECT_NE(deep.find("nest deeper than"), std::string::npos) << deep;
     EXPECT_NE(broken.find("particles/Broken.json"), std::string::npos) << broken;
     EXPECT_NE(broken.find("'gravity'"), std::string::npos) << broken;
     EXPECT_NE(notJson.find("particles/NotJson.json"), std::string::npos) << notJson;

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "support/TempDir.h"
 #include "TestComponents.h"
 #include "engine/core/Assets.h"
 #include "engine/scene/SceneDataError.h"
 #include "engine/scene/SceneManager.h"
+#include "support/TempDir.h"
 
 using namespace Engine;
 using nlohmann::json;
@@ -74,7 +74,7 @@ TEST_F(SceneData, TemplatesInstantiateWithOverrides) {
     GameObject* boss = s.Find("Boss");
     ASSERT_NE(boss, nullptr);
     auto* st = boss->GetComponent<SceneTests::Settings>();
-    EXPECT_EQ(st->count, 2);                                   // overridden
+    EXPECT_EQ(st->count, 2);                                              // overridden
     EXPECT_EQ(st->target, &boss->transform().GetChild(0)->gameObject());  // its own eye
     EXPECT_EQ(boss->GetComponents<SceneTests::Settings>().size(), 1u);
     EXPECT_EQ(s.Find("Enemy")->GetComponent<SceneTests::Settings>()->count, 1);
@@ -103,18 +103,64 @@ TEST_F(SceneData, MalformedDataNamesFileObjectComponentAndField) {
         {R"({ "objects": [ { "template": "Missing" } ] })", {"scenes/Bad.json", "Missing"}},
         {R"({ "objects": [ { "id": "x" }, { "id": "x" } ] })", {"duplicate id 'x'"}},
         {R"({ "objs": [] })", {"scenes/Bad.json", "objects"}},
+        {R"({ "objects": [], "lights": [] })", {"scenes/Bad.json", "unknown key \"lights\""}},
+        {R"({ "objects": [ { "template": "Misspelt" } ] })",
+         {"templates/Misspelt.json", "unknown key \"rot\""}},
+        {R"({ "objects": [ { "template": "Renamed" } ] })", {"templates/Renamed.json", "another template"}},
     };
+    dir.Write("templates/Misspelt.json",
+              R"({ "template": "Misspelt", "root": { "name": "M" }, "rot": [0, 90, 0] })");
+    dir.Write("templates/Renamed.json", R"({ "template": "Other", "root": { "name": "R" } })");
     for (const auto& c : cases) {
         std::string error = ErrorOf(json::parse(c.scene));
         ASSERT_FALSE(error.empty()) << c.scene;
-        for (const auto& m : c.mentions) EXPECT_NE(error.find(m), std::string::npos) << error << " lacks " << m;
+        for (const auto& m : c.mentions)
+            EXPECT_NE(error.find(m), std::string::npos) << error << " lacks " << m;
     }
     EXPECT_TRUE(Calls().empty());  // nothing of a failed scene woke up
     EXPECT_TRUE(sm.LoadedScenes().empty());
 }
 
+namespace {
+// An object entry with `depth` levels of children; the innermost entry gets `leaf` as extra keys.
+std::string NestedObject(int depth, const std::string& leaf = "") {
+    std::string s;
+    for (int i = 1; i < depth; ++i) s += R"({"name": "c", "children": [)";
+    s += R"({"name": "leaf")" + (leaf.empty() ? "" : ", " + leaf) + "}";
+    for (int i = 1; i < depth; ++i) s += "]}";
+    return s;
+}
+}  // namespace
+
+TEST_F(SceneData, DeepNestingIsALoadErrorNamingTheFile) {
+    // Deep enough to exhaust the stack of a recursive build.
+    dir.Write("scenes/Deep.json", R"({"objects": [)" + NestedObject(20000) + "]}");
+    sm.LoadSceneAsync("Deep", LoadSceneMode::Additive);
+    for (int frame = 0; frame < 4; ++frame) sm.EndOfFrame();  // read, parse, build
+    EXPECT_NE(sm.FatalError().find("scenes/Deep.json"), std::string::npos) << sm.FatalError();
+    EXPECT_NE(sm.FatalError().find("nest deeper than"), std::string::npos) << sm.FatalError();
+
+    dir.Write("templates/DeepTemplate.json",
+              R"({"template": "DeepTemplate", "root": )" + NestedObject(20000) + "}");
+    std::string error = ErrorOf(json::parse(R"({"objects": [{"template": "DeepTemplate"}]})"));
+    EXPECT_NE(error.find("templates/DeepTemplate.json"), std::string::npos) << error;
+    EXPECT_NE(error.find("nest deeper than"), std::string::npos) << error;
+
+    // Each file is shallow enough on its own; together the objects nest too deeply.
+    dir.Write("templates/Tower.json", R"({"template": "Tower", "root": )" + NestedObject(100) + "}");
+    error = ErrorOf(json::parse(R"({"objects": [)" + NestedObject(100, R"("template": "Tower")") + "]}"));
+    EXPECT_NE(error.find("objects nest deeper than 128"), std::string::npos) << error;
+
+    // Ordinary depths load: 19 levels of the scene, then the template's 100.
+    Scene& s = sm.LoadSceneFromData(
+        "Tall", json::parse(R"({"objects": [)" + NestedObject(20, R"("template": "Tower")") + "]}"),
+        "scenes/Tall.json");
+    EXPECT_EQ(s.ObjectCount(), 119u);
+}
+
 TEST_F(SceneData, AsyncLoadHoldsActivationAndReportsProgress) {
-    dir.Write("scenes/Main.json", R"({ "objects": [ { "components": [ { "type": "SceneTests::Recorder", "tag": "m" } ] } ] })");
+    dir.Write("scenes/Main.json",
+              R"({ "objects": [ { "components": [ { "type": "SceneTests::Recorder", "tag": "m" } ] } ] })");
     auto op = sm.LoadSceneAsync("Main", LoadSceneMode::Additive);
     op->AllowSceneActivation = false;
     bool completed = false;

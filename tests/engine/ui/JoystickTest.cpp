@@ -101,12 +101,17 @@ TEST_F(Joystick, DeadZoneAxisAndASecondFinger) {
     ExpectVec(stick->Direction(), {0, 0});
     Move({270 + 30, 700});
     ExpectVec(stick->Direction(), {0.4f, 0});
-    Down({100, 900}, 2);  // another finger on the area does not take over
+    Down({100, 900}, 2);  // another finger on the area does not take over the steering...
     Move({100, 600}, 2);
     ExpectVec(stick->Direction(), {0.4f, 0});
-    Up({100, 600}, 2);
-    EXPECT_TRUE(atSignal.empty());
+    Up({100, 600}, 2);  // ... but its lift is heard, and the steering goes on
+    ASSERT_EQ(atSignal.size(), 1u);
+    ExpectVec(atSignal[0].direction, {0.4f, 0});
+    EXPECT_TRUE(atSignal[0].backgroundShown);
+    ExpectVec(stick->Direction(), {0.4f, 0});
+    EXPECT_TRUE(stick->IsHeld());
     Up({300, 700});
+    EXPECT_EQ(atSignal.size(), 2u);
 
     stick->SetAxis(JoystickAxis::Horizontal);
     Down({270, 700});

@@ -67,8 +67,8 @@ protected:
         return go;
     }
     // One frame's pointer event, dispatched as the frame loop does before Update.
-    void Pointer(PointerPhase phase, Vector2 at) {
-        Engine::Input::FeedPointer({1, phase, at});
+    void Pointer(PointerPhase phase, Vector2 at, int finger = 1) {
+        Engine::Input::FeedPointer({finger, phase, at});
         Engine::Ui::EventSystem::Process();
         Engine::Input::BeginFrame();
     }
@@ -103,6 +103,29 @@ TEST_F(TouchInput, DragRightReadsFullRangeUntilTheTouchEndHasBeenHeard) {
     ASSERT_EQ(dirsAtTouchEnd.size(), 1u);
     EXPECT_EQ(dirsAtTouchEnd[0], Vector3(1, 0, 0));  // listeners still read the drag
     EXPECT_EQ(input->JoystickDir(), Vector3(0));     // reset once the finger-up handling is done
+}
+
+TEST_F(TouchInput, EveryFingerThatWentDownOnTheAreaEndsATouchOnceWhenItLifts) {
+    struct Case {
+        const char* name;
+        int firstUp, secondUp;  // the order in which the two fingers lift
+        Vector3 atSecondEnd;    // the steering is over once the steering finger has lifted
+    } cases[] = {{"second finger lifts first", 2, 1, Vector3(1, 0, 0)},
+                 {"steering finger lifts first", 1, 2, Vector3(0)}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dirsAtTouchEnd.clear();
+        Pointer(PointerPhase::Down, kTouch, 1);
+        Pointer(PointerPhase::Move, kTouch + Vector2(200, 0), 1);
+        Pointer(PointerPhase::Down, kTouch + Vector2(-100, 50), 2);
+        Pointer(PointerPhase::Up, kTouch, c.firstUp);
+        Pointer(PointerPhase::Up, kTouch, c.secondUp);
+        ASSERT_EQ(dirsAtTouchEnd.size(), 2u);
+        EXPECT_EQ(dirsAtTouchEnd[0], Vector3(1, 0, 0));
+        EXPECT_EQ(dirsAtTouchEnd[1], c.atSecondEnd);
+        EXPECT_EQ(input->JoystickDir(), Vector3(0));
+        EXPECT_FALSE(joystick->IsHeld());
+    }
 }
 
 TEST_F(TouchInput, DragUpTheScreenSteersAlongTheGroundsDepth) {

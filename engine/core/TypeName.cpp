@@ -1,11 +1,11 @@
-#include "engine/di/TypeName.h"
+#include "engine/core/TypeName.h"
 
 #include <cxxabi.h>
 
 #include <cstdlib>
 #include <memory>
 
-namespace Engine::Di {
+namespace Engine {
 
 std::string TypeName(const std::type_info& type) {
     int status = 0;
@@ -14,4 +14,4 @@ std::string TypeName(const std::type_info& type) {
     return status == 0 && name ? std::string(name.get()) : std::string(type.name());
 }
 
-}  // namespace Engine::Di
+}  // namespace Engine

@@ -4,7 +4,7 @@
 #include <string>
 #include <typeinfo>
 
-namespace Engine::Di {
+namespace Engine {
 
 /// The demangled name of a type; the raw name when it cannot be demangled.
 std::string TypeName(const std::type_info& type);
@@ -14,4 +14,4 @@ std::string TypeName() {
     return TypeName(typeid(T));
 }
 
-}  // namespace Engine::Di
+}  // namespace Engine

@@ -1,0 +1,44 @@
+// The navigation step of the frame: builds the navigation meshes that were asked for, places new
+// agents and hands them their destinations, moves every crowd by the frame's game time and writes
+// the agents' positions and headings to their objects. Runtime::Frame runs it after Update, the
+// container tickables, routines and scheduler streams (so destinations set in Update are walked the
+// same frame) and before tweens and LateUpdate (so followers see where agents are now).
+#pragma once
+
+#include <vector>
+
+namespace Engine {
+class GameObject;
+}
+
+namespace Engine::Nav {
+
+class NavMeshAgent;
+class NavMeshSurface;
+
+class Navigation {
+public:
+    /// One frame of `deltaTime` seconds of game time (nothing moves at 0). Allocates nothing once
+    /// agents and meshes are in place.
+    static void Update(float deltaTime);
+
+    /// The enabled surfaces, in the order they were enabled.
+    static const std::vector<NavMeshSurface*>& Surfaces() { return SurfaceList(); }
+    /// The enabled agents.
+    static const std::vector<NavMeshAgent*>& Agents() { return AgentList(); }
+    /// The surface an object's agent walks on: the enabled one of the object's scene, else the one
+    /// enabled last; null when there is none.
+    static NavMeshSurface* SurfaceFor(const GameObject& object);
+
+private:
+    friend class NavMeshAgent;
+    friend class NavMeshSurface;
+    static std::vector<NavMeshSurface*>& SurfaceList();
+    static std::vector<NavMeshAgent*>& AgentList();
+    static void Add(NavMeshSurface* surface);
+    static void Remove(NavMeshSurface* surface);
+    static void Add(NavMeshAgent* agent);
+    static void Remove(NavMeshAgent* agent);
+};
+
+}  // namespace Engine::Nav

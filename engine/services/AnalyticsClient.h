@@ -1,0 +1,38 @@
+// The analytics service client of this machine: every event (a name and parameters in the order
+// they were added) is appended as one JSON line to "analytics.ndjson" in the preference store's
+// folder, and written to the trace as `analytics` {"name", "params", "keys"}. The file is only ever
+// appended to. Delivery is fire-and-forget: a file that cannot be written drops the event with one
+// warning (until writing works again) and never stops the game.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <variant>
+#include <vector>
+
+namespace Engine::Services {
+
+/// A parameter value: no value (null), a 32-bit integer, a boolean or a text.
+using AnalyticsValue = std::variant<std::monostate, int32_t, bool, std::string>;
+/// Parameters in the order they were added.
+using AnalyticsParams = std::vector<std::pair<std::string, AnalyticsValue>>;
+
+class AnalyticsClient {
+public:
+    static constexpr const char* FileName = "analytics.ndjson";
+
+    /// Delivers one event. Never throws.
+    static void Send(std::string_view name, const AnalyticsParams& params);
+    /// The analytics file beside the preference store's file; empty when the store has no file
+    /// (then events go to the trace only).
+    static std::filesystem::path FilePath();
+    /// The line written for an event at `secondsSince1970`, without the line break.
+    static std::string Line(double secondsSince1970, std::string_view name, const AnalyticsParams& params);
+    /// True after a write failed, until a write succeeds again.
+    static bool Failing();
+};
+
+}  // namespace Engine::Services
