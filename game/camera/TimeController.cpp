@@ -11,9 +11,13 @@ namespace Brimvale::Controllers {
 using Engine::Time;
 namespace Tween = Engine::Tween;
 
-void TimeController::Inject(Engine::Di::Container& c) { _finishConfig = &c.Resolve<Configs::FinishConfig>(); }
+void TimeController::Inject(Engine::Di::Container& c) {
+    _finishConfig = &c.Resolve<Configs::FinishConfig>();
+}
 
-const Configs::RagdollConfig& TimeController::RagdollConfig() const { return *ConfigRefs::Instance()->RagdollConfig; }
+const Configs::RagdollConfig& TimeController::RagdollConfig() const {
+    return *ConfigRefs::Instance()->RagdollConfig;
+}
 
 void TimeController::Start() {
     // The enemies manager announces deaths; it subscribes OnEnemyDied here once it exists in the
