@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "PushablesFixture.h"
+#include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "game/core/Constants.h"
 #include "game/waves/PushableSets.h"
@@ -124,4 +125,17 @@ TEST_F(PushablesTest, ClosingTheLevelEmptiesThePropsAndTheNextLevelsBookThemselv
     EXPECT_EQ(PropsManager::Instance()->Props.size(), placed);
     run.Frames(1);
     EXPECT_EQ(PropsManager::Instance()->Props.size(), placed + 1);
+}
+
+TEST_F(PushablesTest, ACoinTemplateThatCannotBeMadeCostsOnlyTheCoin) {
+    CoinsConfig().Prefab = "NoSuchCoin";
+    PropView& prop = Prop({0, 0, 0});
+    prop.SetSpawnCoin(true);
+    run.Frames(1);
+    int64_t before = CoinCount();
+    int errors = Engine::Log::ErrorCount();
+    EXPECT_NO_THROW(prop.ApplyWaveImpulse(Wave(prop, 1.0f)));
+    EXPECT_EQ(prop.State(), EPropState::InMotion);
+    EXPECT_EQ(CoinCount(), before);
+    EXPECT_EQ(Engine::Log::ErrorCount(), errors + 1);
 }
