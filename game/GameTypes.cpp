@@ -10,6 +10,9 @@
 #include "game/camera/TimeController.h"
 #include "game/core/ConfigRefs.h"
 #include "game/core/DontDestroyOnLoad.h"
+#include "game/enemies/EnemiesManager.h"
+#include "game/enemies/EnemyAnimationEventsListener.h"
+#include "game/enemies/EnemyView.h"
 #include "game/enemies/RagdollAuthoring.h"
 #include "game/enemies/RagdollSpawnSystem.h"
 #include "game/enemies/RagdollSpawnTest.h"
@@ -25,6 +28,7 @@
 #include "game/level/PlatformView.h"
 #include "game/level/WaveSpawnSystem.h"
 #include "game/player/InputController.h"
+#include "game/player/NavArrow.h"
 #include "game/pushables/CoinView.h"
 #include "game/pushables/PropView.h"
 #include "game/pushables/PropsManager.h"
@@ -47,6 +51,10 @@ void RegisterGameTypes(Engine::ComponentRegistry& components, Engine::Ecs::Syste
     components.Add<Brimvale::Controllers::TimeController>("Brimvale::Controllers::TimeController");
     components.Add<Brimvale::ConfigRefs>("Brimvale::ConfigRefs");
     components.Add<Brimvale::Utilities::DontDestroyOnLoad>("Brimvale::Utilities::DontDestroyOnLoad");
+    components.Add<Brimvale::Enemies::EnemiesManager>("Brimvale::Enemies::EnemiesManager");
+    components.Add<Brimvale::Enemies::EnemyAnimationEventsListener>(
+        "Brimvale::Enemies::EnemyAnimationEventsListener");
+    components.Add<Brimvale::Enemies::EnemyView>("Brimvale::Enemies::EnemyView");
     components.Add<Brimvale::ECS::RagdollAuthoring>("Brimvale::ECS::RagdollAuthoring");
     components.Add<Brimvale::ECS::RagdollPrefabRefAuthoring>("Brimvale::ECS::RagdollPrefabRefAuthoring");
     components.Add<Brimvale::Ragdolls::RagdollSpawnTest>("Brimvale::Ragdolls::RagdollSpawnTest");
@@ -60,6 +68,7 @@ void RegisterGameTypes(Engine::ComponentRegistry& components, Engine::Ecs::Syste
     components.Add<Brimvale::Level::LevelMap>("Brimvale::Level::LevelMap");
     components.Add<Brimvale::Level::PlatformView>("Brimvale::Level::PlatformView");
     components.Add<Brimvale::Controllers::InputController>("Brimvale::Controllers::InputController");
+    components.Add<Brimvale::Player::NavArrow>("Brimvale::Player::NavArrow");
     components.Add<Brimvale::Coins::CoinView>("Brimvale::Coins::CoinView");
     components.Add<Brimvale::Props::PropView>("Brimvale::Props::PropView");
     components.Add<Brimvale::Props::PropsManager>("Brimvale::Props::PropsManager");
