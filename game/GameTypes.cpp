@@ -17,6 +17,7 @@
 #include "game/enemies/RagdollAuthoring.h"
 #include "game/enemies/RagdollSpawnSystem.h"
 #include "game/enemies/RagdollSpawnTest.h"
+#include "game/finish/FinishView.h"
 #include "game/flow/GameController.h"
 #include "game/flow/Loading.h"
 #include "game/flow/installers/LevelSceneInstaller.h"
@@ -95,6 +96,7 @@ void RegisterGameTypes(Engine::ComponentRegistry& components, Engine::Ecs::Syste
     components.Add<Brimvale::Dev::DevParameterView>("Brimvale::Dev::DevParameterView");
     components.Add<Brimvale::Dev::FpsCounter>("Brimvale::Dev::FpsCounter");
     components.Add<Brimvale::Waves::WavesManager>("Brimvale::Waves::WavesManager");
+    components.Add<Brimvale::FinishView>("Brimvale::FinishView");
 
     systems.Add<Brimvale::Controllers::PostPhysicsResetDeltaTimeSystem>(
         "Brimvale::Controllers::PostPhysicsResetDeltaTimeSystem");

@@ -5,6 +5,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneDataError.h"
 #include "engine/scene/SceneManager.h"
+#include "game/finish/FinishView.h"
 #include "game/flow/LevelScenesBridge.h"
 #include "game/level/LevelMap.h"
 #include "game/level/WaveSpawnSystem.h"
@@ -64,10 +65,10 @@ void LevelSceneInstaller::InstallBindings(Engine::Di::Container& c, Engine::Scen
         return NewCoin(scene, *coins, type);
     });
     c.BindSingle<Coins::CoinsManager>();
-    // The level's objects found in its tree, inactive ones included (the finish joins them when it is
-    // added to the game).
+    // The level's objects found in its tree, inactive ones included.
     if (auto* map = scene.FindObjectOfType<Level::LevelMap>(true))
         c.BindInstance<Level::LevelMap, Level::ILevelMap>(*map);
+    if (auto* finish = scene.FindObjectOfType<FinishView>(true)) c.BindInstance<FinishView>(*finish);
     // The floor-cube spawner of the entity world lives for the whole run; it takes this level's map.
     if (Engine::Ecs::World::HasDefault())
         if (auto* cubes = Engine::Ecs::World::Default().GetExistingSystem<ECS::WaveSpawnSystem>())
