@@ -1,23 +1,12 @@
 // Tween updates and creation: per-update cost and allocations in steady state.
 #include <benchmark/benchmark.h>
+
 #include <atomic>
 #include <cstdlib>
 #include <new>
 #include <vector>
 #include "engine/tween/Tweens.h"
-
-// Counts every allocation of the process, so the benchmarks can report allocations per update.
-static std::atomic<long> g_allocs{0};
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"  // these new and delete are a matched pair
-#endif
-void* operator new(std::size_t n) {
-    ++g_allocs;
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#include "support/AllocationCounter.h"
 
 using namespace Engine::Tween;
 
@@ -27,7 +16,9 @@ static void BM_UpdateValueTweens(benchmark::State& st) {
     std::vector<float> values(n);
     for (int i = 0; i < n; ++i) {
         float* v = &values[i];
-        To<float>([v] { return *v; }, [v](float f) { *v = f; }, 1, 1, m).SetLoops(Infinite, LoopType::Yoyo).SetEase(Ease::InOutSine);
+        To<float>([v] { return *v; }, [v](float f) { *v = f; }, 1, 1, m)
+            .SetLoops(Infinite, LoopType::Yoyo)
+            .SetEase(Ease::InOutSine);
     }
     m.Update(0.016f, 0.016f);
     long before = g_allocs;
@@ -42,13 +33,15 @@ static void BM_UpdateSequences(benchmark::State& st) {
     TweenManager m;
     std::vector<float> values(n * 3);
     for (int i = 0; i < n; ++i) {
-        float* a = &values[3 * i]; float* b = a + 1; float* c = a + 2;
+        float* a = &values[3 * i];
+        float* b = a + 1;
+        float* c = a + 2;
         auto seq = NewSequence(m);
         seq.Append(To<float>([a] { return *a; }, [a](float f) { *a = f; }, 1, 0.5f, m))
-           .Join(To<float>([b] { return *b; }, [b](float f) { *b = f; }, 1, 0.5f, m))
-           .Insert(0.25f, To<float>([c] { return *c; }, [c](float f) { *c = f; }, 1, 0.5f, m))
-           .InsertCallback(0.3f, [] {})
-           .SetLoops(Infinite, LoopType::Restart);
+            .Join(To<float>([b] { return *b; }, [b](float f) { *b = f; }, 1, 0.5f, m))
+            .Insert(0.25f, To<float>([c] { return *c; }, [c](float f) { *c = f; }, 1, 0.5f, m))
+            .InsertCallback(0.3f, [] {})
+            .SetLoops(Infinite, LoopType::Restart);
     }
     m.Update(0.016f, 0.016f);
     long before = g_allocs;
@@ -61,9 +54,10 @@ BENCHMARK(BM_UpdateSequences)->Arg(1000);
 static void BM_PathTween(benchmark::State& st) {
     TweenManager m;
     Engine::Vector3 pos{0};
-    PathOptions o; o.lookAhead = 0.02f;
-    std::vector<Engine::Vector3> pts = {{0,0,0},{2,0,1},{3,1,4},{0,0,6},{-2,0,3}};
-    Path([&](Engine::Vector3 p){ pos = p; }, [](Engine::Quaternion){}, pts, 2, o, m).SetLoops(Infinite);
+    PathOptions o;
+    o.lookAhead = 0.02f;
+    std::vector<Engine::Vector3> pts = {{0, 0, 0}, {2, 0, 1}, {3, 1, 4}, {0, 0, 6}, {-2, 0, 3}};
+    Path([&](Engine::Vector3 p) { pos = p; }, [](Engine::Quaternion) {}, pts, 2, o, m).SetLoops(Infinite);
     m.Update(0.016f, 0.016f);
     long before = g_allocs;
     for (auto _ : st) m.Update(0.016f, 0.016f);

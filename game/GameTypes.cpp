@@ -30,6 +30,8 @@
 #include "game/level/WaveSpawnSystem.h"
 #include "game/player/InputController.h"
 #include "game/player/NavArrow.h"
+#include "game/player/PlayerAnimListener.h"
+#include "game/player/PlayerView.h"
 #include "game/pushables/CoinView.h"
 #include "game/pushables/PropView.h"
 #include "game/pushables/PropsManager.h"
@@ -75,6 +77,8 @@ void RegisterGameTypes(Engine::ComponentRegistry& components, Engine::Ecs::Syste
     components.Add<Brimvale::Level::PlatformView>("Brimvale::Level::PlatformView");
     components.Add<Brimvale::Controllers::InputController>("Brimvale::Controllers::InputController");
     components.Add<Brimvale::Player::NavArrow>("Brimvale::Player::NavArrow");
+    components.Add<Brimvale::Player::PlayerView>("Brimvale::Player::PlayerView");
+    components.Add<Brimvale::Player::PlayerAnimListener>("Brimvale::Player::PlayerAnimListener");
     components.Add<Brimvale::Coins::CoinView>("Brimvale::Coins::CoinView");
     components.Add<Brimvale::Props::PropView>("Brimvale::Props::PropView");
     components.Add<Brimvale::Props::PropsManager>("Brimvale::Props::PropsManager");

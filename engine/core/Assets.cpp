@@ -10,14 +10,19 @@ namespace {
 std::filesystem::path g_root = "assets";
 }
 
-void Assets::SetRoot(std::filesystem::path root) { g_root = std::move(root); }
-const std::filesystem::path& Assets::Root() { return g_root; }
+void Assets::SetRoot(std::filesystem::path root) {
+    g_root = std::move(root);
+}
+const std::filesystem::path& Assets::Root() {
+    return g_root;
+}
 
 std::filesystem::path Assets::Path(const std::string& relative) {
     std::filesystem::path p(relative);
     if (p.is_absolute()) throw std::invalid_argument("asset path '" + relative + "' must be relative");
     for (const auto& part : p)
-        if (part == "..") throw std::invalid_argument("asset path '" + relative + "' leaves the asset folder");
+        if (part == "..")
+            throw std::invalid_argument("asset path '" + relative + "' leaves the asset folder");
     return g_root / p;
 }
 

@@ -30,8 +30,12 @@ void TraceProblem(const char* event, std::string_view message, std::string_view 
 }
 }  // namespace
 
-void Log::Debug(std::string_view m) { Write(LogLevel::Debug, "debug", m); }
-void Log::Info(std::string_view m) { Write(LogLevel::Info, "info", m); }
+void Log::Debug(std::string_view m) {
+    Write(LogLevel::Debug, "debug", m);
+}
+void Log::Info(std::string_view m) {
+    Write(LogLevel::Info, "info", m);
+}
 
 void Log::Warning(std::string_view m, std::string_view object, std::string_view component) {
     ++g_warnings;
@@ -45,11 +49,23 @@ void Log::Error(std::string_view m, std::string_view object, std::string_view co
     TraceProblem("error", m, object, component);
 }
 
-void Log::SetLevel(LogLevel level) { g_level = level; }
-LogLevel Log::Level() { return g_level; }
-int Log::WarningCount() { return g_warnings; }
-int Log::ErrorCount() { return g_errors; }
-void Log::ResetCounts() { g_warnings = g_errors = 0; }
-void Log::SetListener(Listener l) { g_listener = std::move(l); }
+void Log::SetLevel(LogLevel level) {
+    g_level = level;
+}
+LogLevel Log::Level() {
+    return g_level;
+}
+int Log::WarningCount() {
+    return g_warnings;
+}
+int Log::ErrorCount() {
+    return g_errors;
+}
+void Log::ResetCounts() {
+    g_warnings = g_errors = 0;
+}
+void Log::SetListener(Listener l) {
+    g_listener = std::move(l);
+}
 
 }  // namespace Engine

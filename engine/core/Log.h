@@ -13,8 +13,10 @@ class Log {
 public:
     static void Debug(std::string_view message);
     static void Info(std::string_view message);
-    static void Warning(std::string_view message, std::string_view object = {}, std::string_view component = {});
-    static void Error(std::string_view message, std::string_view object = {}, std::string_view component = {});
+    static void Warning(std::string_view message, std::string_view object = {},
+                        std::string_view component = {});
+    static void Error(std::string_view message, std::string_view object = {},
+                      std::string_view component = {});
 
     /// Messages below this level are not printed (they still count). Default: Info.
     static void SetLevel(LogLevel level);

@@ -5,11 +5,21 @@
 
 namespace Engine::Math {
 
-int RoundToInt(float v) { return static_cast<int>(std::nearbyint(v)); }  // default rounding mode: to even
-int FloorToInt(float v) { return static_cast<int>(std::floor(v)); }
-float Clamp01(float v) { return v < 0 ? 0 : (v > 1 ? 1 : v); }
-float Lerp(float a, float b, float t) { return a + (b - a) * Clamp01(t); }
-float LerpUnclamped(float a, float b, float t) { return a + (b - a) * t; }
+int RoundToInt(float v) {
+    return static_cast<int>(std::nearbyint(v));
+}  // default rounding mode: to even
+int FloorToInt(float v) {
+    return static_cast<int>(std::floor(v));
+}
+float Clamp01(float v) {
+    return v < 0 ? 0 : (v > 1 ? 1 : v);
+}
+float Lerp(float a, float b, float t) {
+    return a + (b - a) * Clamp01(t);
+}
+float LerpUnclamped(float a, float b, float t) {
+    return a + (b - a) * t;
+}
 
 float InverseLerp(float a, float b, float v) {
     if (a == b) return 0;
@@ -78,7 +88,9 @@ Vector3 SmoothDamp(Vector3 c, Vector3 t, Vector3& v, float st, float ms, float d
     return SmoothDampVec(c, t, v, st, ms, dt);
 }
 
-Quaternion Identity() { return Quaternion(1, 0, 0, 0); }
+Quaternion Identity() {
+    return Quaternion(1, 0, 0, 0);
+}
 
 Quaternion AngleAxis(float degrees, Vector3 axis) {
     if (glm::length(axis) == 0) return Identity();

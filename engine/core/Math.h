@@ -77,7 +77,9 @@ Vector3 SmoothDamp(Vector3 current, Vector3 target, Vector3& velocity, float smo
 
 /// Rotation from Euler angles in degrees, applied about Z first, then X, then Y.
 Quaternion Euler(Vector3 degrees);
-inline Quaternion Euler(float x, float y, float z) { return Euler(Vector3{x, y, z}); }
+inline Quaternion Euler(float x, float y, float z) {
+    return Euler(Vector3{x, y, z});
+}
 /// Euler angles in degrees (each in [0, 360)) that Euler() turns back into q.
 Vector3 ToEuler(Quaternion q);
 /// Rotation about `axis` (need not be normalised) by `degrees`.

@@ -47,12 +47,26 @@ void Input::ReleaseAllKeys() {
     s.held.clear();
 }
 
-bool Input::GetKey(std::string_view key) { return S().held.count(key) != 0; }
-bool Input::GetKeyDown(std::string_view key) { return S().down.count(key) != 0; }
-bool Input::GetKeyUp(std::string_view key) { return S().up.count(key) != 0; }
-const std::vector<PointerEvent>& Input::PointerEvents() { return S().events; }
-bool Input::PointerHeld() { return !S().pointers.empty(); }
-Vector2 Input::PointerPosition() { return S().position; }
-void Input::Reset() { S() = State{}; }
+bool Input::GetKey(std::string_view key) {
+    return S().held.count(key) != 0;
+}
+bool Input::GetKeyDown(std::string_view key) {
+    return S().down.count(key) != 0;
+}
+bool Input::GetKeyUp(std::string_view key) {
+    return S().up.count(key) != 0;
+}
+const std::vector<PointerEvent>& Input::PointerEvents() {
+    return S().events;
+}
+bool Input::PointerHeld() {
+    return !S().pointers.empty();
+}
+Vector2 Input::PointerPosition() {
+    return S().position;
+}
+void Input::Reset() {
+    S() = State{};
+}
 
 }  // namespace Engine

@@ -28,14 +28,17 @@ ScriptedInput ScriptedInput::FromJson(const json& data, const std::string& sourc
     for (size_t i = 0; i < data.size(); ++i) {
         const json& e = data[i];
         auto fail = [&](const std::string& what) {
-            throw std::runtime_error("input script '" + source + "', event " + std::to_string(i) + ": " + what);
+            throw std::runtime_error("input script '" + source + "', event " + std::to_string(i) + ": " +
+                                     what);
         };
         if (!e.is_object()) fail("expected an object");
-        if (!e.contains("t") || !e["t"].is_number() || !std::isfinite(e["t"].get<double>()) || e["t"].get<double>() < 0)
+        if (!e.contains("t") || !e["t"].is_number() || !std::isfinite(e["t"].get<double>()) ||
+            e["t"].get<double>() < 0)
             fail("\"t\" must be a time in seconds, 0 or more");
         Event ev{e["t"].get<double>(), Event::Kind::KeyTap, "", PointerPhase::Down, {0, 0}, 0};
         if (e.contains("key")) {
-            if (!e["key"].is_string() || e["key"].get<std::string>().empty()) fail("\"key\" must be a key name");
+            if (!e["key"].is_string() || e["key"].get<std::string>().empty())
+                fail("\"key\" must be a key name");
             ev.key = e["key"].get<std::string>();
             if (e.contains("down")) {
                 if (!e["down"].is_boolean()) fail("\"down\" must be true or false");
@@ -43,10 +46,14 @@ ScriptedInput ScriptedInput::FromJson(const json& data, const std::string& sourc
             }
         } else if (e.contains("pointer")) {
             std::string p = e["pointer"].is_string() ? e["pointer"].get<std::string>() : "";
-            if (p == "down") ev.phase = PointerPhase::Down;
-            else if (p == "move") ev.phase = PointerPhase::Move;
-            else if (p == "up") ev.phase = PointerPhase::Up;
-            else fail("\"pointer\" must be \"down\", \"move\" or \"up\"");
+            if (p == "down")
+                ev.phase = PointerPhase::Down;
+            else if (p == "move")
+                ev.phase = PointerPhase::Move;
+            else if (p == "up")
+                ev.phase = PointerPhase::Up;
+            else
+                fail("\"pointer\" must be \"down\", \"move\" or \"up\"");
             ev.kind = Event::Kind::Pointer;
             if (e.contains("finger")) {
                 const json& f = e["finger"];
@@ -96,7 +103,8 @@ void ScriptedInput::Feed(double realTime) {
                 auto last = _lastPositions.try_emplace(e.finger, Vector2(0.5f, 0.5f)).first;
                 Vector2 n = e.position.x < 0 ? last->second : e.position;
                 last->second = n;
-                Vector2 px{n.x * static_cast<float>(Screen::Width()), n.y * static_cast<float>(Screen::Height())};
+                Vector2 px{n.x * static_cast<float>(Screen::Width()),
+                           n.y * static_cast<float>(Screen::Height())};
                 Input::FeedPointer({e.finger, e.phase, px});
                 break;
             }

@@ -40,7 +40,8 @@ public:
     /// Appends triangles, merging with the previous batch when it uses the same image.
     void AddTriangles(const std::shared_ptr<const Image2D>& image, const Vertex2D* vertices, size_t count);
     /// An axis-aligned quad: rect in pixels (x, y top left), uv0 top left and uv1 bottom right.
-    void AddQuad(const std::shared_ptr<const Image2D>& image, Rect rect, Vector2 uv0, Vector2 uv1, Color color);
+    void AddQuad(const std::shared_ptr<const Image2D>& image, Rect rect, Vector2 uv0, Vector2 uv1,
+                 Color color);
 
 private:
     std::vector<Batch2D> _batches;  // the first _count are in use; the rest keep their capacity

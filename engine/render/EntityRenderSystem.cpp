@@ -10,7 +10,9 @@
 
 namespace Engine::Render {
 
-EntityRenderSystem::EntityRenderSystem() { UpdateAfter<Ecs::ExportPhysicsWorldSystem>(); }
+EntityRenderSystem::EntityRenderSystem() {
+    UpdateAfter<Ecs::ExportPhysicsWorldSystem>();
+}
 
 void EntityRenderSystem::OnCreate() {
     _query = GetEntityQuery(Ecs::QueryDesc().With<Ecs::Translation, RenderMesh>());

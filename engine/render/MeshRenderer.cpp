@@ -110,8 +110,10 @@ void MeshRenderer::DestroyOwnedExcept(const std::vector<MaterialId>& keep) {
 }
 
 void MeshRenderer::Convert(Ecs::Entity entity, Ecs::ConversionContext& ctx) {
-    ShadowFlags shadows = static_cast<ShadowFlags>((_castShadows ? ShadowCast : 0) | (_receiveShadows ? ShadowReceive : 0));
-    ctx.Entities().AddComponent(entity, RenderMesh{_mesh, SharedMaterial(0), transform().LossyScale(), _tint, shadows});
+    ShadowFlags shadows =
+        static_cast<ShadowFlags>((_castShadows ? ShadowCast : 0) | (_receiveShadows ? ShadowReceive : 0));
+    ctx.Entities().AddComponent(
+        entity, RenderMesh{_mesh, SharedMaterial(0), transform().LossyScale(), _tint, shadows});
 }
 
 }  // namespace Engine::Render

@@ -162,9 +162,15 @@ bool Routines::IsRunning(RoutineHandle handle) {
     return false;
 }
 
-void Routines::Tick() { Step(false); }
-void Routines::TickEndOfFrame() { Step(true); }
-size_t Routines::Count() { return List().size(); }
+void Routines::Tick() {
+    Step(false);
+}
+void Routines::TickEndOfFrame() {
+    Step(true);
+}
+size_t Routines::Count() {
+    return List().size();
+}
 
 void Routines::Reset() {
     auto list = std::move(List());

@@ -28,7 +28,9 @@ std::shared_ptr<State>& GetState() {
     return state;
 }
 
-double Now(TimeKind k) { return k == TimeKind::Game ? Time::time() : Time::unscaledTime(); }
+double Now(TimeKind k) {
+    return k == TimeKind::Game ? Time::time() : Time::unscaledTime();
+}
 
 Subscription Add(Entry e) {
     auto& state = GetState();
@@ -84,6 +86,8 @@ size_t Scheduler::PendingCount() {
     return n;
 }
 
-void Scheduler::Reset() { GetState() = std::make_shared<State>(); }
+void Scheduler::Reset() {
+    GetState() = std::make_shared<State>();
+}
 
 }  // namespace Engine

@@ -17,7 +17,9 @@ std::unique_ptr<Component> ComponentRegistry::Create(const std::string& name) co
     return it == _factories.end() ? nullptr : it->second();
 }
 
-bool ComponentRegistry::Has(const std::string& name) const { return _factories.count(name) != 0; }
+bool ComponentRegistry::Has(const std::string& name) const {
+    return _factories.count(name) != 0;
+}
 
 const std::string& ComponentRegistry::NameOf(std::type_index type) const {
     static const std::string empty;

@@ -24,7 +24,8 @@ void Lifecycle::AwakeAndEnable(Component& c) {
 
 void Lifecycle::Enable(Component& c) {
     GameObject& go = c.gameObject();
-    if (c._onEnableCalled || !c._enabled || !c._awoken || c._destroyRequested || !go.ActiveInHierarchy()) return;
+    if (c._onEnableCalled || !c._enabled || !c._awoken || c._destroyRequested || !go.ActiveInHierarchy())
+        return;
     c._onEnableCalled = true;
     if (!c._started) go.GetScene().Manager().QueueStart(c);
     Invoke(c, "OnEnable", [&] { c.OnEnable(); });

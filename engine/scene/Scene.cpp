@@ -36,7 +36,9 @@ GameObject& Scene::CreateObject(std::string name, Transform* parent) {
     return go;
 }
 
-std::vector<GameObject*> Scene::RootObjects() const { return _roots; }
+std::vector<GameObject*> Scene::RootObjects() const {
+    return _roots;
+}
 
 std::vector<GameObject*> Scene::AllObjects() const {
     std::vector<GameObject*> out, stack;
@@ -71,8 +73,12 @@ GameObject* Scene::Find(std::string_view nameOrPath) const {
     return nullptr;
 }
 
-void Scene::AddRoot(GameObject& go) { _roots.push_back(&go); }
-void Scene::RemoveRoot(GameObject& go) { std::erase(_roots, &go); }
+void Scene::AddRoot(GameObject& go) {
+    _roots.push_back(&go);
+}
+void Scene::RemoveRoot(GameObject& go) {
+    std::erase(_roots, &go);
+}
 
 std::unique_ptr<GameObject> Scene::Release(GameObject& go) {
     auto it = std::find_if(_objects.begin(), _objects.end(), [&](auto& p) { return p.get() == &go; });

@@ -52,7 +52,8 @@ void SettingsReader::ReadValue(std::string_view f, const json& v, int& out) cons
     if (!v.is_number_integer() && !(v.is_number_float() && std::floor(v.get<double>()) == v.get<double>()))
         Fail(f, "expected a whole number");
     double d = v.get<double>();
-    if (d < std::numeric_limits<int>::min() || d > std::numeric_limits<int>::max()) Fail(f, "number out of range");
+    if (d < std::numeric_limits<int>::min() || d > std::numeric_limits<int>::max())
+        Fail(f, "number out of range");
     out = static_cast<int>(d);
 }
 
@@ -113,7 +114,8 @@ static int HexDigit(char c) {
 void SettingsReader::ReadValue(std::string_view f, const json& v, Color& out) const {
     if (v.is_string()) {
         std::string s = v.get<std::string>();
-        if ((s.size() != 7 && s.size() != 9) || s[0] != '#') Fail(f, "expected a colour \"#rrggbb\" or \"#rrggbbaa\"");
+        if ((s.size() != 7 && s.size() != 9) || s[0] != '#')
+            Fail(f, "expected a colour \"#rrggbb\" or \"#rrggbbaa\"");
         float c[4] = {1, 1, 1, 1};
         for (size_t i = 0; i + 1 < s.size(); i += 2) {
             int hi = HexDigit(s[i + 1]), lo = i + 2 < s.size() ? HexDigit(s[i + 2]) : -1;
@@ -123,7 +125,8 @@ void SettingsReader::ReadValue(std::string_view f, const json& v, Color& out) co
         out = {c[0], c[1], c[2], c[3]};
         return;
     }
-    if (!v.is_array() || (v.size() != 3 && v.size() != 4)) Fail(f, "expected a colour [r, g, b] or [r, g, b, a]");
+    if (!v.is_array() || (v.size() != 3 && v.size() != 4))
+        Fail(f, "expected a colour [r, g, b] or [r, g, b, a]");
     float c[4] = {1, 1, 1, 1};
     for (size_t i = 0; i < v.size(); ++i) {
         if (!v[i].is_number()) Fail(f, "expected a colour [r, g, b] or [r, g, b, a]");

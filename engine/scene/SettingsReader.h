@@ -74,9 +74,8 @@ private:
     void ReadValue(std::string_view f, const nlohmann::json& v, Transform*& out) const;
 
     template <typename T>
-    void ReadValue(std::string_view f, const nlohmann::json& v, T*& out) const
-        requires std::is_base_of_v<Component, T>
-    {
+    void ReadValue(std::string_view f, const nlohmann::json& v,
+                   T*& out) const requires std::is_base_of_v<Component, T> {
         GameObject* go = ResolveObject(f, v);
         if (!go) {
             out = nullptr;

@@ -9,8 +9,12 @@
 
 namespace Engine {
 
-Vector3 Transform::LocalEulerAngles() const { return Math::ToEuler(_localRotation); }
-void Transform::SetLocalEulerAngles(Vector3 d) { _localRotation = Math::Euler(d); }
+Vector3 Transform::LocalEulerAngles() const {
+    return Math::ToEuler(_localRotation);
+}
+void Transform::SetLocalEulerAngles(Vector3 d) {
+    _localRotation = Math::Euler(d);
+}
 
 Matrix4 Transform::LocalMatrix() const {
     Matrix4 m = glm::translate(Matrix4(1.0f), _localPosition);
@@ -24,7 +28,9 @@ Matrix4 Transform::LocalToWorldMatrix() const {
     return m;
 }
 
-Matrix4 Transform::WorldToLocalMatrix() const { return glm::inverse(LocalToWorldMatrix()); }
+Matrix4 Transform::WorldToLocalMatrix() const {
+    return glm::inverse(LocalToWorldMatrix());
+}
 
 Vector3 Transform::Position() const {
     if (!_parent) return _localPosition;
@@ -49,8 +55,12 @@ void Transform::SetRotation(Quaternion q) {
     _localRotation = _parent ? glm::normalize(glm::inverse(_parent->Rotation()) * q) : q;
 }
 
-Vector3 Transform::EulerAngles() const { return Math::ToEuler(Rotation()); }
-void Transform::SetEulerAngles(Vector3 d) { SetRotation(Math::Euler(d)); }
+Vector3 Transform::EulerAngles() const {
+    return Math::ToEuler(Rotation());
+}
+void Transform::SetEulerAngles(Vector3 d) {
+    SetRotation(Math::Euler(d));
+}
 
 Vector3 Transform::LossyScale() const {
     Vector3 s = _localScale;
@@ -63,16 +73,28 @@ void Transform::SetPositionAndRotation(Vector3 p, Quaternion q) {
     SetRotation(q);
 }
 
-Vector3 Transform::Forward() const { return Rotation() * Vector3(0, 0, 1); }
-Vector3 Transform::Right() const { return Rotation() * Vector3(1, 0, 0); }
-Vector3 Transform::Up() const { return Rotation() * Vector3(0, 1, 0); }
+Vector3 Transform::Forward() const {
+    return Rotation() * Vector3(0, 0, 1);
+}
+Vector3 Transform::Right() const {
+    return Rotation() * Vector3(1, 0, 0);
+}
+Vector3 Transform::Up() const {
+    return Rotation() * Vector3(0, 1, 0);
+}
 
-Vector3 Transform::TransformPoint(Vector3 p) const { return Vector3(LocalToWorldMatrix() * Vector4(p, 1)); }
+Vector3 Transform::TransformPoint(Vector3 p) const {
+    return Vector3(LocalToWorldMatrix() * Vector4(p, 1));
+}
 Vector3 Transform::InverseTransformPoint(Vector3 p) const {
     return Vector3(WorldToLocalMatrix() * Vector4(p, 1));
 }
-Vector3 Transform::TransformDirection(Vector3 d) const { return Rotation() * d; }
-Vector3 Transform::InverseTransformDirection(Vector3 d) const { return glm::inverse(Rotation()) * d; }
+Vector3 Transform::TransformDirection(Vector3 d) const {
+    return Rotation() * d;
+}
+Vector3 Transform::InverseTransformDirection(Vector3 d) const {
+    return glm::inverse(Rotation()) * d;
+}
 
 Transform* Transform::GetChild(int index) const {
     if (index < 0 || index >= ChildCount()) return nullptr;

@@ -6,16 +6,22 @@
 #include "engine/routine/Routines.h"
 #include "engine/scene/SettingsReader.h"
 
-float AdsManager::Now() { return static_cast<float>(Engine::Time::time()); }
+float AdsManager::Now() {
+    return static_cast<float>(Engine::Time::time());
+}
 
 void AdsManager::Read(Engine::SettingsReader& r) {
     r.Optional("interDelayTimer", interDelayTimer);
     if (interDelayTimer < 0) r.Fail("interDelayTimer", "must be 0 or more");
 }
 
-void AdsManager::Awake() { s_current = this; }
+void AdsManager::Awake() {
+    s_current = this;
+}
 
-void AdsManager::Start() { Engine::Routines::Start(*this, Gate(), "AdsManager interstitial gate"); }
+void AdsManager::Start() {
+    Engine::Routines::Start(*this, Gate(), "AdsManager interstitial gate");
+}
 
 void AdsManager::OnDestroy() {
     if (s_current == this) s_current = nullptr;
@@ -36,10 +42,12 @@ void AdsManager::ResetTimer() {
     canShowInter = false;
 }
 
-void AdsManager::TryShowInterstitial(const std::string& placement, int level_number, const std::string& level_name,
-                                     int level_count, const std::string& level_diff, bool level_random,
+void AdsManager::TryShowInterstitial(const std::string& placement, int level_number,
+                                     const std::string& level_name, int level_count,
+                                     const std::string& level_diff, bool level_random,
                                      const std::string& level_type) {
-    (void)level_number, (void)level_name, (void)level_count, (void)level_diff, (void)level_random, (void)level_type;
+    (void)level_number, (void)level_name, (void)level_count, (void)level_diff, (void)level_random,
+        (void)level_type;
     if (!canShowInter) return;
     ++_interstitialRequests;
     Engine::Trace::Emit("interstitial_requested", {{"placement", placement}});

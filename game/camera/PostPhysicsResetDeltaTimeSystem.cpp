@@ -15,6 +15,8 @@ void PostPhysicsResetDeltaTimeSystem::OnCreate() {
     preSystem = &GetWorld().GetOrCreateSystem<PrePhysicsSetDeltaTimeSystem>();
 }
 
-void PostPhysicsResetDeltaTimeSystem::OnUpdate() { Engine::Time::SetFixedDeltaTime(preSystem->previousDeltaTime); }
+void PostPhysicsResetDeltaTimeSystem::OnUpdate() {
+    Engine::Time::SetFixedDeltaTime(preSystem->previousDeltaTime);
+}
 
 }  // namespace Brimvale::Controllers

@@ -5,7 +5,8 @@
 
 namespace Brimvale::Controllers {
 
-PrePhysicsSetDeltaTimeSystem::PrePhysicsSetDeltaTimeSystem() : previousDeltaTime(Engine::Time::fixedDeltaTime()) {
+PrePhysicsSetDeltaTimeSystem::PrePhysicsSetDeltaTimeSystem()
+    : previousDeltaTime(Engine::Time::fixedDeltaTime()) {
     UpdateBefore<Engine::Ecs::BuildPhysicsWorldSystem>();
 }
 

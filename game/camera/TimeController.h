@@ -14,7 +14,8 @@
 
 namespace Brimvale::Controllers {
 
-class TimeController : public Utilities::MonoSingletonNoCheck<TimeController>, public Engine::Di::IInjectable {
+class TimeController : public Utilities::MonoSingletonNoCheck<TimeController>,
+                       public Engine::Di::IInjectable {
 public:
     void Inject(Engine::Di::Container& container) override;
     void Start() override;

@@ -4,6 +4,8 @@
 
 namespace Brimvale::Utilities {
 
-void DontDestroyOnLoad::Awake() { Engine::DontDestroyOnLoad(gameObject()); }
+void DontDestroyOnLoad::Awake() {
+    Engine::DontDestroyOnLoad(gameObject());
+}
 
 }  // namespace Brimvale::Utilities

@@ -16,7 +16,9 @@ public:
 protected:
     void Awake() override { RegisterSingleton(); }
     void OnDestroy() override { s_instance = nullptr; }
-    virtual void RegisterSingleton() { s_instance = Utils::SingletonPattern(static_cast<T*>(this), s_instance); }
+    virtual void RegisterSingleton() {
+        s_instance = Utils::SingletonPattern(static_cast<T*>(this), s_instance);
+    }
 
 private:
     static inline T* s_instance = nullptr;

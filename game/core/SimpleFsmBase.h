@@ -31,7 +31,8 @@ public:
     virtual void StateTick() {}
 
     virtual void Transition(T state) {
-        if (state == _state) throw std::logic_error(Engine::Format("FSM is already in state: {0}", ToString(_state)));
+        if (state == _state)
+            throw std::logic_error(Engine::Format("FSM is already in state: {0}", ToString(_state)));
         if (auto it = _onExitActions.find(_state); it != _onExitActions.end()) it->second();
         _state = state;
         if (auto it = _onEnterActions.find(_state); it != _onEnterActions.end()) it->second();
@@ -50,7 +51,8 @@ protected:
 private:
     static void Add(std::map<T, Action>& map, T state, Action action) {
         if (!map.emplace(state, std::move(action)).second)
-            throw std::invalid_argument("An action for state " + std::string(ToString(state)) + " is already registered");
+            throw std::invalid_argument("An action for state " + std::string(ToString(state)) +
+                                        " is already registered");
     }
 
     T _state = static_cast<T>(0);

@@ -6,11 +6,17 @@
 
 namespace Brimvale::Utilities {
 
-double Timer::Time() const { return static_cast<double>(static_cast<float>(Engine::Time::time())); }
+double Timer::Time() const {
+    return static_cast<double>(static_cast<float>(Engine::Time::time()));
+}
 
-double Timer::PausableTime() const { return _t_Paused ? *_t_Paused : Time(); }
+double Timer::PausableTime() const {
+    return _t_Paused ? *_t_Paused : Time();
+}
 
-bool Timer::IsReady() const { return PausableTime() >= _t_End; }
+bool Timer::IsReady() const {
+    return PausableTime() >= _t_End;
+}
 
 float Timer::Progress() const {
     if (_duration <= 0) return 1.0f;
@@ -54,7 +60,9 @@ void Timer::Reset() {
     _t_Paused.reset();
 }
 
-void Timer::Pause() { _t_Paused = Time(); }
+void Timer::Pause() {
+    _t_Paused = Time();
+}
 
 void Timer::Unpause() {
     if (!_t_Paused) return;  // only valid while paused; a stray call changes nothing

@@ -15,9 +15,13 @@ double Utils::Clamp01(double value) {
     return value < 1 ? value : 1;
 }
 
-bool Utils::RandomBool() { return Engine::Random::Range(0, 2) == 1; }
+bool Utils::RandomBool() {
+    return Engine::Random::Range(0, 2) == 1;
+}
 
-float Utils::RandomRange(Engine::Vector2 v) { return Engine::Random::Range(v.x, v.y); }
+float Utils::RandomRange(Engine::Vector2 v) {
+    return Engine::Random::Range(v.x, v.y);
+}
 
 std::string Utils::ShortTypeName(const Engine::Component& c) {
     const char* mangled = typeid(c).name();

@@ -1,6 +1,7 @@
 #include "game/enemies/EnemyView.h"
 
 #include <glm/geometric.hpp>
+#include <limits>
 #include <stdexcept>
 
 #include "engine/anim/Animator.h"
@@ -67,9 +68,6 @@ void EnemyView::Start() {
     if (!_animator) _animator = gameObject().GetComponentInChildren<Engine::Anim::Animator>();
     if (!_modelInstance) _modelInstance = gameObject().GetComponentInChildren<Engine::Anim::ModelInstance>();
     if (!_model) _model = &transform();
-    if (!_playerController)
-        Engine::Log::Warning("an enemy without a player controller never notices anyone", gameObject().Name(),
-                             "Brimvale::Enemies::EnemyView");
 
     _health = IsBoss() ? 2 : 1;
     if (EnemiesManager* manager = EnemiesManager::Instance()) {

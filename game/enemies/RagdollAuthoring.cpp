@@ -18,13 +18,17 @@ void RagdollAuthoring::Read(Engine::SettingsReader& r) {
 }
 
 void RagdollAuthoring::Convert(Engine::Ecs::Entity entity, Engine::Ecs::ConversionContext& ctx) {
-    auto part = [&](Engine::GameObject* go) { return go ? ctx.GetPrimaryEntity(*go) : Engine::Ecs::Entity{}; };
-    ctx.Entities().AddComponent(entity, RagdollComponent{part(_head), part(_torso), part(_hips), part(_leftUpperArm),
-                                                         part(_rightUpperArm), part(_leftUpperLeg),
-                                                         part(_rightUpperLeg)});
+    auto part = [&](Engine::GameObject* go) {
+        return go ? ctx.GetPrimaryEntity(*go) : Engine::Ecs::Entity{};
+    };
+    ctx.Entities().AddComponent(
+        entity, RagdollComponent{part(_head), part(_torso), part(_hips), part(_leftUpperArm),
+                                 part(_rightUpperArm), part(_leftUpperLeg), part(_rightUpperLeg)});
 }
 
-void RagdollPrefabRefAuthoring::Read(Engine::SettingsReader& r) { r.Field("RagdollPrefab", RagdollPrefab); }
+void RagdollPrefabRefAuthoring::Read(Engine::SettingsReader& r) {
+    r.Field("RagdollPrefab", RagdollPrefab);
+}
 
 void RagdollPrefabRefAuthoring::Convert(Engine::Ecs::Entity entity, Engine::Ecs::ConversionContext& ctx) {
     Engine::Ecs::Entity prefab = ctx.DeclareReferencedTemplate(RagdollPrefab);

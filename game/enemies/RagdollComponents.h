@@ -11,8 +11,8 @@ struct RagdollComponent {
 
     template <typename F>
     void VisitEntities(F&& visit) {
-        visit(Head), visit(Torso), visit(Hips), visit(LeftUpperArm), visit(RightUpperArm), visit(LeftUpperLeg),
-            visit(RightUpperLeg);
+        visit(Head), visit(Torso), visit(Hips), visit(LeftUpperArm), visit(RightUpperArm),
+            visit(LeftUpperLeg), visit(RightUpperLeg);
     }
 };
 

@@ -45,8 +45,10 @@ void RagdollSpawnSystem::OnUpdate() {
         _commands.pop_front();
         Entity root = em.Instantiate(prefab);
         std::vector<Entity> group;
-        if (auto* linked = em.TryGetComponent<LinkedEntityGroup>(root)) group = linked->Entities;
-        else group.push_back(root);
+        if (auto* linked = em.TryGetComponent<LinkedEntityGroup>(root))
+            group = linked->Entities;
+        else
+            group.push_back(root);
         for (Entity e : group) {
             if (!em.HasComponent<Translation>(e) || em.HasComponent<Parent>(e)) continue;
             auto& t = em.GetComponent<Translation>(e);
@@ -59,9 +61,9 @@ void RagdollSpawnSystem::OnUpdate() {
             AddImpulse(command, part);
         float yaw = Engine::Math::ToEuler(command.Rotation).y;
         if (yaw > 180) yaw -= 360;
-        Engine::Trace::Emit("ragdoll_spawned",
-                            {{"position", {command.Position.x, command.Position.y, command.Position.z}},
-                             {"rotationY", yaw}});
+        Engine::Trace::Emit(
+            "ragdoll_spawned",
+            {{"position", {command.Position.x, command.Position.y, command.Position.z}}, {"rotationY", yaw}});
     }
 }
 

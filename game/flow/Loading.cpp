@@ -10,16 +10,21 @@
 
 namespace Brimvale::UI {
 
-void Loading::Read(Engine::SettingsReader& r) { r.Optional("_progressText", _progressText); }
+void Loading::Read(Engine::SettingsReader& r) {
+    r.Optional("_progressText", _progressText);
+}
 
-void Loading::Start() { Engine::Routines::Start(*this, LoadScenes(), "Loading.LoadScenes"); }
+void Loading::Start() {
+    Engine::Routines::Start(*this, LoadScenes(), "Loading.LoadScenes");
+}
 
 Engine::Routine Loading::LoadScenes() {
     SetProgress(0);
     co_await Engine::WaitFrame{};
     LoadScene(ToString(EScene::Main), Engine::LoadSceneMode::Additive);
     for (;;) {
-        bool below = std::any_of(_loading.begin(), _loading.end(), [](auto& op) { return op->Progress() < 0.9f; });
+        bool below =
+            std::any_of(_loading.begin(), _loading.end(), [](auto& op) { return op->Progress() < 0.9f; });
         if (!below) break;
         float sum = 0;
         for (auto& op : _loading) sum += op->Progress();

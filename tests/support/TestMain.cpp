@@ -18,10 +18,10 @@
 // under an unloaded, nameless module.
 static void PinGraphicsDrivers() {
 #if defined(__SANITIZE_ADDRESS__)
-    for (const char* lib : {"libEGL.so.1", "libEGL_mesa.so.0", "libGL.so.1", "libGLX.so.0", "libGLX_mesa.so.0",
-                            "libGLdispatch.so.0", "libglapi.so.0", "libgbm.so.1",
-                            "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so",
-                            "/usr/lib/x86_64-linux-gnu/dri/kms_swrast_dri.so"})
+    for (const char* lib :
+         {"libEGL.so.1", "libEGL_mesa.so.0", "libGL.so.1", "libGLX.so.0", "libGLX_mesa.so.0",
+          "libGLdispatch.so.0", "libglapi.so.0", "libgbm.so.1", "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so",
+          "/usr/lib/x86_64-linux-gnu/dri/kms_swrast_dri.so"})
         dlopen(lib, RTLD_LAZY | RTLD_NODELETE);
 #endif
 }
@@ -33,7 +33,8 @@ int main(int argc, char** argv) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     // Quiet unless BRIMVALE_TEST_LOG is set (then warnings and errors are printed).
-    Engine::Log::SetLevel(std::getenv("BRIMVALE_TEST_LOG") ? Engine::LogLevel::Warning : Engine::LogLevel::None);
+    Engine::Log::SetLevel(std::getenv("BRIMVALE_TEST_LOG") ? Engine::LogLevel::Warning
+                                                           : Engine::LogLevel::None);
     Engine::Assets::SetRoot(BRIMVALE_ASSETS_DIR);
     Engine::Random::Seed(12345);
     Engine::RegisterEngineTypes(Engine::ComponentRegistry::Instance(),

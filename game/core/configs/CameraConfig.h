@@ -1,4 +1,5 @@
-// Configuration record: tuning of the follow camera and the finish camera sequence. Loaded once from assets/configs and shared.
+// Configuration record: tuning of the follow camera and the finish camera sequence. Loaded once from
+// assets/configs and shared.
 #pragma once
 
 #include <string>

@@ -1,4 +1,5 @@
-// Configuration record: tuning of coins: spin, template and the collect rise. Loaded once from assets/configs and shared.
+// Configuration record: tuning of coins: spin, template and the collect rise. Loaded once from assets/configs
+// and shared.
 #pragma once
 
 #include <string>

@@ -13,6 +13,8 @@ std::optional<int> CurrentWaveRadius() {
     return Source()();
 }
 
-void SetCurrentWaveRadiusSource(std::function<int()> source) { Source() = std::move(source); }
+void SetCurrentWaveRadiusSource(std::function<int()> source) {
+    Source() = std::move(source);
+}
 
 }  // namespace Brimvale::Configs

@@ -1,4 +1,5 @@
-// Configuration record: tuning of enemies: sight, waits and attack ranges. Loaded once from assets/configs and shared.
+// Configuration record: tuning of enemies: sight, waits and attack ranges. Loaded once from assets/configs
+// and shared.
 #pragma once
 
 #include <string>

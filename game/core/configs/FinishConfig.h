@@ -1,4 +1,5 @@
-// Configuration record: tuning of the finish jump, the tap-fast window and the finish slow motion. Loaded once from assets/configs and shared.
+// Configuration record: tuning of the finish jump, the tap-fast window and the finish slow motion. Loaded
+// once from assets/configs and shared.
 #pragma once
 
 #include <string>

@@ -1,4 +1,5 @@
-// Configuration record: tuning of the player: running speed and dash. Loaded once from assets/configs and shared.
+// Configuration record: tuning of the player: running speed and dash. Loaded once from assets/configs and
+// shared.
 #pragma once
 
 #include <string>

@@ -1,4 +1,5 @@
-// Configuration record: tuning of ragdoll launches and the death slow motion. Loaded once from assets/configs and shared.
+// Configuration record: tuning of ragdoll launches and the death slow motion. Loaded once from assets/configs
+// and shared.
 #pragma once
 
 #include <string>

@@ -1,8 +1,8 @@
 #include "game/core/configs/WaveConfig.h"
 
 #include "engine/scene/SettingsReader.h"
-#include "game/core/configs/ConfigFields.h"
 #include "game/core/Constants.h"
+#include "game/core/configs/ConfigFields.h"
 #include "game/core/configs/CurrentWaveRadius.h"
 
 namespace Brimvale::Configs {
@@ -34,6 +34,8 @@ float WaveConfig::SpeedFor(int currentRadius) const {
     return (static_cast<float>(currentRadius) - Constants::WaveAdvantageRadius) / Speed_t;
 }
 
-float WaveConfig::Speed() const { return SpeedFor(CurrentWaveRadius().value_or(Radius)); }
+float WaveConfig::Speed() const {
+    return SpeedFor(CurrentWaveRadius().value_or(Radius));
+}
 
 }  // namespace Brimvale::Configs

@@ -1,4 +1,5 @@
-// Configuration record: tuning of waves: push strengths, radius, sector angles, cube lift and timing. Loaded once from assets/configs and shared.
+// Configuration record: tuning of waves: push strengths, radius, sector angles, cube lift and timing. Loaded
+// once from assets/configs and shared.
 #pragma once
 
 #include <string>

@@ -14,7 +14,9 @@ class LevelScenesBridge;
 
 namespace Brimvale::Installers {
 
-class LevelSceneInstaller : public Engine::Component, public Engine::Di::IInstaller, public Engine::Di::IInjectable {
+class LevelSceneInstaller : public Engine::Component,
+                            public Engine::Di::IInstaller,
+                            public Engine::Di::IInjectable {
 public:
     void Inject(Engine::Di::Container& project) override;
     void InstallBindings(Engine::Di::Container& container, Engine::Scene& scene) override;

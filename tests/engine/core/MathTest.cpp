@@ -17,7 +17,8 @@ TEST(Math, RoundingHalvesGoToEven) {
     struct Case {
         float in;
         int out;
-    } cases[] = {{0.5f, 0}, {1.5f, 2}, {2.5f, 2}, {-0.5f, 0}, {-1.5f, -2}, {-2.5f, -2}, {0.49f, 0}, {2.51f, 3}};
+    } cases[] = {{0.5f, 0},   {1.5f, 2},   {2.5f, 2},  {-0.5f, 0},
+                 {-1.5f, -2}, {-2.5f, -2}, {0.49f, 0}, {2.51f, 3}};
     for (auto c : cases) EXPECT_EQ(Math::RoundToInt(c.in), c.out) << c.in;
     EXPECT_EQ(Math::FloorToInt(-0.5f), -1);
     EXPECT_EQ(Math::FloorToInt(0.5f), 0);

@@ -13,7 +13,8 @@ TEST(ScriptedInput, FeedsEventsAtTheirTimes) {
     auto script = ScriptedInput::FromJson(json::parse(R"([
         {"t": 1.0, "key": "N"},
         {"t": 0.5, "pointer": "down", "x": 0.5, "y": 0.25},
-        {"t": 0.6, "pointer": "up"}])"), "test");
+        {"t": 0.6, "pointer": "up"}])"),
+                                          "test");
     script.Feed(0.4);
     EXPECT_TRUE(Input::PointerEvents().empty());
     script.Feed(0.5);

@@ -13,7 +13,8 @@ TEST(Signal, CallsSubscribersInOrderAndStopsAfterDispose) {
     SubscriptionBag bag;
     bag += s.Subscribe([&](int v) { calls.push_back("a" + std::to_string(v)); });
     Subscription b = s.Subscribe([&](int v) { calls.push_back("b" + std::to_string(v)); });
-    bag += s.SubscribeWhere([](int v) { return v > 1; }, [&](int v) { calls.push_back("c" + std::to_string(v)); });
+    bag += s.SubscribeWhere([](int v) { return v > 1; },
+                            [&](int v) { calls.push_back("c" + std::to_string(v)); });
     s.Raise(1);
     b.Dispose();
     s.Raise(2);
@@ -68,7 +69,8 @@ TEST(Scheduler, NextFrameDelayAndInterval) {
     Time::BeginFrame(0.1f);
     Subscription a = Scheduler::NextFrame([&] { calls.push_back("next"); });
     Subscription b = Scheduler::Delay(0.25, [&] { calls.push_back("delay"); });
-    Subscription c = Scheduler::Interval(0.1, [&] { calls.push_back("tick"); }, TimeKind::Real);
+    Subscription c = Scheduler::Interval(
+        0.1, [&] { calls.push_back("tick"); }, TimeKind::Real);
     Scheduler::Tick();  // same frame: nothing yet
     EXPECT_TRUE(calls.empty());
     Time::SetTimeScale(0.5f);  // the delay runs on game time, the interval on real time

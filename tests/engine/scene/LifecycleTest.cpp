@@ -35,8 +35,8 @@ TEST_F(Lifecycle, CallbacksRunInFrameOrder) {
     r->tag = "a";
     RunFrame();
     RunFrame();
-    EXPECT_EQ(Calls(), (std::vector<std::string>{"?.Awake", "?.OnEnable", "a.Start", "a.Update", "a.LateUpdate",
-                                                 "a.Update", "a.LateUpdate"}));
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"?.Awake", "?.OnEnable", "a.Start", "a.Update",
+                                                 "a.LateUpdate", "a.Update", "a.LateUpdate"}));
 }
 
 TEST_F(Lifecycle, ActivationFollowsTheHierarchy) {
@@ -69,7 +69,8 @@ TEST_F(Lifecycle, DisabledComponentWakesButDoesNotEnable) {
     EXPECT_EQ(Calls(), (std::vector<std::string>{"r.Awake"}));
     r.SetEnabled(true);
     RunFrame();
-    EXPECT_EQ(Calls(), (std::vector<std::string>{"r.Awake", "r.OnEnable", "r.Start", "r.Update", "r.LateUpdate"}));
+    EXPECT_EQ(Calls(),
+              (std::vector<std::string>{"r.Awake", "r.OnEnable", "r.Start", "r.Update", "r.LateUpdate"}));
 }
 
 TEST_F(Lifecycle, DestructionIsDeferredAndWeakReferencesEmpty) {
@@ -89,7 +90,8 @@ TEST_F(Lifecycle, DestructionIsDeferredAndWeakReferencesEmpty) {
     EXPECT_FALSE(weakChild);
     EXPECT_FALSE(weakComp);
     EXPECT_EQ(s.ObjectCount(), 0u);
-    EXPECT_EQ(Calls(), (std::vector<std::string>{"p.OnDisable", "c.OnDisable", "p.OnDestroy", "c.OnDestroy"}));
+    EXPECT_EQ(Calls(),
+              (std::vector<std::string>{"p.OnDisable", "c.OnDisable", "p.OnDestroy", "c.OnDestroy"}));
 }
 
 TEST_F(Lifecycle, ExceptionInCallbackIsLoggedAndFrameGoesOn) {

@@ -38,7 +38,10 @@ TEST(Configs, InvalidRecordsNameFileAndField) {
     std::string good = Engine::Assets::ReadText("configs/WaveConfig.json");
     auto with = [&](const std::string& field, const std::string& value) {
         nlohmann::json j = nlohmann::json::parse(good);
-        if (value.empty()) j.erase(field); else j[field] = nlohmann::json::parse(value);
+        if (value.empty())
+            j.erase(field);
+        else
+            j[field] = nlohmann::json::parse(value);
         return j.dump();
     };
     struct Case {

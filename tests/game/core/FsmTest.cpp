@@ -8,10 +8,14 @@ namespace {
 enum class EState { None = 0, Idle, Run, Attack };
 const char* ToString(EState s) {
     switch (s) {
-        case EState::None: return "None";
-        case EState::Idle: return "Idle";
-        case EState::Run: return "Run";
-        case EState::Attack: return "Attack";
+        case EState::None:
+            return "None";
+        case EState::Idle:
+            return "Idle";
+        case EState::Run:
+            return "Run";
+        case EState::Attack:
+            return "Attack";
     }
     return "?";
 }
@@ -20,8 +24,10 @@ class Machine : public SimpleFsmBase<EState> {
 public:
     explicit Machine(EState initial) : _initial(initial) {
         InitState();
-        AddOnExitAction(EState::Idle, [this] { log.push_back("exit Idle in " + std::string(ToString(State()))); });
-        AddOnEnterAction(EState::Run, [this] { log.push_back("enter Run in " + std::string(ToString(State()))); });
+        AddOnExitAction(EState::Idle,
+                        [this] { log.push_back("exit Idle in " + std::string(ToString(State()))); });
+        AddOnEnterAction(EState::Run,
+                         [this] { log.push_back("enter Run in " + std::string(ToString(State()))); });
     }
     EState DefaultState() const override { return _initial; }
     void StateTransitions() override {

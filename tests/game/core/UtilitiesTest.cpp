@@ -16,7 +16,8 @@ class WavesManager : public MonoSingletonNoCheck<WavesManager> {};
 TEST(ExtensionMethods, FloorDivisionAndRounding) {
     struct Case {
         int a, b, q;
-    } cases[] = {{-1, 2, -1}, {2, 2, 1}, {-2, 2, -1}, {-3, 2, -2}, {-1, 4, -1}, {-4, 4, -1}, {-5, 4, -2}, {3, 4, 0}};
+    } cases[] = {{-1, 2, -1}, {2, 2, 1},   {-2, 2, -1}, {-3, 2, -2},
+                 {-1, 4, -1}, {-4, 4, -1}, {-5, 4, -2}, {3, 4, 0}};
     for (auto c : cases) EXPECT_EQ(Div(c.a, c.b), c.q) << c.a << "/" << c.b;
     EXPECT_EQ(Div(Vector2Int(-5, 5), 4), Vector2Int(-2, 1));
     EXPECT_EQ(RoundToInt(Vector2(0.5f, 1.5f)), Vector2Int(0, 2));

@@ -11,6 +11,7 @@
 #include "engine/scene/GameObject.h"
 #include "game/camera/TimeController.h"
 #include "game/enemies/RagdollSpawner.h"
+#include "game/waves/WavesManager.h"
 
 using namespace EnemiesTests;
 using Engine::Anim::Animator;
@@ -263,4 +264,24 @@ TEST_F(EnemiesTest, EveryDeathDipsTheTimeScale) {
         },
         10);
     EXPECT_LT(lowest, 1.0f);
+}
+
+TEST_F(EnemiesTest, ASlashWaveReachesTheEnemiesThroughTheManager) {
+    player.position = kOrigin + Vector3(0, 0, -30);  // nobody notices anyone
+    EnemyView& ahead = Spawn({0, 0, 4});
+    EnemyView& behind = Spawn({0, 0, -4});
+    run.Frames(2);
+    int64_t coins = CoinCount();
+    Waves::WavesManager::Instance()->SpawnWave({kOrigin.x, kOrigin.z}, Engine::Vector2(0, 1));
+    ASSERT_TRUE(RunUntil([&] { return ahead.State() == EEnemyState::Dead; }, 3));
+    run.Frames(30);
+    EXPECT_NE(behind.State(), EEnemyState::Dead);  // outside the slash's sector
+    EXPECT_EQ(Manager().EnemiesAlive(), std::vector<EnemyView*>{&behind});
+    EXPECT_EQ(run.Events("enemy_died").size(), 1u);
+    EXPECT_EQ(run.Events("ragdoll_spawned").size(), 1u);
+    EXPECT_GT(CoinCount(), coins);
+    EXPECT_FALSE(run.Events("coins").empty());
+    // The ragdoll flies away from the wave: forward and up.
+    EXPECT_GT(ahead.WaveImpulse().z, 0);
+    EXPECT_GT(ahead.WaveImpulse().y, 0);
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "../flow/GameRun.h"
 #include "engine/core/Time.h"
 #include "engine/core/Trace.h"
 #include "engine/ecs/Components.h"
@@ -12,7 +13,6 @@
 #include "game/enemies/RagdollSpawnSystem.h"
 #include "game/enemies/RagdollSpawner.h"
 #include "game/flow/GameController.h"
-#include "../flow/GameRun.h"
 
 using namespace Engine::Ecs;
 using Brimvale::ECS::RagdollComponent;
@@ -32,7 +32,8 @@ protected:
         config = refs->RagdollConfig.get();
         EntityManager& em = world.Entities();
         Entity root = em.CreateEntity(Translation{}, Rotation{}, PhysicsVelocity{});
-        arm = em.CreateEntity(Translation{{1, 0, 0}}, Rotation{Engine::Math::Euler(0, 0, 30)}, PhysicsVelocity{});
+        arm = em.CreateEntity(Translation{{1, 0, 0}}, Rotation{Engine::Math::Euler(0, 0, 30)},
+                              PhysicsVelocity{});
         em.AddComponent(root, RagdollComponent{arm, root, arm, arm, arm, arm, arm});
         em.AddComponent(root, LinkedEntityGroup{{root, arm}});
         em.AddComponent(root, Prefab{});
@@ -44,7 +45,9 @@ protected:
     }
     std::vector<Entity> Spawned() {
         std::vector<Entity> roots;
-        world.Entities().CreateQuery(QueryDesc().With<RagdollComponent>()).ForEach([&](Entity e) { roots.push_back(e); });
+        world.Entities().CreateQuery(QueryDesc().With<RagdollComponent>()).ForEach([&](Entity e) {
+            roots.push_back(e);
+        });
         return roots;
     }
 
@@ -81,7 +84,8 @@ TEST_F(Ragdolls, LimbsFlyAlongTheImpulseWithoutDeviationOrSpin) {
     EntityManager& em = world.Entities();
     auto roots = Spawned();
     ASSERT_EQ(roots.size(), 1u);
-    for (Entity limb : {em.GetComponent<RagdollComponent>(roots[0]).Torso, em.GetComponent<RagdollComponent>(roots[0]).Head}) {
+    for (Entity limb : {em.GetComponent<RagdollComponent>(roots[0]).Torso,
+                        em.GetComponent<RagdollComponent>(roots[0]).Head}) {
         auto v = em.GetComponent<PhysicsVelocity>(limb);
         EXPECT_NEAR(v.Linear.x, 0, 1e-5);
         EXPECT_NEAR(v.Linear.z, 0, 1e-5);
@@ -114,7 +118,8 @@ TEST_F(Ragdolls, SeveralDeathsInOneFrameSpawnInOrderWithTheirOwnDraws) {
         float speed = glm::length(v.Linear);
         EXPECT_GE(speed, 15.0f - 1e-3f);
         EXPECT_LT(speed, 30.0f);
-        EXPECT_LE(glm::degrees(std::acos(std::clamp(v.Linear.y / speed, -1.0f, 1.0f))), 20 * std::sqrt(2.0f) + 1e-2);
+        EXPECT_LE(glm::degrees(std::acos(std::clamp(v.Linear.y / speed, -1.0f, 1.0f))),
+                  20 * std::sqrt(2.0f) + 1e-2);
     }
 }
 

@@ -13,7 +13,10 @@ TEST(Loading, ProgressTextRoundsHalvesToEven) {
     struct Case {
         float progress;
         const char* text;
-    } cases[] = {{0, "LOADING 0%"}, {0.45f / 0.9f, "LOADING 50%"}, {0.005f, "LOADING 0%"}, {0.015f, "LOADING 2%"},
+    } cases[] = {{0, "LOADING 0%"},
+                 {0.45f / 0.9f, "LOADING 50%"},
+                 {0.005f, "LOADING 0%"},
+                 {0.015f, "LOADING 2%"},
                  {1, "LOADING 100%"}};
     for (auto c : cases) {
         l->SetProgress(c.progress);
@@ -43,7 +46,8 @@ TEST(Loading, BootShowsProgressThenUnloadsItselfAfterTheMainSceneCompletes) {
     // Main completed before the loading scene went away.
     std::vector<std::string> order;
     for (auto& e : run.AllEvents())
-        if (e["event"] == "scene_loaded" || e["event"] == "scene_unloaded") order.push_back(e["event"].get<std::string>() + " " + e["scene"].get<std::string>());
+        if (e["event"] == "scene_loaded" || e["event"] == "scene_unloaded")
+            order.push_back(e["event"].get<std::string>() + " " + e["scene"].get<std::string>());
     ASSERT_GE(order.size(), 3u);
     EXPECT_EQ(order[0], "scene_loaded Loading");
     EXPECT_EQ(order[1], "scene_loaded Main");

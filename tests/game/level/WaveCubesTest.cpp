@@ -260,7 +260,7 @@ TEST_F(Cubes, CubesRiseInTurnAndAreDestroyedAtTheEnd) {
     }
     EXPECT_TRUE(CubesByCell().empty());
     EXPECT_EQ(maxNear, 0.0f);                       // the cell next to the character stays down
-    EXPECT_GT(maxFar, 0.7f);  // an outer cell on the axis: k = 0.75 at its first peak
+    EXPECT_GT(maxFar, 0.7f);                        // an outer cell on the axis: k = 0.75 at its first peak
     EXPECT_NEAR(farStarted, 1.0, 1.0 / 60 + 1e-3);  // distance 5: the front arrives after 4 / 4 s
     // The last cube, (5, 2) at distance 5.39, ends 1 s after the front reaches it.
     EXPECT_NEAR(Engine::Time::time() - t0, (std::sqrt(29.0) - 1) / 4 + 1, 1.0 / 60 + 1e-3);

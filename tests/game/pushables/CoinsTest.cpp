@@ -61,7 +61,7 @@ TEST_F(PushablesTest, CollectedCoinRisesThenLeavesItsBeamUpAtTheTop) {
     EXPECT_TRUE(beam->gameObject().ActiveSelf());
     EXPECT_EQ(beam->Parent(), nullptr);  // detached, so it outlives the coin's deactivation
     EXPECT_NEAR(beam->Position().y, 2.0f + 0.6f * 2 / 3, 0.01f);  // where the shrunk coin held it
-    EXPECT_NEAR(beam->LocalScale().x, 1.0f, 1e-5f);  // its size on the coin's first frame
+    EXPECT_NEAR(beam->LocalScale().x, 1.0f, 1e-5f);               // its size on the coin's first frame
 }
 
 TEST_F(PushablesTest, DroppedCoinsAreCountedAtOnceAndRiseAtTheirTypesSpeed) {
