@@ -36,7 +36,7 @@ public:
     /// Freezes the joystick's lean of the framing until the next level load (the finish run).
     void NoScreenOffsets();
     /// Starts the super-jump distance timing: after the delay, the super-jump distance for
-    /// 1 + the normal delay seconds of game time.
+    /// 1 + the normal delay seconds of game time. Runs on every super jump of the level's player.
     void SetCameraDistanceSuperJump();
     float GetCameraDistance() const;
     void SetCameraDistance(float distance);
