@@ -8,8 +8,10 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/Transform.h"
 #include "engine/services/PreferenceStore.h"
+#include "engine/ui/Button.h"
 #include "game/flow/GameController.h"
 #include "game/flow/LevelScenesBridge.h"
+#include "game/flow/RuntimeGameState.h"
 #include "game/player/IPlayerController.h"
 #include "game/player/IPlayerView.h"
 
@@ -47,26 +49,39 @@ TEST(PlayerInGame, EachLevelBindsAFreshCharacterThatTheBridgeCarries) {
     EXPECT_EQ(bridge.CoinsManager, nullptr);
 }
 
-TEST(PlayerInGame, SuperJumpLandsOnTheHerosGroundHitWithOneCircularWave) {
+TEST(PlayerInGame, SuperJumpFromTheChargedButtonLandsOnTheHerosGroundHitWithOneCircularWave) {
     TestSupport::GameRun run;
-    Engine::Services::PreferenceStore::SetInt("TmpLevel", 1);
+    Engine::Services::PreferenceStore::SetInt("TmpLevel", 2);  // the super power opens at level 2
     run.Frames(3);
-    Brimvale::Player::IPlayerController* player = Bridge(run).PlayerController;
-    ASSERT_NE(player, nullptr);
-    ASSERT_TRUE(player->CanStartSuperPowerJump());
-    player->SuperPowerJumpStart();
+    run.Runtime().Containers().Project().Resolve<Brimvale::RuntimeGameState>().OnLevelStarted.Raise();
+    run.PressKey("S");
+    Engine::Ui::Button* button = nullptr;
+    for (auto* b :
+         run.Runtime().Scenes().DontDestroyOnLoadScene().FindObjectsOfType<Engine::Ui::Button>(true))
+        if (b->gameObject().Name() == "Super Power Button") button = b;
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(button->gameObject().ActiveInHierarchy()) << "charged and shown";
+    button->Click();
     run.Frames(90);  // the landing event comes 0.8 s into the jump
-    auto hits = run.Events("anim_event");
+
     int groundHits = 0;
-    for (auto& e : hits) groundHits += e["name"] == "OnGroundHit" && e["state"] == "Jump Attack";
+    for (auto& e : run.Events("anim_event"))
+        groundHits += e["name"] == "OnGroundHit" && e["state"] == "Jump Attack";
     EXPECT_EQ(groundHits, 1);
     auto waves = run.Events("wave_spawned");
     ASSERT_EQ(waves.size(), 1u);
     EXPECT_TRUE(waves[0]["dir"].is_null());
-    auto states = run.Events("player_state");
-    ASSERT_EQ(states.size(), 2u);
-    EXPECT_EQ(states[0]["to"], "SuperAttack");
-    EXPECT_EQ(states[1]["from"], "SuperAttack");
-    EXPECT_EQ(states[1]["to"], "Idle");
-    EXPECT_EQ(states[1]["frame"], waves[0]["frame"]);
+    std::vector<std::string> path;
+    int landingFrame = -1;
+    for (auto& e : run.Events("player_state")) {
+        path.push_back(e["from"].get<std::string>() + ">" + e["to"].get<std::string>());
+        if (e["from"] == "SuperAttack") landingFrame = e["frame"];
+    }
+    ASSERT_GE(path.size(), 2u);
+    EXPECT_EQ(path[0], "Idle>SuperAttack");
+    EXPECT_EQ(path[1], "SuperAttack>Idle");
+    EXPECT_EQ(landingFrame, waves[0]["frame"]);
+    auto charge = run.Events("super_charge");
+    ASSERT_FALSE(charge.empty());
+    EXPECT_EQ(charge.back()["value"], 0.0) << "the press empties the charge";
 }
