@@ -128,11 +128,8 @@ void CameraController::OnLevelLoaded() {
         camera->Framing.ScreenY = (cfg.ScreenY.x + cfg.ScreenY.y) * 0.5f;
     }
     _xMaxVelocity = _zMaxVelocity = _xMax = _zMax = 0;
-    if (Player::IPlayerController* player = _bridge ? _bridge->PlayerController : nullptr) {
+    if (Player::IPlayerController* player = _bridge ? _bridge->PlayerController : nullptr)
         _levelDisposables += player->OnWave.Subscribe([this] { OnWave(); });
-        _levelDisposables +=
-            player->OnSuperPowerJumpStart.Subscribe([this] { SetCameraDistanceSuperJump(); });
-    }
 }
 
 void CameraController::OnWave() {

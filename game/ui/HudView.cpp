@@ -10,7 +10,6 @@
 #include "game/enemies/EnemiesManager.h"
 #include "game/flow/GameController.h"
 #include "game/flow/RuntimeGameState.h"
-#include "game/player/PlayerController.h"
 
 namespace Brimvale::UI {
 
@@ -67,11 +66,6 @@ float HudView::CurrentProgress() const {
 }
 
 void HudView::Start() {
-    // A character that dies reports how much of the level it cleared.
-    Player::PlayerController::SetLevelProgressSource([] {
-        HudView* hud = Instance();
-        return hud ? hud->CurrentProgress() : 0.0f;
-    });
     if (GameController* game = GameController::Instance()) {
         _lifetimeDisposables +=
             game->Coins.Subscribe([this](int64_t coins) { Write(_coinText, std::to_string(coins)); });
@@ -86,7 +80,6 @@ void HudView::Start() {
 
 void HudView::OnDestroy() {
     _lifetimeDisposables.Clear();
-    if (Instance() == this) Player::PlayerController::SetLevelProgressSource(nullptr);
     MonoSingletonNoCheck::OnDestroy();
 }
 

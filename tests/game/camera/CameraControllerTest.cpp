@@ -5,12 +5,17 @@
 #include <stdexcept>
 
 #include "engine/core/Time.h"
+#include "engine/render/Camera.h"
+#include "engine/render/CameraRig.h"
 #include "engine/render/VirtualCamera.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/Transform.h"
+#include "engine/services/PreferenceStore.h"
 #include "game/core/ConfigRefs.h"
+#include "game/flow/GameRun.h"
 #include "game/flow/LevelScenesBridge.h"
+#include "game/player/IPlayerView.h"
 #include "support/TestPlayer.h"
 
 using Brimvale::Controllers::CameraController;
@@ -120,7 +125,7 @@ TEST_F(FollowCamera, SlashWidensForItsGameTimeThenRunOrIdleDistance) {
 }
 
 TEST_F(FollowCamera, SuperJumpWindowOverridesTheSlashDistance) {
-    player->OnSuperPowerJumpStart.Raise();
+    controller->SetCameraDistanceSuperJump();
     Run(0.4f);
     EXPECT_FLOAT_EQ(Distance(), 10) << "the ordinary rule before the window";
     Run(0.2f);
@@ -208,4 +213,28 @@ TEST(CameraDistance, UnknownKindIsOutOfRange) {
     auto* controller = go.AddComponent<CameraController>();
     EXPECT_THROW(controller->GetDistance(static_cast<ECameraDistance>(4)), std::out_of_range);
     sm.UnloadAll();
+}
+
+TEST(FollowCameraInGame, EachLevelLoadFramesThatLevelsCharacter) {
+    TestSupport::GameRun run;
+    TestSupport::GameRun::Save(run.PrefsPath(), R"({"version": 1, "values": {"TmpLevel": 1}})");
+    Engine::Services::PreferenceStore::Open(run.PrefsPath());
+    run.Frames(3);
+    auto& bridge = run.Runtime().Containers().Project().Resolve<Brimvale::LevelScenesBridge>();
+    Engine::Render::VirtualCamera* live = Engine::Render::CameraRig::LiveCamera();
+    ASSERT_NE(live, nullptr);
+    ASSERT_NE(bridge.PlayerView, nullptr);
+    EXPECT_EQ(live->Follow(), &bridge.PlayerView->Transform());
+    run.Frames(30);
+    // The main camera looks at the character from the authored angle, framed at the screen's midpoints.
+    const Vector3 toPlayer =
+        bridge.PlayerView->Position() - Engine::Render::Camera::Main()->transform().Position();
+    const Vector3 forward = Engine::Render::Camera::Main()->transform().Rotation() * Vector3(0, 0, 1);
+    EXPECT_GT(glm::dot(glm::normalize(toPlayer), forward), 0.97f);
+
+    run.PressKey("N");  // the next level, as the game opens it from a frame's update
+    run.Frames(90);
+    ASSERT_EQ(run.Events("level_loaded").size(), 2u);
+    ASSERT_NE(bridge.PlayerView, nullptr);
+    EXPECT_EQ(live->Follow(), &bridge.PlayerView->Transform()) << "the next level's character";
 }

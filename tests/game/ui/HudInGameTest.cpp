@@ -5,7 +5,6 @@
 #include "game/enemies/EnemiesFixture.h"
 #include "game/flow/GameController.h"
 #include "game/flow/RuntimeGameState.h"
-#include "game/player/PlayerController.h"
 #include "game/ui/HudView.h"
 
 using Brimvale::GameController;
@@ -47,8 +46,6 @@ TEST_F(HudInGame, KillProgressFillsToExactlyOneAndCoinsShowAtOnce) {
     enemies[0]->ApplyWaveImpulse(Wave(*enemies[0], 1.0f));
     EXPECT_FLOAT_EQ(Progress(), 0.25f);
     EXPECT_FLOAT_EQ(Hud().CurrentProgress(), 0.25f);
-    EXPECT_FLOAT_EQ(Brimvale::Player::PlayerController::LevelProgress(), 0.25f)
-        << "as a lost level reports it";
     for (int i = 1; i < 4; ++i) enemies[i]->ApplyWaveImpulse(Wave(*enemies[i], 1.0f + i));
     EXPECT_EQ(Progress(), 1.0f);
 
