@@ -9,6 +9,7 @@
 #include "engine/render/CameraRig.h"
 #include "engine/render/VirtualCamera.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/SceneDataError.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/Transform.h"
 #include "engine/services/PreferenceStore.h"
@@ -237,4 +238,37 @@ TEST(FollowCameraInGame, EachLevelLoadFramesThatLevelsCharacter) {
     ASSERT_EQ(run.Events("level_loaded").size(), 2u);
     ASSERT_NE(bridge.PlayerView, nullptr);
     EXPECT_EQ(live->Follow(), &bridge.PlayerView->Transform()) << "the next level's character";
+}
+
+TEST(CameraControllerSettings, BadValuesNameTheirField) {
+    const char* base = R"({"type": "Brimvale::Controllers::CameraController", "_cameraDistanceSuperJump": 25,
+        "_cameraDistanceNormalDelay": 1, "_cameraDistanceSuperJumpDelay": 0.4, "_virtualCamera": "#cam"})";
+    struct Case {
+        const char* field;
+        nlohmann::json value;
+    } cases[] = {
+        {"_virtualCamera", nullptr},
+        {"_virtualCamera", "#plain"},
+        {"_cameraDistanceSuperJump", 0},
+        {"_cameraDistanceSuperJumpDelay", -0.1},
+        {"_cameraDistanceNormalDelay", "long"},
+    };
+    for (const Case& c : cases) {
+        nlohmann::json component = nlohmann::json::parse(base);
+        component[c.field] = c.value;
+        nlohmann::json data = {
+            {"objects",
+             {{{"id", "cam"}, {"name", "Cam"}, {"components", {{{"type", "Engine::Render::VirtualCamera"}}}}},
+              {{"id", "plain"}, {"name", "Plain"}},
+              {{"name", "Controller"}, {"components", {component}}}}}};
+        Engine::SceneManager sm;
+        try {
+            sm.LoadSceneFromData("Main", data, "scenes/Main.json");
+            ADD_FAILURE() << "loaded with " << c.field << " = " << c.value;
+        } catch (const Engine::SceneDataError& e) {
+            EXPECT_NE(std::string(e.what()).find("field '" + std::string(c.field) + "'"), std::string::npos)
+                << e.what();
+        }
+        sm.UnloadAll();
+    }
 }
