@@ -5,6 +5,7 @@
 #include "game/analytics/AdsManager.h"
 #include "game/analytics/GameplayAnalytics.h"
 #include "game/analytics/SocialSdkBootstrap.h"
+#include "game/camera/CameraController.h"
 #include "game/camera/PostPhysicsResetDeltaTimeSystem.h"
 #include "game/camera/PrePhysicsSetDeltaTimeSystem.h"
 #include "game/camera/TimeController.h"
@@ -34,9 +35,13 @@
 #include "game/pushables/CoinView.h"
 #include "game/pushables/PropView.h"
 #include "game/pushables/PropsManager.h"
+#include "game/ui/DamageIndicator.h"
+#include "game/ui/HealthBarView.h"
+#include "game/ui/HudView.h"
 #include "game/ui/SafeArea.h"
 #include "game/ui/SettingsView.h"
 #include "game/ui/SoundPlayer.h"
+#include "game/ui/SuperPowerView.h"
 #include "game/ui/Touchable.h"
 #include "game/ui/dev/AnimationShowcase.h"
 #include "game/ui/dev/DevMenuView.h"
@@ -50,6 +55,7 @@ void RegisterGameTypes(Engine::ComponentRegistry& components, Engine::Ecs::Syste
     components.Add<AdsManager>("AdsManager");
     components.Add<CustomAnalytics::GameplayAnalytics>("CustomAnalytics::GameplayAnalytics");
     components.Add<CustomAnalytics::SocialSdkBootstrap>("CustomAnalytics::SocialSdkBootstrap");
+    components.Add<Brimvale::Controllers::CameraController>("Brimvale::Controllers::CameraController");
     components.Add<Brimvale::Controllers::TimeController>("Brimvale::Controllers::TimeController");
     components.Add<Brimvale::ConfigRefs>("Brimvale::ConfigRefs");
     components.Add<Brimvale::Utilities::DontDestroyOnLoad>("Brimvale::Utilities::DontDestroyOnLoad");
@@ -76,6 +82,10 @@ void RegisterGameTypes(Engine::ComponentRegistry& components, Engine::Ecs::Syste
     components.Add<Brimvale::Coins::CoinView>("Brimvale::Coins::CoinView");
     components.Add<Brimvale::Props::PropView>("Brimvale::Props::PropView");
     components.Add<Brimvale::Props::PropsManager>("Brimvale::Props::PropsManager");
+    components.Add<Brimvale::UI::DamageIndicator>("Brimvale::UI::DamageIndicator");
+    components.Add<Brimvale::UI::HealthBarView>("Brimvale::UI::HealthBarView");
+    components.Add<Brimvale::UI::HudView>("Brimvale::UI::HudView");
+    components.Add<Brimvale::UI::SuperPowerView>("Brimvale::UI::SuperPowerView");
     components.Add<Brimvale::Utilities::SafeArea>("Brimvale::Utilities::SafeArea");
     components.Add<Brimvale::UI::SettingsView>("Brimvale::UI::SettingsView");
     components.Add<Brimvale::Audio::SoundPlayer>("Brimvale::Audio::SoundPlayer");
