@@ -27,6 +27,7 @@ struct Showing {
     std::string placement;
     double endsAt = 0;  // real time
     bool finished = false;
+    uint64_t serial = 0;  // timers of an earlier show of the same unit must not touch this one
 };
 
 struct State {
@@ -41,6 +42,7 @@ struct State {
     std::map<std::string, Unit> units;
     std::optional<Showing> showing;
     int surfaces = 0;
+    uint64_t shows = 0;
     std::function<void(bool)> visibility;
     SubscriptionBag timers;
 
@@ -99,8 +101,8 @@ void Finish() {
         Raise(EventsOf(shown.format).OnRewardReceived, {shown.unit, shown.placement, 0, "", 0});
     Raise(EventsOf(shown.format).OnRevenuePaid, {shown.unit, shown.placement, 0, "", s.simulation.revenue});
     if (s.simulation.autoCloseSeconds >= 0 && s.showing)
-        Later(s.simulation.autoCloseSeconds, [unit = shown.unit] {
-            if (S().showing && S().showing->unit == unit) AdsSdk::CloseAd();
+        Later(s.simulation.autoCloseSeconds, [serial = shown.serial] {
+            if (S().showing && S().showing->serial == serial) AdsSdk::CloseAd();
         });
 }
 
@@ -226,11 +228,12 @@ void AdsSdk::ShowAd(const std::string& id, const std::string& placement) {
     it->second.state = UnitState::Showing;
     double seconds =
         format == AdFormat::Interstitial ? s.simulation.interstitialSeconds : s.simulation.rewardedSeconds;
-    s.showing = Showing{format, id, placement, Time::unscaledTime() + seconds, false};
+    uint64_t serial = ++s.shows;
+    s.showing = Showing{format, id, placement, Time::unscaledTime() + seconds, false, serial};
     if (s.visibility) s.visibility(false);
     Later(0, [format, id, placement] { Raise(EventsOf(format).OnDisplayed, {id, placement, 0, "", 0}); });
-    Later(seconds, [id] {
-        if (S().showing && S().showing->unit == id) Finish();
+    Later(seconds, [serial] {
+        if (S().showing && S().showing->serial == serial) Finish();
     });
 }
 

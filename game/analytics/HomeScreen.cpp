@@ -56,7 +56,7 @@ void HomeScreen::TraceAd(const char* unit, const char* action, nlohmann::json fi
 }
 
 void HomeScreen::Start() {
-    _settings = AdsSettings::Load(_settingsPath);
+    _settings = _given ? *_given : AdsSettings::Load(_settingsPath);
     for (const std::string& w : _settings.warnings)
         Engine::Log::Warning(w, gameObject().Name(), "HomeScreen");
     if (!_settings.valid) return;

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -43,6 +44,8 @@ public:
     void ToggleMRecVisibility();
 
     const AdsSettings& Settings() const { return _settings; }
+    /// Settings to start with instead of reading the file (before the first frame).
+    void UseSettings(const AdsSettings& settings) { _given = settings; }
     /// The reload delay after `attempt` consecutive failures: 2^min(6, attempt) seconds.
     static double RetryDelay(int attempt);
     /// The trace event `ad`.
@@ -64,6 +67,7 @@ private:
 
     std::string _settingsPath = "project/ads.json";
     AdsSettings _settings;
+    std::optional<AdsSettings> _given;
     std::string _lastInterPlacement;
     bool _covered = false;
     float _timeScaleBeforeAd = 1;
