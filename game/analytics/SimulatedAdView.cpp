@@ -45,7 +45,7 @@ std::string SimulatedAdView::CountdownText(bool rewarded, double secondsLeft, bo
     if (finished) return rewarded ? "Reward earned!" : "Thanks for watching";
     int s = static_cast<int>(std::ceil(secondsLeft - 1e-6));
     if (s < 1) s = 1;
-    return (rewarded ? "Reward in " : "Ad ends in ") + std::to_string(s) + " s";
+    return (rewarded ? "Reward in " : "Close in ") + std::to_string(s) + " s";
 }
 
 void SimulatedAdView::Refresh() {

@@ -220,7 +220,7 @@ TEST_F(Ads, RewardedClosedEarlyOrNotReadyGivesNothing) {
 TEST(AdsPacing, CountdownTexts) {
     EXPECT_EQ(SimulatedAdView::CountdownText(true, 3.2, false), "Reward in 4 s");
     EXPECT_EQ(SimulatedAdView::CountdownText(true, 3.0, false), "Reward in 3 s");
-    EXPECT_EQ(SimulatedAdView::CountdownText(false, 0.01, false), "Ad ends in 1 s");
+    EXPECT_EQ(SimulatedAdView::CountdownText(false, 0.01, false), "Close in 1 s");
     EXPECT_EQ(SimulatedAdView::CountdownText(true, 0, true), "Reward earned!");
 }
 
