@@ -10,6 +10,7 @@
 #include "engine/scene/SettingsReader.h"
 #include "game/analytics/AdsManager.h"
 #include "game/analytics/GameplayAnalytics.h"
+#include "game/camera/PrePhysicsSetDeltaTimeSystem.h"
 
 using Engine::Services::AdEvent;
 using Engine::Services::AdsSdk;
@@ -69,8 +70,18 @@ void HomeScreen::Start() {
 }
 
 void HomeScreen::LateUpdate() {
-    // After the tweens: a slow-motion tween running on real time must not wake the game under an ad.
-    if (_covered) Engine::Time::SetTimeScale(0);
+    // After the tweens: a slow-motion tween running on real time must not wake the game under an
+    // ad. What it wrote is the scale to come back to (it may have finished meanwhile).
+    if (_covered) HoldGameTime();
+}
+
+void HomeScreen::HoldGameTime() {
+    using Brimvale::Controllers::PrePhysicsSetDeltaTimeSystem;
+    if (Engine::Time::timeScale() != 0.0f) _timeScaleBeforeAd = Engine::Time::timeScale();
+    if (PrePhysicsSetDeltaTimeSystem::timeScale != 0.0f)
+        _physicsScaleBeforeAd = PrePhysicsSetDeltaTimeSystem::timeScale;
+    Engine::Time::SetTimeScale(0);
+    PrePhysicsSetDeltaTimeSystem::timeScale = 0;
 }
 
 void HomeScreen::OnDestroy() {
@@ -84,14 +95,18 @@ void HomeScreen::OnDestroy() {
 
 void HomeScreen::OnGameVisibility(bool isGameShown) {
     if (!isGameShown) {
-        if (!_covered) _timeScaleBeforeAd = Engine::Time::timeScale();
+        if (!_covered) {
+            _timeScaleBeforeAd = Engine::Time::timeScale();
+            _physicsScaleBeforeAd = Brimvale::Controllers::PrePhysicsSetDeltaTimeSystem::timeScale;
+        }
         _covered = true;
-        Engine::Time::SetTimeScale(0);
+        HoldGameTime();
         return;
     }
     if (!_covered) return;
     _covered = false;
     Engine::Time::SetTimeScale(_timeScaleBeforeAd);
+    Brimvale::Controllers::PrePhysicsSetDeltaTimeSystem::timeScale = _physicsScaleBeforeAd;
 }
 
 void HomeScreen::OnSdkInitialized() {

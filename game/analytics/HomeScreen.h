@@ -64,6 +64,7 @@ private:
     void RetryLater(AdFormat format, const std::string& unit, int& attempt, Engine::Subscription& timer);
     void RunPendingCompletion();
     void OnGameVisibility(bool isGameShown);
+    void HoldGameTime();
 
     std::string _settingsPath = "project/ads.json";
     AdsSettings _settings;
@@ -71,6 +72,7 @@ private:
     std::string _lastInterPlacement;
     bool _covered = false;
     float _timeScaleBeforeAd = 1;
+    float _physicsScaleBeforeAd = 1;
     Engine::SubscriptionBag _lifetimeDisposables;
     Engine::Subscription _interstitialRetry, _rewardedRetry, _rewardedInterstitialRetry;
 };

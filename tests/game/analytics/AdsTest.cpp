@@ -9,6 +9,7 @@
 #include "engine/runtime/Runtime.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/services/AdsSdk.h"
+#include "engine/tween/Tweens.h"
 #include "game/analytics/AdsManager.h"
 #include "game/analytics/AdsSettings.h"
 #include "game/analytics/HomeScreen.h"
@@ -157,6 +158,12 @@ TEST_F(Ads, InterstitialAfterTheGapCoversTheGameAndRestartsTheGap) {
     EXPECT_TRUE(Ad("interstitial", "shown").empty());
     Seconds(16);
     ASSERT_TRUE(ads->canShowInter);
+    // A slow-motion dip on real time is under way when the ad comes; it ends while the ad is up.
+    Engine::Tween::To<float>([] { return Time::timeScale(); }, [](float v) { Time::SetTimeScale(v); }, 1.0f,
+                             1.0f)
+        .From(0.3f, false)
+        .SetUpdate(Engine::Tween::UpdateType::Real);
+    Seconds(0.1);
     double before = Time::time();
     ads->TryShowInterstitial("", -1, "", -1, "", false, "");
     Seconds(2);
@@ -164,7 +171,7 @@ TEST_F(Ads, InterstitialAfterTheGapCoversTheGameAndRestartsTheGap) {
     EXPECT_NEAR(Time::time(), before, 0.02);  // game time stands still under the ad
     Seconds(2.5);                             // the countdown, then the ad closes itself
     ASSERT_EQ(Ad("interstitial", "dismissed").size(), 1u);
-    EXPECT_EQ(Time::timeScale(), 1.0f);
+    EXPECT_EQ(Time::timeScale(), 1.0f);  // back to where the dip ended, not where it was
     EXPECT_FALSE(ads->canShowInter);
     EXPECT_NEAR(ads->lastShownDateTime, before, 0.05);
     EXPECT_EQ(Analytics(), (std::vector<std::string>{"video_ads_available interstitial success",
