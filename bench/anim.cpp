@@ -3,6 +3,8 @@
 // the joint palettes for upload. Skinning itself runs on the GPU. Reports allocations per frame.
 #include <benchmark/benchmark.h>
 
+#include "support/AllocationCounter.h"
+
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
@@ -14,22 +16,6 @@
 #include "engine/core/Log.h"
 #include "engine/render/SkinnedQueue.h"
 #include "engine/scene/SceneManager.h"
-
-static std::atomic<long> g_allocs{0};
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"  // these new and delete are a matched pair
-#endif
-void* operator new(std::size_t n) {
-    ++g_allocs;
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 using namespace Engine;
 using namespace Engine::Anim;

@@ -1,6 +1,8 @@
 // Navigation: building a level's mesh, and one crowd update of many agents with their allocations.
 #include <benchmark/benchmark.h>
 
+#include "support/AllocationCounter.h"
+
 #include <cmath>
 
 #include <atomic>
@@ -19,23 +21,6 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/Transform.h"
-
-// Counts every allocation of the process, so the benchmarks can report allocations per update.
-static std::atomic<long> g_allocs{0};
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"  // these new and delete are a matched pair
-#endif
-void* operator new(std::size_t n) {
-    ++g_allocs;
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 using namespace Engine;
 using namespace Engine::Nav;

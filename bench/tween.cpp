@@ -1,27 +1,12 @@
 // Tween updates and creation: per-update cost and allocations in steady state.
 #include <benchmark/benchmark.h>
+
 #include <atomic>
 #include <cstdlib>
 #include <new>
 #include <vector>
 #include "engine/tween/Tweens.h"
-
-// Counts every allocation of the process, so the benchmarks can report allocations per update.
-static std::atomic<long> g_allocs{0};
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"  // these new and delete are a matched pair
-#endif
-void* operator new(std::size_t n) {
-    ++g_allocs;
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
+#include "support/AllocationCounter.h"
 
 using namespace Engine::Tween;
 

@@ -4,6 +4,8 @@
 // per frame, "allocs_per_frame" counts heap allocations in steady state.
 #include <benchmark/benchmark.h>
 
+#include "support/AllocationCounter.h"
+
 #include <atomic>
 #include <cstdlib>
 #include <new>
@@ -21,23 +23,6 @@
 #include "game/level/LiftSystem.h"
 #include "game/level/WaveSpawnSystem.h"
 #include "game/waves/WavesManager.h"
-
-// Counts every allocation of the process.
-static std::atomic<long> g_allocs{0};
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"  // these new and delete are a matched pair
-#endif
-void* operator new(std::size_t n) {
-    ++g_allocs;
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 using namespace Engine::Ecs;

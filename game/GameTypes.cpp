@@ -8,11 +8,15 @@
 #include "game/analytics/RewardedAdButton.h"
 #include "game/analytics/SimulatedAdView.h"
 #include "game/analytics/SocialSdkBootstrap.h"
+#include "game/camera/CameraController.h"
 #include "game/camera/PostPhysicsResetDeltaTimeSystem.h"
 #include "game/camera/PrePhysicsSetDeltaTimeSystem.h"
 #include "game/camera/TimeController.h"
 #include "game/core/ConfigRefs.h"
 #include "game/core/DontDestroyOnLoad.h"
+#include "game/enemies/EnemiesManager.h"
+#include "game/enemies/EnemyAnimationEventsListener.h"
+#include "game/enemies/EnemyView.h"
 #include "game/enemies/RagdollAuthoring.h"
 #include "game/enemies/RagdollSpawnSystem.h"
 #include "game/enemies/RagdollSpawnTest.h"
@@ -28,12 +32,19 @@
 #include "game/level/PlatformView.h"
 #include "game/level/WaveSpawnSystem.h"
 #include "game/player/InputController.h"
+#include "game/player/NavArrow.h"
+#include "game/player/PlayerAnimListener.h"
+#include "game/player/PlayerView.h"
 #include "game/pushables/CoinView.h"
 #include "game/pushables/PropView.h"
 #include "game/pushables/PropsManager.h"
+#include "game/ui/DamageIndicator.h"
+#include "game/ui/HealthBarView.h"
+#include "game/ui/HudView.h"
 #include "game/ui/SafeArea.h"
 #include "game/ui/SettingsView.h"
 #include "game/ui/SoundPlayer.h"
+#include "game/ui/SuperPowerView.h"
 #include "game/ui/Touchable.h"
 #include "game/ui/dev/AnimationShowcase.h"
 #include "game/ui/dev/DevMenuView.h"
@@ -50,9 +61,14 @@ void RegisterGameTypes(Engine::ComponentRegistry& components, Engine::Ecs::Syste
     components.Add<SimulatedAdView>("SimulatedAdView");
     components.Add<CustomAnalytics::GameplayAnalytics>("CustomAnalytics::GameplayAnalytics");
     components.Add<CustomAnalytics::SocialSdkBootstrap>("CustomAnalytics::SocialSdkBootstrap");
+    components.Add<Brimvale::Controllers::CameraController>("Brimvale::Controllers::CameraController");
     components.Add<Brimvale::Controllers::TimeController>("Brimvale::Controllers::TimeController");
     components.Add<Brimvale::ConfigRefs>("Brimvale::ConfigRefs");
     components.Add<Brimvale::Utilities::DontDestroyOnLoad>("Brimvale::Utilities::DontDestroyOnLoad");
+    components.Add<Brimvale::Enemies::EnemiesManager>("Brimvale::Enemies::EnemiesManager");
+    components.Add<Brimvale::Enemies::EnemyAnimationEventsListener>(
+        "Brimvale::Enemies::EnemyAnimationEventsListener");
+    components.Add<Brimvale::Enemies::EnemyView>("Brimvale::Enemies::EnemyView");
     components.Add<Brimvale::ECS::RagdollAuthoring>("Brimvale::ECS::RagdollAuthoring");
     components.Add<Brimvale::ECS::RagdollPrefabRefAuthoring>("Brimvale::ECS::RagdollPrefabRefAuthoring");
     components.Add<Brimvale::Ragdolls::RagdollSpawnTest>("Brimvale::Ragdolls::RagdollSpawnTest");
@@ -66,9 +82,16 @@ void RegisterGameTypes(Engine::ComponentRegistry& components, Engine::Ecs::Syste
     components.Add<Brimvale::Level::LevelMap>("Brimvale::Level::LevelMap");
     components.Add<Brimvale::Level::PlatformView>("Brimvale::Level::PlatformView");
     components.Add<Brimvale::Controllers::InputController>("Brimvale::Controllers::InputController");
+    components.Add<Brimvale::Player::NavArrow>("Brimvale::Player::NavArrow");
+    components.Add<Brimvale::Player::PlayerView>("Brimvale::Player::PlayerView");
+    components.Add<Brimvale::Player::PlayerAnimListener>("Brimvale::Player::PlayerAnimListener");
     components.Add<Brimvale::Coins::CoinView>("Brimvale::Coins::CoinView");
     components.Add<Brimvale::Props::PropView>("Brimvale::Props::PropView");
     components.Add<Brimvale::Props::PropsManager>("Brimvale::Props::PropsManager");
+    components.Add<Brimvale::UI::DamageIndicator>("Brimvale::UI::DamageIndicator");
+    components.Add<Brimvale::UI::HealthBarView>("Brimvale::UI::HealthBarView");
+    components.Add<Brimvale::UI::HudView>("Brimvale::UI::HudView");
+    components.Add<Brimvale::UI::SuperPowerView>("Brimvale::UI::SuperPowerView");
     components.Add<Brimvale::Utilities::SafeArea>("Brimvale::Utilities::SafeArea");
     components.Add<Brimvale::UI::SettingsView>("Brimvale::UI::SettingsView");
     components.Add<Brimvale::Audio::SoundPlayer>("Brimvale::Audio::SoundPlayer");

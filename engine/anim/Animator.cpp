@@ -107,13 +107,13 @@ void Animator::Bind(bool report) {
     std::vector<int> slotOf(model.nodes.size(), -1);
     _states.assign(_controller->states.size(), {});
     for (size_t s = 0; s < _controller->states.size(); ++s) {
-        const AnimatorStateSpec& spec = _controller->states[s];
+        const AnimatorStateDef& def = _controller->states[s];
         BoundState& b = _states[s];
-        b.clip = model.FindClip(spec.clip);
-        b.events = spec.events;
+        b.clip = model.FindClip(def.clip);
+        b.events = def.events;
         if (!b.clip) {
-            Log::Error(_controller->file + ": state '" + spec.name + "': field 'clip': model " + model.file +
-                           " has no clip '" + spec.clip + "'",
+            Log::Error(_controller->file + ": state '" + def.name + "': field 'clip': model " + model.file +
+                           " has no clip '" + def.clip + "'",
                        gameObject().Name(), kTypeName);
             continue;
         }
@@ -126,9 +126,9 @@ void Animator::Bind(bool report) {
             }
             b.trackSlot.push_back(slot);
         }
-        for (AnimationEventSpec& e : b.events) {
+        for (AnimationEventDef& e : b.events) {
             if (e.time <= b.duration) continue;
-            Log::Warning(_controller->file + ": state '" + spec.name + "': event '" + e.name + "' at " +
+            Log::Warning(_controller->file + ": state '" + def.name + "': event '" + e.name + "' at " +
                              std::to_string(e.time) + " s lies past the clip's end; it fires at the end",
                          gameObject().Name(), kTypeName);
             e.time = b.duration;
@@ -139,7 +139,7 @@ void Animator::Bind(bool report) {
     _pose = _rest;
     _from = _rest;
     _parameters.clear();
-    for (const AnimatorParameterSpec& p : _controller->parameters) _parameters.push_back(p.value);
+    for (const AnimatorParameterDef& p : _controller->parameters) _parameters.push_back(p.value);
     _receivers.reserve(gameObject().Components().size());
     _bound = true;
     int start = _controller->defaultState;
@@ -225,7 +225,7 @@ float Animator::GetFloat(std::string_view name) const {
     return _parameters[static_cast<size_t>(index)];
 }
 
-bool Animator::Raise(const AnimationEventSpec& event) {
+bool Animator::Raise(const AnimationEventDef& event) {
     if (Trace::Enabled())
         Trace::Emit("anim_event",
                     {{"object", gameObject().Name()}, {"state", CurrentState()}, {"name", event.name}});
@@ -284,12 +284,12 @@ void Animator::Step(float dt) {
         Bind(true);  // the instance went away or changed its model
         if (!_bound) return;
     }
-    const AnimatorStateSpec& spec = _controller->states[static_cast<size_t>(_state)];
-    float speed = spec.speed;
-    if (spec.speedParameter >= 0) speed *= _parameters[static_cast<size_t>(spec.speedParameter)];
+    const AnimatorStateDef& def = _controller->states[static_cast<size_t>(_state)];
+    float speed = def.speed;
+    if (def.speedParameter >= 0) speed *= _parameters[static_cast<size_t>(def.speedParameter)];
     const uint64_t entry = _entries;
     const BoundState& b = _states[static_cast<size_t>(_state)];
-    _cursor.Advance(dt * speed, b.duration, spec.loop, b.events, [&](const AnimationEventSpec& e) {
+    _cursor.Advance(dt * speed, b.duration, def.loop, b.events, [&](const AnimationEventDef& e) {
         Raise(e);
         // A receiver that played another state or disabled the animator ends this state's events.
         return _entries == entry && IsActiveAndEnabled();

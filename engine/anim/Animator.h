@@ -71,13 +71,13 @@ private:
     struct BoundState {
         const AnimationClip* clip = nullptr;
         std::vector<int> trackSlot;  // per clip track: index into the slots, or -1
-        std::vector<AnimationEventSpec> events;
+        std::vector<AnimationEventDef> events;
         float duration = 0;
     };
     /// Finds the model and prepares the states; `report` logs what is missing.
     void Bind(bool report);
     void Enter(int state, bool fade);
-    bool Raise(const AnimationEventSpec& event);
+    bool Raise(const AnimationEventDef& event);
     void SamplePose(float time);
     void WritePose();
     void Unregister();

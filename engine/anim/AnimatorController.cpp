@@ -69,7 +69,7 @@ AnimatorController AnimatorController::FromJson(const nlohmann::json& data, cons
             if (std::find(std::begin(kStateFields), std::end(kStateFields), f.key()) ==
                 std::end(kStateFields))
                 v.Fail(name, f.key(), "unknown field");
-        AnimatorStateSpec state;
+        AnimatorStateDef state;
         state.name = name;
         if (!s.contains("clip") || !s["clip"].is_string() || s["clip"].get<std::string>().empty())
             v.Fail(name, "clip", "missing required clip name");
@@ -97,8 +97,8 @@ AnimatorController AnimatorController::FromJson(const nlohmann::json& data, cons
                 if (!e.contains("time")) v.Fail(name, field + ".time", "missing required field");
                 if (!e.contains("name") || !e["name"].is_string() || e["name"].get<std::string>().empty())
                     v.Fail(name, field + ".name", "missing required event name");
-                AnimationEventSpec event{v.Number(e["time"], name, field + ".time"),
-                                         e["name"].get<std::string>()};
+                AnimationEventDef event{v.Number(e["time"], name, field + ".time"),
+                                        e["name"].get<std::string>()};
                 if (event.time < 0) v.Fail(name, field + ".time", "must not be negative");
                 state.events.push_back(std::move(event));
             }

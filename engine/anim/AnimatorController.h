@@ -23,21 +23,21 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-struct AnimationEventSpec {
+struct AnimationEventDef {
     float time = 0;
     std::string name;
 };
 
-struct AnimatorStateSpec {
+struct AnimatorStateDef {
     std::string name;
     std::string clip;
     float speed = 1;
     bool loop = true;
-    int speedParameter = -1;                 // index into the parameters, or -1
-    std::vector<AnimationEventSpec> events;  // by time
+    int speedParameter = -1;                // index into the parameters, or -1
+    std::vector<AnimationEventDef> events;  // by time
 };
 
-struct AnimatorParameterSpec {
+struct AnimatorParameterDef {
     std::string name;
     float value = 0;
 };
@@ -46,9 +46,9 @@ class AnimatorController {
 public:
     std::string file;
     float crossFade = 0.1f;
-    int defaultState = 0;                           // "default", else the first state by name
-    std::vector<AnimatorStateSpec> states;          // by name
-    std::vector<AnimatorParameterSpec> parameters;  // by name
+    int defaultState = 0;                          // "default", else the first state by name
+    std::vector<AnimatorStateDef> states;          // by name
+    std::vector<AnimatorParameterDef> parameters;  // by name
 
     /// Throws ControllerError naming `file`, the state and the field.
     static AnimatorController FromJson(const nlohmann::json& data, const std::string& file);

@@ -27,7 +27,7 @@ public:
     /// `raise(event)` for every event passed, in playback order. When `raise` returns false (the
     /// state was left), the step ends there. A zero step passes nothing.
     template <typename Raise>
-    void Advance(float delta, float duration, bool loop, const std::vector<AnimationEventSpec>& events,
+    void Advance(float delta, float duration, bool loop, const std::vector<AnimationEventDef>& events,
                  Raise&& raise) {
         if (delta == 0 || !std::isfinite(delta)) return;
         if (!(duration > 0)) loop = false;
@@ -37,7 +37,7 @@ public:
             float target = _time + delta;
             for (int wraps = 0;; ++wraps) {
                 const float end = std::min(target, duration);
-                for (const AnimationEventSpec& e : events)
+                for (const AnimationEventDef& e : events)
                     if ((e.time > _time || (inclusive && e.time == _time)) && e.time <= end && !raise(e))
                         return;
                 if (!loop || target <= duration) {

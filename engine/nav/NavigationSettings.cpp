@@ -12,10 +12,6 @@ using nlohmann::json;
 
 namespace {
 
-[[noreturn]] void Fail(const std::string& file, const std::string& field, const std::string& what) {
-    throw SceneDataError(DescribeDataLocation(file, "", "", field) + ": " + what);
-}
-
 struct Limits {
     float min, max;
     bool minIncluded;
@@ -24,13 +20,14 @@ struct Limits {
 void ReadNumber(const json& data, const std::string& file, const char* field, Limits limits, float& out) {
     if (!data.contains(field)) return;
     const json& v = data[field];
-    if (!v.is_number() || !std::isfinite(v.get<double>())) Fail(file, field, "expected a number");
+    if (!v.is_number() || !std::isfinite(v.get<double>())) ThrowDataError(file, field, "expected a number");
     float f = v.get<float>();
     bool low = limits.minIncluded ? f < limits.min : f <= limits.min;
     if (low || f > limits.max) {
         std::string bound = limits.minIncluded ? "at least " : "above ";
-        Fail(file, field,
-             "must be " + bound + std::to_string(limits.min) + " and at most " + std::to_string(limits.max));
+        ThrowDataError(
+            file, field,
+            "must be " + bound + std::to_string(limits.min) + " and at most " + std::to_string(limits.max));
     }
     out = f;
 }
@@ -38,18 +35,18 @@ void ReadNumber(const json& data, const std::string& file, const char* field, Li
 void ReadLayers(const json& data, const std::string& file, const char* field, std::vector<std::string>& out) {
     if (!data.contains(field)) return;
     const json& v = data[field];
-    if (!v.is_array()) Fail(file, field, "expected a list of layer names or numbers");
+    if (!v.is_array()) ThrowDataError(file, field, "expected a list of layer names or numbers");
     std::vector<std::string> layers;
     for (size_t i = 0; i < v.size(); ++i) {
         const std::string at = std::string(field) + "[" + std::to_string(i) + "]";
         if (v[i].is_number_integer()) {
             int layer = v[i].get<int>();
-            if (layer < 0 || layer > 31) Fail(file, at, "layer numbers run from 0 to 31");
+            if (layer < 0 || layer > 31) ThrowDataError(file, at, "layer numbers run from 0 to 31");
             layers.push_back(std::to_string(layer));
         } else if (v[i].is_string() && !v[i].get<std::string>().empty()) {
             layers.push_back(v[i].get<std::string>());
         } else {
-            Fail(file, at, "expected a layer name or number");
+            ThrowDataError(file, at, "expected a layer name or number");
         }
     }
     out = std::move(layers);
@@ -58,14 +55,14 @@ void ReadLayers(const json& data, const std::string& file, const char* field, st
 }  // namespace
 
 NavigationSettings NavigationSettings::Parse(const json& data, const std::string& file) {
-    if (!data.is_object()) Fail(file, "", "expected an object of navigation settings");
+    if (!data.is_object()) ThrowDataError(file, "", "expected an object of navigation settings");
     static const char* const known[] = {"agentRadius", "agentHeight",   "agentClimb",     "maxSlope",
                                         "cellSize",    "cellHeight",    "walkableLayers", "obstacleLayers",
                                         "maxAgents",   "maxAgentRadius"};
     for (auto& [key, v] : data.items()) {
         bool ok = false;
         for (const char* k : known) ok = ok || key == k;
-        if (!ok) Fail(file, key, "unknown field");
+        if (!ok) ThrowDataError(file, key, "unknown field");
     }
     NavigationSettings s;
     ReadNumber(data, file, "agentRadius", {0, 10, true}, s.agentRadius);
@@ -80,22 +77,14 @@ NavigationSettings NavigationSettings::Parse(const json& data, const std::string
     if (data.contains("maxAgents")) {
         const json& v = data["maxAgents"];
         if (!v.is_number_integer() || v.get<int64_t>() < 1 || v.get<int64_t>() > 4096)
-            Fail(file, "maxAgents", "expected a whole number from 1 to 4096");
+            ThrowDataError(file, "maxAgents", "expected a whole number from 1 to 4096");
         s.maxAgents = v.get<int>();
     }
     return s;
 }
 
 NavigationSettings NavigationSettings::Load(const std::string& file) {
-    std::string text;
-    try {
-        text = Assets::ReadText(file);
-    } catch (const std::exception& e) {
-        throw SceneDataError(DescribeDataLocation(file, "", "", "") + ": " + e.what());
-    }
-    json data = json::parse(text, nullptr, false);
-    if (data.is_discarded()) Fail(file, "", "not valid JSON");
-    return Parse(data, file);
+    return Parse(ReadDataFile(file), file);
 }
 
 NavigationSettings NavigationSettings::LoadOrDefault(const std::string& file) {

@@ -13,10 +13,6 @@ using nlohmann::json;
 
 namespace {
 
-[[noreturn]] void Fail(const std::string& file, const std::string& field, const std::string& what) {
-    throw SceneDataError(DescribeDataLocation(file, "", "", field) + ": " + what);
-}
-
 void CheckLayer(int layer) {
     if (layer < 0 || layer >= kLayerCount) throw std::out_of_range("layer");
 }
@@ -25,15 +21,15 @@ void CheckLayer(int layer) {
 int ReadLayer(const PhysicsSettings& s, const json& v, const std::string& file, const std::string& field) {
     if (v.is_number_integer()) {
         int layer = v.get<int>();
-        if (layer < 0 || layer >= kLayerCount) Fail(file, field, "layer numbers run from 0 to 31");
+        if (layer < 0 || layer >= kLayerCount) ThrowDataError(file, field, "layer numbers run from 0 to 31");
         return layer;
     }
     if (v.is_string()) {
         int layer = s.NameToLayer(v.get<std::string>());
-        if (layer < 0) Fail(file, field, "no layer is named '" + v.get<std::string>() + "'");
+        if (layer < 0) ThrowDataError(file, field, "no layer is named '" + v.get<std::string>() + "'");
         return layer;
     }
-    Fail(file, field, "expected a layer number or name");
+    ThrowDataError(file, field, "expected a layer number or name");
 }
 
 }  // namespace
@@ -83,25 +79,27 @@ const PhysicsMaterial* PhysicsSettings::FindMaterial(const std::string& name) co
 }
 
 PhysicsSettings PhysicsSettings::Parse(const json& data, const std::string& file) {
-    if (!data.is_object()) Fail(file, "", "expected an object with \"layers\", \"ignore\" and \"materials\"");
+    if (!data.is_object())
+        ThrowDataError(file, "", "expected an object with \"layers\", \"ignore\" and \"materials\"");
     PhysicsSettings s;
     for (auto& [key, v] : data.items())
         if (key != "gravity" && key != "layers" && key != "ignore" && key != "materials")
-            Fail(file, key, "unknown field (expected \"gravity\", \"layers\", \"ignore\" or \"materials\")");
+            ThrowDataError(file, key,
+                           "unknown field (expected \"gravity\", \"layers\", \"ignore\" or \"materials\")");
 
     if (data.contains("gravity")) {
         const json& g = data["gravity"];
-        if (!g.is_array() || g.size() != 3) Fail(file, "gravity", "expected a list of 3 numbers");
+        if (!g.is_array() || g.size() != 3) ThrowDataError(file, "gravity", "expected a list of 3 numbers");
         for (int i = 0; i < 3; ++i) {
             if (!g[i].is_number() || !std::isfinite(g[i].get<double>()))
-                Fail(file, "gravity", "expected a list of 3 numbers");
+                ThrowDataError(file, "gravity", "expected a list of 3 numbers");
             s.gravity[i] = g[i].get<float>();
         }
     }
 
     if (data.contains("layers")) {
         const json& layers = data["layers"];
-        if (!layers.is_object()) Fail(file, "layers", "expected an object {\"8\": \"name\", ...}");
+        if (!layers.is_object()) ThrowDataError(file, "layers", "expected an object {\"8\": \"name\", ...}");
         for (auto& [key, v] : layers.items()) {
             const std::string field = "layers." + key;
             size_t used = 0;
@@ -112,22 +110,25 @@ PhysicsSettings PhysicsSettings::Parse(const json& data, const std::string& file
                 used = 0;
             }
             if (used != key.size() || layer < 0 || layer >= kLayerCount)
-                Fail(file, field, "layer numbers run from 0 to 31");
-            if (!v.is_string() || v.get<std::string>().empty()) Fail(file, field, "expected a layer name");
+                ThrowDataError(file, field, "layer numbers run from 0 to 31");
+            if (!v.is_string() || v.get<std::string>().empty())
+                ThrowDataError(file, field, "expected a layer name");
             const std::string name = v.get<std::string>();
             int clash = s.NameToLayer(name);
-            if (clash >= 0) Fail(file, field, "layer " + std::to_string(clash) + " has the same name");
+            if (clash >= 0)
+                ThrowDataError(file, field, "layer " + std::to_string(clash) + " has the same name");
             s._names[static_cast<size_t>(layer)] = name;
         }
     }
 
     if (data.contains("ignore")) {
         const json& ignore = data["ignore"];
-        if (!ignore.is_array()) Fail(file, "ignore", "expected a list of layer pairs [a, b]");
+        if (!ignore.is_array()) ThrowDataError(file, "ignore", "expected a list of layer pairs [a, b]");
         for (size_t i = 0; i < ignore.size(); ++i) {
             const std::string field = "ignore[" + std::to_string(i) + "]";
             const json& pair = ignore[i];
-            if (!pair.is_array() || pair.size() != 2) Fail(file, field, "expected a layer pair [a, b]");
+            if (!pair.is_array() || pair.size() != 2)
+                ThrowDataError(file, field, "expected a layer pair [a, b]");
             int a = ReadLayer(s, pair[0], file, field);
             int b = ReadLayer(s, pair[1], file, field);
             s.SetLayersCollide(a, b, false);
@@ -136,11 +137,12 @@ PhysicsSettings PhysicsSettings::Parse(const json& data, const std::string& file
 
     if (data.contains("materials")) {
         const json& materials = data["materials"];
-        if (!materials.is_object()) Fail(file, "materials", "expected an object {\"name\": {...}, ...}");
+        if (!materials.is_object())
+            ThrowDataError(file, "materials", "expected an object {\"name\": {...}, ...}");
         for (auto& [name, v] : materials.items()) {
             PhysicsMaterial m;
             std::string error = ParseMaterial(v, m);
-            if (!error.empty()) Fail(file, "materials." + name, error);
+            if (!error.empty()) ThrowDataError(file, "materials." + name, error);
             s._materials[name] = m;
         }
     }
@@ -148,15 +150,7 @@ PhysicsSettings PhysicsSettings::Parse(const json& data, const std::string& file
 }
 
 PhysicsSettings PhysicsSettings::Load(const std::string& file) {
-    std::string text;
-    try {
-        text = Assets::ReadText(file);
-    } catch (const std::exception& e) {
-        throw SceneDataError(DescribeDataLocation(file, "", "", "") + ": " + e.what());
-    }
-    json data = json::parse(text, nullptr, false);
-    if (data.is_discarded()) Fail(file, "", "not valid JSON");
-    return Parse(data, file);
+    return Parse(ReadDataFile(file), file);
 }
 
 PhysicsSettings PhysicsSettings::LoadOrDefault(const std::string& file) {

@@ -1,5 +1,7 @@
 #include "engine/scene/SceneDataError.h"
 
+#include "engine/core/Assets.h"
+
 #include <nlohmann/json.hpp>
 
 #include <utility>
@@ -14,6 +16,23 @@ std::string DescribeDataLocation(const std::string& file, const std::string& obj
     if (!component.empty()) s += ", component '" + component + "'";
     if (!field.empty()) s += ", field '" + field + "'";
     return s;
+}
+
+void ThrowDataError(const std::string& file, const std::string& field, const std::string& what) {
+    throw SceneDataError(DescribeDataLocation(file, "", "", field) + ": " + what);
+}
+
+nlohmann::json ReadDataFile(const std::string& file) {
+    std::string text;
+    try {
+        text = Assets::ReadText(file);
+    } catch (const std::exception& e) {
+        throw SceneDataError(DescribeDataLocation(file, "", "", "") + ": " + e.what());
+    }
+    nlohmann::json data = nlohmann::json::parse(text, nullptr, false);
+    if (data.is_discarded()) ThrowDataError(file, "", "not valid JSON");
+    CheckDataNesting(data, file);
+    return data;
 }
 
 void CheckDataNesting(const nlohmann::json& data, const std::string& file, int maxDepth) {

@@ -18,6 +18,13 @@ public:
 std::string DescribeDataLocation(const std::string& file, const std::string& object,
                                  const std::string& component, const std::string& field);
 
+/// Throws a SceneDataError "<location of file and field>: <what>".
+[[noreturn]] void ThrowDataError(const std::string& file, const std::string& field, const std::string& what);
+
+/// Reads and parses a JSON data file of the game's assets and checks its nesting. Throws a
+/// SceneDataError naming the file when it cannot be read, is not valid JSON or nests too deep.
+nlohmann::json ReadDataFile(const std::string& file);
+
 /// How deep lists and objects may nest in a data file. Loading walks the data recursively (object
 /// trees, nested settings), so a deeper file would exhaust the stack instead of failing cleanly.
 constexpr int kMaxDataNesting = 256;

@@ -1,10 +1,13 @@
 #include "game/camera/TimeController.h"
 
+#include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/di/Container.h"
+#include "engine/scene/GameObject.h"
 #include "engine/tween/Tweens.h"
 #include "game/camera/PrePhysicsSetDeltaTimeSystem.h"
 #include "game/core/ConfigRefs.h"
+#include "game/enemies/EnemiesManager.h"
 
 namespace Brimvale::Controllers {
 
@@ -20,8 +23,13 @@ const Configs::RagdollConfig& TimeController::RagdollConfig() const {
 }
 
 void TimeController::Start() {
-    // The enemies manager announces deaths; it subscribes OnEnemyDied here once it exists in the
-    // main scene.
+    Enemies::EnemiesManager* enemies = Enemies::EnemiesManager::Instance();
+    if (!enemies) {
+        Engine::Log::Warning("no enemies manager: deaths bring no slow motion", gameObject().Name(),
+                             "Brimvale::Controllers::TimeController");
+        return;
+    }
+    _lifetimeDisposables += enemies->EnemyDied.Subscribe([this](bool) { OnEnemyDied(); });
 }
 
 void TimeController::OnDestroy() {

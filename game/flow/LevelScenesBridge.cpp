@@ -1,17 +1,26 @@
 #include "game/flow/LevelScenesBridge.h"
 
 #include "engine/di/Container.h"
+#include "game/player/IPlayerController.h"
+#include "game/player/IPlayerView.h"
 #include "game/pushables/CoinsManager.h"
 
 namespace Brimvale {
 
 void LevelScenesBridge::Inject(Engine::Di::Container& container) {
-    // The player types register their bindings in the level container; until a level binds them,
-    // those fields stay empty.
+    PlayerView = container.TryResolve<Player::IPlayerView>();
+    PlayerController = container.TryResolve<Player::IPlayerController>();
+    CoinsManager = container.TryResolve<Coins::CoinsManager>();
+    _filledBy = &container;
+    ++_fills;
+}
+
+void LevelScenesBridge::Release(const Engine::Di::Container& container) {
+    if (_filledBy != &container) return;
     PlayerView = nullptr;
     PlayerController = nullptr;
-    CoinsManager = container.TryResolve<Coins::CoinsManager>();
-    ++_fills;
+    CoinsManager = nullptr;
+    _filledBy = nullptr;
 }
 
 }  // namespace Brimvale

@@ -2,6 +2,9 @@
 
 #include <glm/geometric.hpp>
 
+#include <exception>
+#include <string>
+
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Trace.h"
@@ -116,7 +119,13 @@ void PropView::SpawnCoin() {
                              "Brimvale::Props::PropView");
         return;
     }
-    _coinsManager->Spawn(transform().Position(), Configs::ECoinType::FromProp);
+    try {
+        _coinsManager->Spawn(transform().Position(), Configs::ECoinType::FromProp);
+    } catch (const std::exception& e) {
+        // A coin template that cannot be made costs the coin, not the rest of the wave's pushes.
+        Engine::Log::Error(std::string("the prop's coin cannot be made: ") + e.what(), gameObject().Name(),
+                           "Brimvale::Props::PropView");
+    }
 }
 
 }  // namespace Brimvale::Props

@@ -6,8 +6,13 @@
 #include "engine/scene/SceneDataError.h"
 #include "engine/scene/SceneManager.h"
 #include "game/flow/LevelScenesBridge.h"
+#include "game/flow/LevelScenesBridgeRelease.h"
 #include "game/level/LevelMap.h"
 #include "game/level/WaveSpawnSystem.h"
+#include "game/player/FinishFsm.h"
+#include "game/player/PlayerController.h"
+#include "game/player/PlayerFsm.h"
+#include "game/player/PlayerView.h"
 #include "game/pushables/CoinView.h"
 #include "game/pushables/CoinsManager.h"
 
@@ -46,6 +51,13 @@ Coins::CoinView* NewCoin(Engine::Scene& level, const Configs::CoinsConfig& confi
 }  // namespace
 
 void LevelSceneInstaller::InstallBindings(Engine::Di::Container& c, Engine::Scene& scene) {
+    // Player: the view found in the level, and its controller and state machines made for it.
+    if (auto* view = scene.FindObjectOfType<Player::PlayerView>(true)) {
+        c.BindInstance<Player::PlayerView, Player::IPlayerView>(*view);
+        c.BindSingle<Player::PlayerController, Player::IPlayerController>();
+        c.BindSingle<Player::PlayerFsm, Player::PlayerFsmBase>();
+        c.BindSingle<Player::FinishFsm, Player::FinishFsmBase>();
+    }
     // Coins: the factory of dropped coins and the level's coins manager.
     const Configs::CoinsConfig* coins = _coinsConfig;
     c.BindFactory<Coins::CoinView, Configs::ECoinType>([&scene, coins](Configs::ECoinType type) {
@@ -53,16 +65,18 @@ void LevelSceneInstaller::InstallBindings(Engine::Di::Container& c, Engine::Scen
         return NewCoin(scene, *coins, type);
     });
     c.BindSingle<Coins::CoinsManager>();
-    // The level's objects found in its tree, inactive ones included (player, coins and finish join
-    // them as they are added to the game).
+    // The level's objects found in its tree, inactive ones included (the finish joins them when it is
+    // added to the game).
     if (auto* map = scene.FindObjectOfType<Level::LevelMap>(true))
         c.BindInstance<Level::LevelMap, Level::ILevelMap>(*map);
     // The floor-cube spawner of the entity world lives for the whole run; it takes this level's map.
     if (Engine::Ecs::World::HasDefault())
         if (auto* cubes = Engine::Ecs::World::Default().GetExistingSystem<ECS::WaveSpawnSystem>())
             c.QueueForInject(*cubes);
-    // Last: the bridge takes this level's objects once the container is built.
+    // Last: the bridge takes this level's objects once the container is built, and lets go of them
+    // when the level goes.
     c.QueueForInject(*_bridge);
+    c.BindInstance(std::make_shared<LevelScenesBridgeRelease>(*_bridge, c));
 }
 
 }  // namespace Brimvale::Installers

@@ -17,7 +17,7 @@ TEST(AnimatorController, ReadsStatesParametersAndEventsInTimeOrder) {
     EXPECT_FLOAT_EQ(c.crossFade, 0.2f);
     ASSERT_EQ(c.states.size(), 2u);
     EXPECT_EQ(c.states[c.defaultState].name, "Idle");
-    const AnimatorStateSpec& jump = c.states[c.FindState("Jump Attack")];
+    const AnimatorStateDef& jump = c.states[c.FindState("Jump Attack")];
     EXPECT_EQ(jump.clip, "JumpAttack");
     EXPECT_FALSE(jump.loop);
     EXPECT_TRUE(c.states[c.FindState("Idle")].loop) << "states loop unless told otherwise";

@@ -15,13 +15,13 @@ struct Playback {
 };
 
 // Plays `total` seconds in steps of `dt` (the last one shortened) through a clip.
-Playback Play(float duration, bool loop, const std::vector<AnimationEventSpec>& events, double total,
+Playback Play(float duration, bool loop, const std::vector<AnimationEventDef>& events, double total,
               double dt, float speed = 1) {
     Playback r;
     for (double t = 0; t < total - 1e-9; t += dt) {
         const double step = std::min(dt, total - t);
         r.cursor.Advance(static_cast<float>(step) * speed, duration, loop, events,
-                         [&](const AnimationEventSpec& e) {
+                         [&](const AnimationEventDef& e) {
                              ++r.fired[e.name];
                              r.order.push_back(e.name);
                              return true;
@@ -30,8 +30,7 @@ Playback Play(float duration, bool loop, const std::vector<AnimationEventSpec>& 
     return r;
 }
 
-const std::vector<AnimationEventSpec> kEvents = {
-    {0, "Start"}, {0.25f, "Quarter"}, {0.8f, "Late"}, {1, "End"}};
+const std::vector<AnimationEventDef> kEvents = {{0, "Start"}, {0.25f, "Quarter"}, {0.8f, "Late"}, {1, "End"}};
 
 }  // namespace
 
@@ -80,9 +79,9 @@ TEST(PlaybackCursor, BackwardsPlaybackPassesEventsInReverse) {
 TEST(PlaybackCursor, ARefusingReceiverEndsTheStep) {
     PlaybackCursor c;
     int calls = 0;
-    c.Advance(2.0f, 1.0f, true, kEvents, [&](const AnimationEventSpec&) { return ++calls < 2; });
+    c.Advance(2.0f, 1.0f, true, kEvents, [&](const AnimationEventDef&) { return ++calls < 2; });
     EXPECT_EQ(calls, 2);
     int none = 0;
-    c.Advance(0.0f, 1.0f, true, kEvents, [&](const AnimationEventSpec&) { return ++none > 0; });
+    c.Advance(0.0f, 1.0f, true, kEvents, [&](const AnimationEventDef&) { return ++none > 0; });
     EXPECT_EQ(none, 0) << "a zero step passes nothing";
 }

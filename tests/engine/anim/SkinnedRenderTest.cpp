@@ -106,10 +106,10 @@ TEST_F(SkinnedRender, ShippedModelsLoadDrawAndMatchTheirControllers) {
         const std::string controller = "animation/" + name + ".json";
         if (!Assets::Exists(controller)) continue;
         auto c = AnimatorController::Load(controller);
-        for (const AnimatorStateSpec& state : c->states) {
+        for (const AnimatorStateDef& state : c->states) {
             const AnimationClip* clip = m->FindClip(state.clip);
             ASSERT_NE(clip, nullptr) << state.name << " plays a missing clip " << state.clip;
-            for (const AnimationEventSpec& e : state.events)
+            for (const AnimationEventDef& e : state.events)
                 EXPECT_LE(e.time, clip->duration + 1e-4f) << state.name << ": " << e.name;
         }
     }

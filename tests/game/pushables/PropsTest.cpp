@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "PushablesFixture.h"
+#include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "game/core/Constants.h"
 #include "game/waves/PushableSets.h"
@@ -110,16 +111,31 @@ TEST_F(PushablesTest, PropLyingStillForTwoSecondsDisappearsAndANewWaveStartsOver
 }
 
 TEST_F(PushablesTest, ClosingTheLevelEmptiesThePropsAndTheNextLevelsBookThemselves) {
+    const size_t placed = PropsManager::Instance()->Props.size();  // level 0's own props
     PropView& a = Prop({0, 0, 0});
     Prop({2, 0, 0});
     run.Frames(1);
-    EXPECT_EQ(PropsManager::Instance()->Props.size(), 2u);
+    EXPECT_EQ(PropsManager::Instance()->Props.size(), placed + 2);
     EXPECT_TRUE(Booked(a));
     Game().RestartLevel();
     EXPECT_TRUE(PropsManager::Instance()->Props.empty());
     run.Frames(2);  // level 0 again, replacing every other level
+    EXPECT_EQ(PropsManager::Instance()->Props.size(), placed);
     Scenes().Instantiate("Barrel", Vector3(0, 0, 5));
-    EXPECT_TRUE(PropsManager::Instance()->Props.empty());
+    EXPECT_EQ(PropsManager::Instance()->Props.size(), placed);
     run.Frames(1);
-    EXPECT_EQ(PropsManager::Instance()->Props.size(), 1u);
+    EXPECT_EQ(PropsManager::Instance()->Props.size(), placed + 1);
+}
+
+TEST_F(PushablesTest, ACoinTemplateThatCannotBeMadeCostsOnlyTheCoin) {
+    CoinsConfig().Prefab = "NoSuchCoin";
+    PropView& prop = Prop({0, 0, 0});
+    prop.SetSpawnCoin(true);
+    run.Frames(1);
+    int64_t before = CoinCount();
+    int errors = Engine::Log::ErrorCount();
+    EXPECT_NO_THROW(prop.ApplyWaveImpulse(Wave(prop, 1.0f)));
+    EXPECT_EQ(prop.State(), EPropState::InMotion);
+    EXPECT_EQ(CoinCount(), before);
+    EXPECT_EQ(Engine::Log::ErrorCount(), errors + 1);
 }

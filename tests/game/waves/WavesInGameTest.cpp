@@ -10,6 +10,8 @@
 #include "engine/ecs/EntityManager.h"
 #include "engine/ecs/World.h"
 #include "engine/render/Camera.h"
+#include "engine/render/CameraRig.h"
+#include "engine/render/VirtualCamera.h"
 #include "engine/render/ParticleRenderer.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Screenshot.h"
@@ -107,7 +109,9 @@ TEST(WavesInGame, RippleIsDrawnAsRisingFloor) {
     };
     frames(30);
     ASSERT_EQ(run.Events("level_loaded").size(), 1u);
-    // Closer, as the follow camera frames the character.
+    // Closer, as the follow camera frames the character; the test places the camera itself, so the
+    // virtual camera rig stands aside.
+    if (auto* live = Engine::Render::CameraRig::LiveCamera()) live->SetEnabled(false);
     Engine::Render::Camera::Main()->transform().SetPositionAndRotation({0.5f, 13, -5.5f},
                                                                        Engine::Math::Euler(52, 0, 0));
     frames(1);

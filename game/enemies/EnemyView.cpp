@@ -1,0 +1,328 @@
+#include "game/enemies/EnemyView.h"
+
+#include <glm/geometric.hpp>
+#include <limits>
+#include <stdexcept>
+
+#include "engine/anim/Animator.h"
+#include "engine/anim/ModelInstance.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Trace.h"
+#include "engine/di/Container.h"
+#include "engine/nav/NavMeshAgent.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/SettingsReader.h"
+#include "engine/services/Haptics.h"
+#include "game/core/ConfigRefs.h"
+#include "game/core/Utils.h"
+#include "game/enemies/EnemiesManager.h"
+#include "game/enemies/RagdollSpawner.h"
+#include "game/player/IPlayerController.h"
+#include "game/pushables/CoinsManager.h"
+
+namespace Brimvale::Enemies {
+
+using Engine::Vector3;
+
+namespace {
+const Configs::EnemyConfig kNoEnemyConfig{};
+const Configs::WaveConfig kNoWaveConfig{};
+}  // namespace
+
+void EnemyView::Read(Engine::SettingsReader& r) {
+    r.Optional("_finishDude", _finishDude);
+    r.Optional("_navMeshAgent", _navMeshAgent);
+    r.Optional("_animator", _animator);
+    r.Optional("_rigidbody", _rigidbody);
+    r.Optional("_model", _model);
+    r.Optional("_modelInstance", _modelInstance);
+    r.Optional("_deathTint", _deathTint);
+}
+
+void EnemyView::Inject(Engine::Di::Container& container) {
+    SetCoinsManager(container.TryResolve<Coins::CoinsManager>());
+    _playerController = container.TryResolve<Player::IPlayerController>();
+}
+
+void EnemyView::SetCoinsManager(Coins::CoinsManager* manager) {
+    _coinsManager = manager;
+    _coinsManagerLife = manager ? manager->Life() : std::weak_ptr<const void>();
+}
+
+const Configs::EnemyConfig& EnemyView::EnemyConfig() const {
+    ConfigRefs* refs = ConfigRefs::Instance();
+    return refs && refs->EnemyConfig ? *refs->EnemyConfig : kNoEnemyConfig;
+}
+
+const Configs::WaveConfig& EnemyView::WaveConfig() const {
+    ConfigRefs* refs = ConfigRefs::Instance();
+    return refs && refs->WaveConfig ? *refs->WaveConfig : kNoWaveConfig;
+}
+
+void EnemyView::Start() {
+    if (!_navMeshAgent) _navMeshAgent = gameObject().GetComponent<Engine::Nav::NavMeshAgent>();
+    if (!_rigidbody) _rigidbody = gameObject().GetComponent<Engine::Physics::Rigidbody>();
+    if (!_animator) _animator = gameObject().GetComponentInChildren<Engine::Anim::Animator>();
+    if (!_modelInstance) _modelInstance = gameObject().GetComponentInChildren<Engine::Anim::ModelInstance>();
+    if (!_model) _model = &transform();
+
+    _health = IsBoss() ? 2 : 1;
+    if (EnemiesManager* manager = EnemiesManager::Instance()) {
+        manager->Book(*this);
+        _booked = true;
+    }
+    if (!_finishDude && _navMeshAgent) _navMeshAgent->SetEnabled(true);
+    if (IsBoss()) SetRagdoll(false);
+}
+
+void EnemyView::OnDestroy() {
+    // An enemy destroyed alive (its level going) leaves the living set without a death.
+    if (_booked && _state != EEnemyState::Dead)
+        if (EnemiesManager* manager = EnemiesManager::Instance()) manager->Unbook(*this);
+}
+
+void EnemyView::Update() {
+    if (_state == EEnemyState::Dead) return;
+    if (_finishDude) {
+        LookToPlayer();
+        return;
+    }
+    CheckIsDestinationReached();
+    StateTransitions();
+    StateTick();
+}
+
+void EnemyView::FixedUpdate() {
+    if (_finishDude || _state == EEnemyState::Dead || !_rigidbody || _rigidbody->IsKinematic()) return;
+    _rigidbody->SetVelocity(Vector3(0));
+}
+
+bool EnemyView::IsBoss() const {
+    return transform().LocalScale().y > BossScale;
+}
+
+Vector3 EnemyView::PlayerPosition() const {
+    return _playerController ? _playerController->Position() : transform().Position();
+}
+
+float EnemyView::DistanceToPlayer() const {
+    if (!_playerController) return std::numeric_limits<float>::infinity();
+    return glm::length(transform().Position() - _playerController->Position());
+}
+
+bool EnemyView::IsInAttackRange() const {
+    const Configs::EnemyConfig& cfg = EnemyConfig();
+    return DistanceToPlayer() < (IsBoss() ? cfg.AttackRangeBoss : cfg.AttackRange);
+}
+
+void EnemyView::StateTransitions() {
+    switch (_state) {
+        case EEnemyState::UnawareOfPlayer:
+            if (DistanceToPlayer() < EnemyConfig().Sight) Transition(EEnemyState::WaitBeforeAttack);
+            break;
+        case EEnemyState::WaitBeforeAttack:
+            if (_timer.IsReady()) Transition(EEnemyState::ComeCloserToPlayer);
+            break;
+        case EEnemyState::ComeCloserToPlayer:
+            if (IsInAttackRange()) Transition(EEnemyState::PrepareToHit);
+            break;
+        case EEnemyState::PrepareToHit:
+            if (_timer.IsReady()) Transition(EEnemyState::Hit);
+            break;
+        case EEnemyState::Hit:
+            if (!IsInAttackRange()) Transition(EEnemyState::ComeCloserToPlayer);
+            break;
+        default:
+            break;
+    }
+}
+
+void EnemyView::StateTick() {
+    switch (_state) {
+        case EEnemyState::WaitBeforeAttack:
+        case EEnemyState::PrepareToHit:
+        case EEnemyState::Hit:
+            LookToPlayer();
+            break;
+        case EEnemyState::ComeCloserToPlayer:
+            GoTo(PlayerPosition());
+            LookToPlayer();
+            break;
+        default:
+            break;
+    }
+}
+
+void EnemyView::Transition(EEnemyState state) {
+    if (state == _state)
+        throw std::logic_error(std::string("Enemy is already in state: ") + EnemyStateName(state));
+    const std::string from = GetAnimationStateName(_state);
+    const std::string to = GetAnimationStateName(state);
+    if (from != to && _animator) _animator->Play(to);
+    Engine::Trace::Emit(
+        "enemy_state",
+        {{"object", gameObject().Name()}, {"from", EnemyStateName(_state)}, {"to", EnemyStateName(state)}});
+    _state = state;
+    OnEnter();
+}
+
+void EnemyView::OnEnter() {
+    switch (_state) {
+        case EEnemyState::WaitBeforeAttack:
+            OnEnter_WaitBeforeAttack();
+            break;
+        case EEnemyState::PrepareToHit:
+            OnEnter_PrepareToHit();
+            break;
+        case EEnemyState::Hurt:
+            OnEnter_Hurt();
+            break;
+        case EEnemyState::Dead:
+            OnEnter_Dead();
+            break;
+        default:
+            break;
+    }
+}
+
+std::string EnemyView::GetAnimationStateName(EEnemyState state) const {
+    const bool boss = IsBoss();
+    switch (state) {
+        case EEnemyState::UnawareOfPlayer:
+        case EEnemyState::WaitBeforeAttack:
+        case EEnemyState::PrepareToHit:
+            return boss ? "Idle 1" : "Idle";
+        case EEnemyState::SurroundPlayer:
+        case EEnemyState::ComeCloserToPlayer:
+            return "Run";
+        case EEnemyState::Hit:
+            return boss ? "Sword And Shield Slash" : "Boxing " + std::to_string(Engine::Random::Range(1, 4));
+        case EEnemyState::Hurt:
+            return "Sweep Fall";
+        case EEnemyState::Dead:
+            if (boss) return s_bossDeathAnim++ % 2 == 0 ? "Death 1" : "Death 2";
+            return "Death";
+        default:
+            throw std::out_of_range("state");
+    }
+}
+
+void EnemyView::OnEnter_WaitBeforeAttack() {
+    _timer.Set(Utilities::Utils::RandomRange(EnemyConfig().WaitTimeBeforeAttack));
+}
+
+void EnemyView::OnEnter_PrepareToHit() {
+    Stop();
+    _timer.Set(Utilities::Utils::RandomRange(EnemyConfig().WaitTimeBeforeHit));
+}
+
+void EnemyView::OnEnter_Hurt() {
+    Stop();
+}
+
+void EnemyView::OnEnter_Dead() {
+    const Vector3 position = transform().Position();
+    if (!_finishDude) {
+        if (_coinsManager && !_coinsManagerLife.expired())
+            _coinsManager->Spawn(position, Configs::ECoinType::FromEnemy);
+        else
+            Engine::Log::Warning("a dying enemy has no coins manager to drop its coins", gameObject().Name(),
+                                 "Brimvale::Enemies::EnemyView");
+    }
+    const bool boss = IsBoss();
+    Engine::Trace::Emit(
+        "enemy_died", {{"object", gameObject().Name()}, {"boss", boss}, {"superWave", _isDiedFromSuperWave}});
+    if (boss) {
+        if (_navMeshAgent) _navMeshAgent->SetEnabled(false);
+        if (auto* collider = gameObject().GetComponent<Engine::Physics::Collider>())
+            collider->SetEnabled(false);
+        if (_animator) _animator->SetEnabled(false);
+        SetRagdoll(true);
+        for (Engine::Physics::Rigidbody* body :
+             gameObject().GetComponentsInChildren<Engine::Physics::Rigidbody>()) {
+            if (body == _rigidbody) continue;
+            body->SetVelocity(_waveImpulse * Engine::Random::Range(0.5f, 1.0f));
+        }
+        if (_modelInstance) _modelInstance->SetTint(_deathTint);
+    } else {
+        const float yaw = transform().EulerAngles().y;
+        gameObject().SetActive(false);
+        Ragdolls::RagdollSpawner::SpawnRagdoll(position, yaw, _waveImpulse);
+    }
+    _onDied.Raise(_isDiedFromSuperWave);
+}
+
+void EnemyView::ApplyWaveImpulse(Waves::PushCommand command) {
+    if (_state == EEnemyState::Dead) return;
+    if (command.SpawnTime <= _lastWaveSpawnTime) return;
+    _lastWaveSpawnTime = command.SpawnTime;
+    _isDiedFromSuperWave = command.IsSuperWave;
+    const Configs::WaveConfig& cfg = WaveConfig();
+    const float strength = IsBoss() ? cfg.ImpulseBoss : cfg.ImpulseEnemies;
+    _waveImpulse = command.ImpulseDir * strength * (1.0f + command.Proximity * cfg.ImpulseEnemiesNearAddon_p);
+    _health -= 1;
+    Transition(_health < 1 ? EEnemyState::Dead : EEnemyState::Hurt);
+    Engine::Services::Haptics::Medium();
+}
+
+void EnemyView::SetRagdoll(bool isRagdoll) {
+    for (Engine::Physics::Rigidbody* body :
+         gameObject().GetComponentsInChildren<Engine::Physics::Rigidbody>()) {
+        if (body == _rigidbody) continue;
+        body->SetIsKinematic(!isRagdoll);
+        if (auto* collider = body->gameObject().GetComponent<Engine::Physics::Collider>())
+            collider->SetEnabled(isRagdoll);
+    }
+}
+
+void EnemyView::GoTo(Vector3 destination) {
+    _isWalking = true;
+    if (!_navMeshAgent) return;
+    _navMeshAgent->SetIsStopped(false);
+    _navMeshAgent->SetDestination(destination);
+}
+
+void EnemyView::Stop() {
+    if (_navMeshAgent) _navMeshAgent->SetIsStopped(true);
+}
+
+void EnemyView::CheckIsDestinationReached() {
+    if (!_isWalking || !_navMeshAgent) return;
+    if (_navMeshAgent->PathPending() || _navMeshAgent->HasPath()) return;
+    _isWalking = false;
+    _onDestinationReached.Raise();
+}
+
+void EnemyView::LookToPlayer() {
+    if (!_model || !_playerController) return;
+    Vector3 d = _playerController->Position() - transform().Position();
+    d.y = 0;
+    if (glm::dot(d, d) < 1e-12f) return;
+    _model->SetRotation(Engine::Math::LookRotation(glm::normalize(d)));
+}
+
+void EnemyView::OnHit() {
+    if (_playerController) _playerController->TakeDamage(1);
+}
+
+void EnemyView::OnAttackAnimationEnd() {
+    if (_state != EEnemyState::Dead) Transition(EEnemyState::PrepareToHit);
+}
+
+void EnemyView::OnKipUpAnimationEnd() {
+    if (_state != EEnemyState::Dead) Transition(EEnemyState::PrepareToHit);
+}
+
+void EnemyView::OnAnimationEvent(std::string_view name) {
+    if (name == "OnHit")
+        OnHit();
+    else if (name == "OnAttackAnimationEnd")
+        OnAttackAnimationEnd();
+    else if (name == "OnKipUpAnimationEnd")
+        OnKipUpAnimationEnd();
+}
+
+}  // namespace Brimvale::Enemies

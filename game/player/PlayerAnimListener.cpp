@@ -1,0 +1,33 @@
+#include "game/player/PlayerAnimListener.h"
+
+#include "engine/core/Log.h"
+#include "engine/di/Container.h"
+#include "engine/scene/GameObject.h"
+#include "game/player/IPlayerController.h"
+#include "game/player/IPlayerView.h"
+
+namespace Brimvale::Player {
+
+void PlayerAnimListener::Inject(Engine::Di::Container& container) {
+    Set(container.TryResolve<IPlayerController>(), container.TryResolve<IPlayerView>());
+}
+
+void PlayerAnimListener::OnAnimationEvent(std::string_view name) {
+    if (name == "OnGroundHit") {
+        OnGroundHit();
+    } else if (name == "AttackFX") {
+        if (_playerView) _playerView->AttackFX();
+    }
+}
+
+void PlayerAnimListener::OnGroundHit() {
+    if (!_playerController) {
+        // A model shown outside a level (the gallery) has no controller to land.
+        Engine::Log::Warning("a landing without a player controller is ignored", gameObject().Name(),
+                             TypeName());
+        return;
+    }
+    _playerController->SuperPowerJumpEnd();
+}
+
+}  // namespace Brimvale::Player

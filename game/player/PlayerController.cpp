@@ -1,0 +1,114 @@
+#include "game/player/PlayerController.h"
+
+#include <optional>
+
+#include "engine/core/Log.h"
+#include "engine/core/Trace.h"
+#include "engine/di/Container.h"
+#include "game/analytics/GameplayAnalytics.h"
+#include "game/camera/CameraController.h"
+#include "game/player/FinishFsm.h"
+#include "game/player/IPlayerView.h"
+#include "game/player/InputController.h"
+#include "game/player/PlayerFsm.h"
+#include "game/ui/HudView.h"
+#include "game/ui/SuperPowerView.h"
+#include "game/waves/WavesManager.h"
+
+namespace Brimvale::Player {
+
+void PlayerController::Inject(Engine::Di::Container& container) {
+    Set(container.Resolve<IPlayerView>(), container.Resolve<PlayerFsm>(), container.Resolve<FinishFsm>());
+}
+
+void PlayerController::Set(IPlayerView& view, PlayerFsm& playerFsm, FinishFsm& finishFsm) {
+    _playerView = &view;
+    _playerFsm = &playerFsm;
+    _finishFsm = &finishFsm;
+}
+
+void PlayerController::Initialize() {
+    if (Controllers::InputController* input = Controllers::InputController::Instance()) {
+        _lifetimeDisposables += input->OnTouchEnd.Subscribe([this] {
+            if (_playerFsm->State() == EPlayerState::Running) _playerFsm->Transition(EPlayerState::Attacking);
+        });
+    } else {
+        Engine::Log::Warning("no input controller: the character cannot slash", "Player", "PlayerController");
+    }
+    // Subscribe hands over the current state at once, so a level that starts charged shows the effect.
+    if (UI::SuperPowerView* superPower = UI::SuperPowerView::Instance())
+        _lifetimeDisposables +=
+            superPower->IsCharged.Subscribe([this](bool charged) { _playerView->SetChargeFx(charged); });
+    else
+        _playerView->SetChargeFx(false);
+}
+
+void PlayerController::Dispose() {
+    _lifetimeDisposables.Clear();
+}
+
+Engine::Vector3 PlayerController::Position() const {
+    return _playerView->Position();
+}
+
+bool PlayerController::IsDead() const {
+    return _playerFsm->State() == EPlayerState::Dead;
+}
+
+bool PlayerController::IsFinish() const {
+    return _finishFsm->State() != EPlayerFinishState::None;
+}
+
+bool PlayerController::CanStartSuperPowerJump() const {
+    const EPlayerState s = _playerFsm->State();
+    return s != EPlayerState::None && s != EPlayerState::Dead;
+}
+
+void PlayerController::SuperPowerJumpStart() {
+    _playerFsm->Transition(EPlayerState::SuperAttack);
+    if (Controllers::CameraController* camera = Controllers::CameraController::Instance())
+        camera->SetCameraDistanceSuperJump();
+}
+
+void PlayerController::SuperPowerJumpEnd() {
+    const EPlayerState s = _playerFsm->State();
+    if (s == EPlayerState::Dead) return;
+    if (s == EPlayerState::SuperAttack) {
+        SpawnLandingWave();
+        // The landing animation plays on.
+        _playerFsm->Transition(EPlayerState::Idle, false);
+        return;
+    }
+    // The finish jump's landing: the finish wave fixes the radius before the wave goes off.
+    _finishFsm->Transition(EPlayerFinishState::Wave);
+    SpawnLandingWave();
+}
+
+void PlayerController::SpawnLandingWave() {
+    const Engine::Vector3 pos = Position();
+    if (Waves::WavesManager* waves = Waves::WavesManager::Instance())
+        waves->SpawnWave({pos.x, pos.z}, std::nullopt);
+    else
+        Engine::Log::Warning("no waves manager: the landing makes no wave", "Player", "PlayerController");
+}
+
+void PlayerController::TakeDamage(int damage) {
+    if (_playerFsm->State() == EPlayerState::Dead) return;
+    HealthCur = HealthCur.Value() - damage;
+    Engine::Trace::Emit("player_damaged", {{"health", HealthCur.Value()}});
+    if (HealthCur.Value() > 0) return;
+    if (CustomAnalytics::GameplayAnalytics* analytics = CustomAnalytics::GameplayAnalytics::Instance()) {
+        // The share of the level's enemies already killed, truncated toward zero.
+        const UI::HudView* hud = UI::HudView::Instance();
+        const float progress = hud ? hud->CurrentProgress() : 0.0f;
+        analytics->SendLevelFinishEvent("lose", static_cast<int>(progress * 100));
+    }
+    _playerFsm->Transition(EPlayerState::Dead);
+}
+
+void PlayerController::StartFinishScene() {
+    _playerFsm->Transition(EPlayerState::None, false);
+    _finishFsm->Transition(EPlayerFinishState::GoToJumpPoint);
+}
+
+}  // namespace Brimvale::Player

@@ -1,0 +1,133 @@
+#include "game/ui/SuperPowerView.h"
+
+#include "engine/core/Trace.h"
+#include "engine/di/Container.h"
+#include "engine/input/Input.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/SettingsReader.h"
+#include "engine/scene/Transform.h"
+#include "engine/tween/TransformTweens.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "game/enemies/EnemiesManager.h"
+#include "game/flow/GameController.h"
+#include "game/flow/LevelScenesBridge.h"
+#include "game/flow/RuntimeGameState.h"
+#include "game/player/IPlayerController.h"
+
+namespace Brimvale::UI {
+
+void SuperPowerView::Read(Engine::SettingsReader& reader) {
+    reader.Field("_tweenDuration", _tweenDuration);
+    if (_tweenDuration <= 0) reader.Fail("_tweenDuration", "must be above 0");
+    reader.Field("_tweenAddon", _tweenAddon);
+    reader.Reference("_button", _button);
+    reader.Reference("_fill", _fill);
+    reader.Reference("_iconCharging", _iconCharging);
+    reader.Reference("_iconReady", _iconReady);
+}
+
+void SuperPowerView::Inject(Engine::Di::Container& container) {
+    _runtimeGameState = &container.Resolve<RuntimeGameState>();
+    _bridge = &container.Resolve<LevelScenesBridge>();
+}
+
+float SuperPowerView::Charge() const {
+    GameController* game = GameController::Instance();
+    return game ? game->Charge.Value() : 0.0f;
+}
+
+void SuperPowerView::SetCharge(float value) {
+    if (GameController* game = GameController::Instance()) game->Charge = value;
+}
+
+void SuperPowerView::Start() {
+    if (GameController* game = GameController::Instance()) {
+        _lifetimeDisposables += game->OnLevelLoaded.Subscribe([this] {
+            _hide = true;
+            RefreshState();
+        });
+        _lifetimeDisposables += game->Charge.SubscribeChanges([](float value) {
+            Engine::Trace::Emit("super_charge", {{"value", value}});
+        });
+    }
+    if (_runtimeGameState)
+        _lifetimeDisposables += _runtimeGameState->OnLevelStarted.Subscribe([this] {
+            _hide = false;
+            RefreshState();
+        });
+    if (Enemies::EnemiesManager* enemies = Enemies::EnemiesManager::Instance())
+        _lifetimeDisposables += enemies->EnemyDied.SubscribeWhere(
+            [this](bool superWave) { return !superWave && _state != ESuperState::Locked; },
+            [this](bool) {
+                SetCharge(Charge() + ChargePerKill);
+                RefreshState();
+            });
+    if (Engine::Ui::Button* button = _button.Get())
+        _lifetimeDisposables += button->OnClick.Subscribe([this] { OnClick(); });
+    RefreshState();
+}
+
+void SuperPowerView::Update() {
+    if (Engine::Input::GetKeyDown("S")) {
+        SetCharge(1);
+        RefreshState();
+    }
+}
+
+void SuperPowerView::OnDestroy() {
+    if (_tween) _tween->Kill();
+    _tween.reset();
+    _lifetimeDisposables.Clear();
+    MonoSingleton::OnDestroy();
+}
+
+void SuperPowerView::Hide() {
+    _hide = true;
+    RefreshState();
+}
+
+void SuperPowerView::RefreshState() {
+    GameController* game = GameController::Instance();
+    ESuperState state = ESuperState::Charging;
+    if (!game || game->LevelNumber.Value() < 2)
+        state = ESuperState::Locked;
+    else if (Charge() > ReadyCharge)
+        state = ESuperState::Ready;
+    SetState(state);
+    IsCharged = state == ESuperState::Ready;
+}
+
+void SuperPowerView::SetState(ESuperState state) {
+    _state = state;
+    const bool ready = state == ESuperState::Ready;
+    Engine::Ui::Button* button = _button.Get();
+    if (button) button->SetInteractable(ready);
+    if (Engine::Ui::Image* fill = _fill.Get()) fill->SetFillAmount(Charge());
+    if (button)
+        if (auto* image = button->gameObject().GetComponent<Engine::Ui::Image>())
+            image->SetRaycastTarget(ready);
+    if (button) button->gameObject().SetActive(!_hide && state != ESuperState::Locked);
+    if (Engine::GameObject* icon = _iconCharging.Get()) icon->SetActive(state == ESuperState::Charging);
+    if (Engine::GameObject* icon = _iconReady.Get()) icon->SetActive(ready);
+    if (_tween) _tween->Kill();
+    _tween.reset();
+    if (!button) return;
+    if (ready)
+        // The pulse starts from the button's current scale, so a restart does not
+        // jump.
+        _tween = Engine::Tween::Scale(button->transform(), 1 + _tweenAddon, _tweenDuration)
+                     .SetLoops(Engine::Tween::Infinite, Engine::Tween::LoopType::Yoyo);
+    else
+        button->transform().SetLocalScale(Engine::Vector3{1});
+}
+
+void SuperPowerView::OnClick() {
+    Player::IPlayerController* player = _bridge ? _bridge->PlayerController : nullptr;
+    if (!player || !player->CanStartSuperPowerJump()) return;
+    SetCharge(0);
+    RefreshState();
+    player->SuperPowerJumpStart();
+}
+
+}  // namespace Brimvale::UI

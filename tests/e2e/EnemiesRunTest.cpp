@@ -1,0 +1,87 @@
+// Enemies on level 1, headless: left alone, the nearest enemies notice the character, come up and
+// strike it to death through their animations' impact events; a slash kills them into ragdolls that
+// drop coins, and every death slows time for a moment.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "Headless.h"
+#include "support/TempDir.h"
+
+using E2E::RunGame;
+
+TEST(EnemiesRun, WithNoInputTheEnemiesInSightStrikeTheCharacterToDeath) {
+    TestSupport::TempDir d;
+    d.Write("prefs.json", R"({"version": 1, "values": {"TmpLevel": 1}})");
+    auto r = RunGame(d.Path(), {"--seconds", "20", "--prefs", (d.Path() / "prefs.json").string()});
+    ASSERT_EQ(r.status, 0) << r.output;
+
+    // The first enemy to strike went through the whole approach, in order.
+    auto states = r.Events("enemy_state");
+    ASSERT_FALSE(states.empty());
+    std::string striker;
+    for (auto& s : states)
+        if (s["to"] == "Hit") {
+            striker = s["object"];
+            break;
+        }
+    ASSERT_FALSE(striker.empty()) << "nobody struck";
+    std::vector<std::string> path;
+    for (auto& s : states)
+        if (s["object"] == striker && path.size() < 4) path.push_back(s["to"]);
+    EXPECT_EQ(path,
+              (std::vector<std::string>{"WaitBeforeAttack", "ComeCloserToPlayer", "PrepareToHit", "Hit"}));
+
+    auto died = r.Events("player_died");
+    ASSERT_EQ(died.size(), 1u) << r.output;
+    // Every point of the ten came from a strike's impact event, all before the death.
+    int impacts = 0;
+    for (auto& e : r.Events("anim_event"))
+        if (e["name"] == "OnHit" && e["frame"].get<int>() <= died[0]["frame"].get<int>()) ++impacts;
+    EXPECT_EQ(impacts, 10);
+    EXPECT_EQ(r.Events("player_damaged").size(), 10u);
+
+    std::vector<nlohmann::json> finishes;
+    for (auto& e : r.Events("analytics"))
+        if (e["name"] == "level_finish") finishes.push_back(e);
+    ASSERT_EQ(finishes.size(), 1u);
+    EXPECT_EQ(finishes[0]["params"]["result"], "lose");
+    EXPECT_EQ(finishes[0]["params"]["progress"], 0) << "nobody was killed";
+    EXPECT_TRUE(r.Events("enemy_died").empty());
+}
+
+TEST(EnemiesRun, ASlashKillsTheEnemiesAheadIntoRagdollsWithCoinsAndSlowMotion) {
+    TestSupport::TempDir d;
+    d.Write("prefs.json", R"({"version": 1, "values": {"TmpLevel": 1}})");
+    // A short drag straight ahead (up the screen), then the lift: one slash along +Z.
+    d.Write("input.json", R"([{"t": 0.3, "pointer": "down", "x": 0.5, "y": 0.75},
+                              {"t": 0.35, "pointer": "move", "x": 0.5, "y": 0.6},
+                              {"t": 0.6, "pointer": "up"}])");
+    auto r = RunGame(d.Path(), {"--seconds", "3", "--prefs", (d.Path() / "prefs.json").string(), "--input",
+                                (d.Path() / "input.json").string()});
+    ASSERT_EQ(r.status, 0) << r.output;
+    auto waves = r.Events("wave_spawned");
+    ASSERT_EQ(waves.size(), 1u) << r.output;
+
+    auto deaths = r.Events("enemy_died");
+    ASSERT_FALSE(deaths.empty());
+    EXPECT_EQ(deaths[0]["boss"], false);
+    EXPECT_EQ(deaths[0]["superWave"], false);
+    const int deathFrame = deaths[0]["frame"];
+    EXPECT_GE(deathFrame, waves[0]["frame"].get<int>());
+    EXPECT_EQ(r.Events("ragdoll_spawned").size(), deaths.size());
+
+    // The coins of the dead raise the total at their deaths.
+    std::set<int> deathFrames;
+    for (auto& e : deaths) deathFrames.insert(e["frame"].get<int>());
+    int dropped = 0;
+    for (auto& c : r.Events("coins"))
+        if (deathFrames.count(c["frame"].get<int>())) ++dropped;
+    EXPECT_GE(dropped, 1);
+
+    // Slow motion: game time falls behind real time after the first death, and only then.
+    const double lagAtDeath = deaths[0]["unscaled"].get<double>() - deaths[0]["time"].get<double>();
+    EXPECT_NEAR(lagAtDeath, 0.0, 1e-3);
+    const nlohmann::json& last = r.trace.back();
+    EXPECT_GT(last["unscaled"].get<double>() - last["time"].get<double>(), 0.05);
+}

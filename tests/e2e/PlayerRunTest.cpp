@@ -1,0 +1,43 @@
+// The character on level 1, headless: a drag runs it, the walls at the platform's edge hold it, the
+// lift slashes a wave of floor cubes.
+#include <gtest/gtest.h>
+
+#include "Headless.h"
+#include "support/TempDir.h"
+
+using E2E::RunGame;
+
+TEST(PlayerRun, DragRunsIntoTheEdgeWallAndTheLiftSlashesAWaveOfCubes) {
+    TestSupport::TempDir d;
+    d.Write("prefs.json", R"({"version": 1, "values": {"TmpLevel": 1}})");
+    // Down in the joystick's area, a full-range drag to the right held for 3 s, then lifted.
+    d.Write("input.json", R"([{"t": 0.5, "pointer": "down", "x": 0.5, "y": 0.75},
+                              {"t": 0.6, "pointer": "move", "x": 0.9, "y": 0.75},
+                              {"t": 3.5, "pointer": "up"}])");
+    auto r = RunGame(d.Path(), {"--seconds", "4", "--prefs", (d.Path() / "prefs.json").string(), "--input",
+                                (d.Path() / "input.json").string()});
+    ASSERT_EQ(r.status, 0) << r.output;
+    auto states = r.Events("player_state");
+    ASSERT_GE(states.size(), 2u) << r.output;
+    EXPECT_EQ(states[0]["from"], "Idle");
+    EXPECT_EQ(states[0]["to"], "Running");
+    EXPECT_NEAR(states[0]["time"].get<double>(), 0.6, 0.05);
+    EXPECT_EQ(states[1]["from"], "Running");
+    EXPECT_EQ(states[1]["to"], "Attacking");
+
+    auto waves = r.Events("wave_spawned");
+    ASSERT_EQ(waves.size(), 1u);
+    EXPECT_EQ(waves[0]["frame"], states[1]["frame"]) << "the slash and its wave come in one frame";
+    EXPECT_NEAR(waves[0]["dir"][0].get<double>(), 1.0, 1e-3);
+    EXPECT_NEAR(waves[0]["dir"][1].get<double>(), 0.0, 1e-3);
+    // Platform A spans x from -6 to 6: three seconds at full speed would carry the body far past it.
+    const double x = waves[0]["pos"][0].get<double>();
+    EXPECT_GT(x, 5.0);
+    EXPECT_LT(x, 6.0);
+    EXPECT_NEAR(waves[0]["pos"][1].get<double>(), 0.0, 0.05);
+
+    auto cubes = r.Events("wave_cubes");
+    ASSERT_EQ(cubes.size(), 1u);
+    EXPECT_FALSE(cubes[0]["cells"].empty());
+    EXPECT_GE(cubes[0]["frame"].get<int>(), waves[0]["frame"].get<int>());
+}
