@@ -17,6 +17,7 @@
 #include "game/camera/CameraController.h"
 #include "game/core/ConfigRefs.h"
 #include "game/enemies/EnemiesManager.h"
+#include "game/finish/Fireworks.h"
 #include "game/flow/GameController.h"
 #include "game/level/PlatformView.h"
 #include "game/player/IPlayerController.h"
@@ -76,6 +77,7 @@ void FinishView::SetParts(const Parts& p) {
 
 void FinishView::Inject(Engine::Di::Container& c) {
     _playerController = c.TryResolve<Player::IPlayerController>();
+    _fireworks = c.TryResolve<Fireworks>();
 }
 
 void FinishView::Awake() {
@@ -239,6 +241,10 @@ void FinishView::CompleteLevel() {
     if (_isLevelCompleted) return;
     _isLevelCompleted = true;
     Engine::Trace::Emit("level_won", {{"level", LevelNumber()}});
+    if (_fireworks)
+        _fireworks->StartFireworks();
+    else
+        Engine::Log::Warning("no fireworks in the level: the win goes uncelebrated", "Finish", "FinishView");
     OnLevelCompleted.Raise();
     _lifetimeDisposables += Engine::Scheduler::Delay(WinScreenDelay, [this] { OnWinScreenDue.Raise(); });
 }

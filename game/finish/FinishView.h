@@ -45,6 +45,8 @@ struct CameraConfig;
 
 namespace Brimvale {
 
+class Fireworks;
+
 class FinishView : public Engine::Component, public Engine::Di::IInjectable {
 public:
     /// Seconds of game time from CompleteLevel to the win screen.
@@ -55,8 +57,7 @@ public:
     /// Added to the pad's world Z for its material's "_MinZ".
     static constexpr float MinZAhead = 22.0f;
 
-    /// Raised by CompleteLevel, before the win screen's wait begins (what celebrates the win
-    /// listens here: the fireworks).
+    /// Raised by CompleteLevel once the fireworks have started, before the win screen's wait begins.
     Engine::Signal<> OnLevelCompleted;
     /// Raised WinScreenDelay seconds of game time after CompleteLevel (the win screen opens on it);
     /// dropped when the level goes first.
@@ -109,6 +110,7 @@ public:
     void SetParts(const Parts& parts);
     void SetTiming(const Timing& timing) { _timing = timing; }
     void SetPlayerController(Player::IPlayerController* controller) { _playerController = controller; }
+    void SetFireworks(Fireworks* fireworks) { _fireworks = fireworks; }
     /// The level number's source, for areas without a game controller; by default its LevelNumber.
     void SetLevelNumberSource(std::function<int()> source) { _levelNumber = std::move(source); }
 
@@ -125,6 +127,7 @@ private:
     Engine::Transform* _jumpPoint = nullptr;
     Engine::Transform* _landingPoint = nullptr;
     Player::IPlayerController* _playerController = nullptr;
+    Fireworks* _fireworks = nullptr;
     Engine::SubscriptionBag _lifetimeDisposables;
     Engine::Render::Material* _jumppadMaterial = nullptr;
     Engine::Tween::Handle _tween1;

@@ -43,13 +43,16 @@ fs::path OneEnemyAssets(const TestSupport::TempDir& d, int scene, const nlohmann
     return assets;
 }
 
-// A slash straight ahead at 0.6 s; then, from 1.5 s, the finger drags up the screen and holds.
-const char* SlashThenRun = R"([{"t": 0.3, "pointer": "down", "x": 0.5, "y": 0.75},
-                               {"t": 0.35, "pointer": "move", "x": 0.5, "y": 0.6},
-                               {"t": 0.6, "pointer": "up"},
-                               {"t": 1.5, "pointer": "down", "x": 0.5, "y": 0.75},
-                               {"t": 1.55, "pointer": "move", "x": 0.5, "y": 0.6},
-                               {"t": 9.0, "pointer": "up"}])";
+// A tap (what starts a level from its menu), a slash straight ahead at 1.1 s; then, from 2 s, the
+// finger drags up the screen and holds.
+const char* SlashThenRun = R"([{"t": 0.6, "pointer": "down", "x": 0.5, "y": 0.5},
+                               {"t": 0.65, "pointer": "up"},
+                               {"t": 0.8, "pointer": "down", "x": 0.5, "y": 0.75},
+                               {"t": 0.85, "pointer": "move", "x": 0.5, "y": 0.6},
+                               {"t": 1.1, "pointer": "up"},
+                               {"t": 2.0, "pointer": "down", "x": 0.5, "y": 0.75},
+                               {"t": 2.05, "pointer": "move", "x": 0.5, "y": 0.6},
+                               {"t": 9.5, "pointer": "up"}])";
 
 std::vector<nlohmann::json> LevelFinishes(const E2E::Result& r) {
     std::vector<nlohmann::json> out;
@@ -67,7 +70,7 @@ TEST(FinishRun, OnAnOddLevelTheLastKillOpensTheFinishAndTheLeapEndsInTheFinalWav
     d.Write("prefs.json", R"({"version": 1, "values": {"TmpLevel": 1}})");
     d.Write("input.json", SlashThenRun);
     auto r = RunGame(d.Path(),
-                     {"--seconds", "11", "--assets", assets.string(), "--prefs",
+                     {"--seconds", "12", "--assets", assets.string(), "--prefs",
                       (d.Path() / "prefs.json").string(), "--input", (d.Path() / "input.json").string()});
     ASSERT_EQ(r.status, 0) << r.output;
 
@@ -116,11 +119,15 @@ TEST(FinishRun, OnAnOddLevelTheLastKillOpensTheFinishAndTheLeapEndsInTheFinalWav
     for (auto& e : deaths) finishEnemies += e["object"].get<std::string>().rfind("Finish Enemy", 0) == 0;
     EXPECT_EQ(finishEnemies, 3);
 
-    // Won 2 s of game time after the final wave.
+    // Won 2 s of game time after the final wave, and the fireworks go up.
     auto won = r.Events("level_won");
     ASSERT_EQ(won.size(), 1u);
     EXPECT_EQ(won[0]["level"], 1);
     EXPECT_NEAR(won[0]["time"].get<double>() - states[2]["time"].get<double>(), 2.0, 0.05);
+    auto fireworks = r.Events("fireworks_started");
+    ASSERT_EQ(fireworks.size(), 1u);
+    EXPECT_EQ(fireworks[0]["frame"], won[0]["frame"]);
+    EXPECT_FALSE(r.Events("confetti").empty());
 }
 
 TEST(FinishRun, OnAnEvenLevelTheLastKillWinsAtOnce) {
@@ -145,4 +152,7 @@ TEST(FinishRun, OnAnEvenLevelTheLastKillWinsAtOnce) {
     EXPECT_EQ(finishes[0]["params"]["progress"], 100);
     EXPECT_TRUE(r.Events("finish_opened").empty());
     EXPECT_TRUE(r.Events("finish_state").empty()) << "no finish run";
+    auto fireworks = r.Events("fireworks_started");
+    ASSERT_EQ(fireworks.size(), 1u);
+    EXPECT_EQ(fireworks[0]["frame"], deaths[0]["frame"]);
 }

@@ -6,7 +6,9 @@
 #include "engine/scene/SceneDataError.h"
 #include "engine/scene/SceneManager.h"
 #include "game/finish/FinishView.h"
+#include "game/finish/Fireworks.h"
 #include "game/flow/LevelScenesBridge.h"
+#include "game/flow/LevelScenesBridgeRelease.h"
 #include "game/level/LevelMap.h"
 #include "game/level/WaveSpawnSystem.h"
 #include "game/player/FinishFsm.h"
@@ -69,12 +71,15 @@ void LevelSceneInstaller::InstallBindings(Engine::Di::Container& c, Engine::Scen
     if (auto* map = scene.FindObjectOfType<Level::LevelMap>(true))
         c.BindInstance<Level::LevelMap, Level::ILevelMap>(*map);
     if (auto* finish = scene.FindObjectOfType<FinishView>(true)) c.BindInstance<FinishView>(*finish);
+    if (auto* fireworks = scene.FindObjectOfType<Fireworks>(true)) c.BindInstance<Fireworks>(*fireworks);
     // The floor-cube spawner of the entity world lives for the whole run; it takes this level's map.
     if (Engine::Ecs::World::HasDefault())
         if (auto* cubes = Engine::Ecs::World::Default().GetExistingSystem<ECS::WaveSpawnSystem>())
             c.QueueForInject(*cubes);
-    // Last: the bridge takes this level's objects once the container is built.
+    // Last: the bridge takes this level's objects once the container is built, and lets go of them
+    // when the level goes.
     c.QueueForInject(*_bridge);
+    c.BindInstance(std::make_shared<LevelScenesBridgeRelease>(*_bridge, c));
 }
 
 }  // namespace Brimvale::Installers
