@@ -17,6 +17,8 @@
 #include "game/enemies/RagdollAuthoring.h"
 #include "game/enemies/RagdollSpawnSystem.h"
 #include "game/enemies/RagdollSpawnTest.h"
+#include "game/finish/Fireworks.h"
+#include "game/finish/TapFastView.h"
 #include "game/flow/GameController.h"
 #include "game/flow/Loading.h"
 #include "game/flow/installers/LevelSceneInstaller.h"
@@ -43,6 +45,7 @@
 #include "game/ui/SoundPlayer.h"
 #include "game/ui/SuperPowerView.h"
 #include "game/ui/Touchable.h"
+#include "game/ui/VeilView.h"
 #include "game/ui/dev/AnimationShowcase.h"
 #include "game/ui/dev/DevMenuView.h"
 #include "game/ui/dev/DevParameterView.h"
@@ -95,6 +98,9 @@ void RegisterGameTypes(Engine::ComponentRegistry& components, Engine::Ecs::Syste
     components.Add<Brimvale::Dev::DevParameterView>("Brimvale::Dev::DevParameterView");
     components.Add<Brimvale::Dev::FpsCounter>("Brimvale::Dev::FpsCounter");
     components.Add<Brimvale::Waves::WavesManager>("Brimvale::Waves::WavesManager");
+    components.Add<Brimvale::Fireworks>("Brimvale::Fireworks");
+    components.Add<Brimvale::TapFastView>("Brimvale::TapFastView");
+    components.Add<Brimvale::UI::VeilView>("Brimvale::UI::VeilView");
 
     systems.Add<Brimvale::Controllers::PostPhysicsResetDeltaTimeSystem>(
         "Brimvale::Controllers::PostPhysicsResetDeltaTimeSystem");
