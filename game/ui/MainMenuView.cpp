@@ -41,10 +41,10 @@ void MainMenuView::Start() {
                              TypeName());
     if (Engine::Ui::Button* button = _fullscreenButton.Get())
         _lifetimeDisposables += button->OnClick.Subscribe([this] { StartLevel(); });
-    // The menu belongs to a loaded level: until the first one is there it stays out of sight. Its
-    // subscriptions live on while its object is hidden.
-    _shown = true;
-    Show(false);
+    // The menu belongs to a loaded level: until the first one is there it stays out of sight (it
+    // never was a screen, so nothing is traced). Its subscriptions live on while it is hidden.
+    _shown = false;
+    gameObject().SetActive(false);
 }
 
 void MainMenuView::OnDestroy() {

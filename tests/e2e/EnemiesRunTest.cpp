@@ -53,11 +53,14 @@ TEST(EnemiesRun, WithNoInputTheEnemiesInSightStrikeTheCharacterToDeath) {
 TEST(EnemiesRun, ASlashKillsTheEnemiesAheadIntoRagdollsWithCoinsAndSlowMotion) {
     TestSupport::TempDir d;
     d.Write("prefs.json", R"({"version": 1, "values": {"TmpLevel": 1}})");
-    // A short drag straight ahead (up the screen), then the lift: one slash along +Z.
-    d.Write("input.json", R"([{"t": 0.3, "pointer": "down", "x": 0.5, "y": 0.75},
-                              {"t": 0.35, "pointer": "move", "x": 0.5, "y": 0.6},
-                              {"t": 0.6, "pointer": "up"}])");
-    auto r = RunGame(d.Path(), {"--seconds", "3", "--prefs", (d.Path() / "prefs.json").string(), "--input",
+    // The tap that starts the level, then a short drag straight ahead (up the screen) and the
+    // lift: one slash along +Z.
+    d.Write("input.json", R"([{"t": 0.6, "pointer": "down", "x": 0.5, "y": 0.5},
+                              {"t": 0.65, "pointer": "up"},
+                              {"t": 0.8, "pointer": "down", "x": 0.5, "y": 0.75},
+                              {"t": 0.85, "pointer": "move", "x": 0.5, "y": 0.6},
+                              {"t": 1.1, "pointer": "up"}])");
+    auto r = RunGame(d.Path(), {"--seconds", "3.5", "--prefs", (d.Path() / "prefs.json").string(), "--input",
                                 (d.Path() / "input.json").string()});
     ASSERT_EQ(r.status, 0) << r.output;
     auto waves = r.Events("wave_spawned");
