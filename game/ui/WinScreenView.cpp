@@ -3,7 +3,6 @@
 #include <string>
 
 #include "engine/core/Log.h"
-#include "engine/core/Trace.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/SettingsReader.h"
 #include "engine/ui/Button.h"
@@ -52,9 +51,8 @@ void WinScreenView::OnDestroy() {
 }
 
 void WinScreenView::ShowHide(bool toShow) {
-    if (!_panel.ShowHide(toShow) || !toShow) return;
-    GameController* game = GameController::Instance();
-    Engine::Trace::Emit("level_won", {{"level", game ? game->LevelNumber.Value() : 0}});
+    // The win itself ("level_won") is the finish area's to report, when the level completes.
+    _panel.ShowHide(toShow);
 }
 
 void WinScreenView::OnContinuePressed() {

@@ -31,7 +31,7 @@ public:
     void OnDisable() override;
     void OnDestroy() override;
 
-    /// Shows the panel (the level is won: trace event "level_won") or hides it.
+    /// Shows the panel (the level has been won) or hides it.
     void ShowHide(bool toShow);
     /// Pays the reward, then asks the game controller for the next level through the veil.
     void OnContinuePressed();
