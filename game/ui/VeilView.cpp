@@ -75,6 +75,8 @@ void VeilView::StartVeil(bool openNextLevel) {
     // A fade-out still waiting for its frame would uncover the screen in the middle of this fade.
     _pendingFadeOut.Dispose();
     Show(true);
+    // While it comes in the veil takes the touches, so nothing under it is pressed a second time.
+    if (auto* veil = _veil.Get()) veil->SetRaycastTarget(true);
     auto fade =
         Tween::To<float>([this] { return Alpha(); }, [this](float a) { SetAlpha(a); }, 1.0f, _duration)
             .From(0.0f)
@@ -102,7 +104,11 @@ void VeilView::OnLevelLoaded() {
     _tween.Kill();
     _pendingFadeOut.Dispose();
     Show(true);
-    if (auto* veil = _veil.Get()) veil->SetColor(Engine::Color(0, 0, 0, 1));
+    // The new level plays from its first frame: touches pass through the veil as it clears.
+    if (auto* veil = _veil.Get()) {
+        veil->SetColor(Engine::Color(0, 0, 0, 1));
+        veil->SetRaycastTarget(false);
+    }
     _pendingFadeOut = Engine::Scheduler::NextFrame([this] {
         auto fade =
             Tween::To<float>([this] { return Alpha(); }, [this](float a) { SetAlpha(a); }, 0.0f, _duration)

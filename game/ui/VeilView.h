@@ -27,7 +27,8 @@ public:
     /// or restarts the current one (false). A fade already running is replaced, so only the
     /// newest request changes the level.
     void StartVeil(bool openNextLevel);
-    /// Covers the screen at once and fades out from the next frame.
+    /// Covers the screen at once and fades out from the next frame. The veil takes touches only
+    /// while it fades in.
     void OnLevelLoaded();
 
     bool IsShown() const { return _shown; }

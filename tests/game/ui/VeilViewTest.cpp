@@ -66,6 +66,7 @@ TEST_F(Veil, NextLevelKeyChangesTheLevelUnderTheVeil) {
     run.PressKey("N");
     const double pressed = Engine::Time::time();
     EXPECT_TRUE(Visible());
+    EXPECT_TRUE(image->RaycastTarget());  // nothing under it is pressed again while it comes in
     EXPECT_LT(Alpha(), 0.2f);
     run.Frames(10);
     EXPECT_GT(Alpha(), 0.2f);
@@ -80,6 +81,7 @@ TEST_F(Veil, NextLevelKeyChangesTheLevelUnderTheVeil) {
     ASSERT_EQ(run.Events("level_loaded").size(), 2u);
     // The new level appears under an opaque veil, which then clears and hides.
     EXPECT_TRUE(Visible());
+    EXPECT_FALSE(image->RaycastTarget());  // the new level takes touches as the veil clears
     EXPECT_LT(run.Events("level_loaded")[1]["time"].get<double>() - closed["time"].get<double>(), 3 * kFrame);
     run.Frames(30);
     EXPECT_FALSE(Visible());
