@@ -42,14 +42,17 @@
 #include "game/pushables/PropView.h"
 #include "game/pushables/PropsManager.h"
 #include "game/ui/DamageIndicator.h"
+#include "game/ui/FailScreenView.h"
 #include "game/ui/HealthBarView.h"
 #include "game/ui/HudView.h"
+#include "game/ui/MainMenuView.h"
 #include "game/ui/SafeArea.h"
 #include "game/ui/SettingsView.h"
 #include "game/ui/SoundPlayer.h"
 #include "game/ui/SuperPowerView.h"
 #include "game/ui/Touchable.h"
 #include "game/ui/VeilView.h"
+#include "game/ui/WinScreenView.h"
 #include "game/ui/dev/AnimationShowcase.h"
 #include "game/ui/dev/DevMenuView.h"
 #include "game/ui/dev/DevParameterView.h"
@@ -109,6 +112,9 @@ void RegisterGameTypes(Engine::ComponentRegistry& components, Engine::Ecs::Syste
     components.Add<Brimvale::Fireworks>("Brimvale::Fireworks");
     components.Add<Brimvale::TapFastView>("Brimvale::TapFastView");
     components.Add<Brimvale::UI::VeilView>("Brimvale::UI::VeilView");
+    components.Add<Brimvale::UI::MainMenuView>("Brimvale::UI::MainMenuView");
+    components.Add<Brimvale::UI::WinScreenView>("Brimvale::UI::WinScreenView");
+    components.Add<Brimvale::UI::FailScreenView>("Brimvale::UI::FailScreenView");
 
     systems.Add<Brimvale::Controllers::PostPhysicsResetDeltaTimeSystem>(
         "Brimvale::Controllers::PostPhysicsResetDeltaTimeSystem");
