@@ -18,9 +18,6 @@ public:
     Engine::Signal<> OnFinishWave;
     /// Raised after every slash wave (not after the super jump's or the finish's landing wave).
     Engine::Signal<> OnWave;
-    /// Raised at every SuperPowerJumpStart, after the character entered its super jump (the camera
-    /// switches to its super-jump distance on it).
-    Engine::Signal<> OnSuperPowerJumpStart;
 
     /// Current health: starts at 10 with every level and only goes down (it may go below 0).
     Engine::ObservableValue<int> HealthCur{10};

@@ -6,29 +6,16 @@
 #include "engine/core/Trace.h"
 #include "engine/di/Container.h"
 #include "game/analytics/GameplayAnalytics.h"
-#include "game/flow/GameController.h"
+#include "game/camera/CameraController.h"
 #include "game/player/FinishFsm.h"
 #include "game/player/IPlayerView.h"
 #include "game/player/InputController.h"
 #include "game/player/PlayerFsm.h"
+#include "game/ui/HudView.h"
+#include "game/ui/SuperPowerView.h"
 #include "game/waves/WavesManager.h"
 
 namespace Brimvale::Player {
-
-namespace {
-std::function<float()>& ProgressSource() {
-    static std::function<float()> source;
-    return source;
-}
-}  // namespace
-
-void PlayerController::SetLevelProgressSource(std::function<float()> source) {
-    ProgressSource() = std::move(source);
-}
-
-float PlayerController::LevelProgress() {
-    return ProgressSource() ? ProgressSource()() : 0.0f;
-}
 
 void PlayerController::Inject(Engine::Di::Container& container) {
     Set(container.Resolve<IPlayerView>(), container.Resolve<PlayerFsm>(), container.Resolve<FinishFsm>());
@@ -48,11 +35,10 @@ void PlayerController::Initialize() {
     } else {
         Engine::Log::Warning("no input controller: the character cannot slash", "Player", "PlayerController");
     }
-    // The super power is charged when the game's charge is full; Subscribe hands over the current
-    // value at once, so a level that starts charged shows the effect.
-    if (GameController* game = GameController::Instance())
+    // Subscribe hands over the current state at once, so a level that starts charged shows the effect.
+    if (UI::SuperPowerView* superPower = UI::SuperPowerView::Instance())
         _lifetimeDisposables +=
-            game->Charge.Subscribe([this](float charge) { _playerView->SetChargeFx(charge >= 1); });
+            superPower->IsCharged.Subscribe([this](bool charged) { _playerView->SetChargeFx(charged); });
     else
         _playerView->SetChargeFx(false);
 }
@@ -80,7 +66,8 @@ bool PlayerController::CanStartSuperPowerJump() const {
 
 void PlayerController::SuperPowerJumpStart() {
     _playerFsm->Transition(EPlayerState::SuperAttack);
-    OnSuperPowerJumpStart.Raise();
+    if (Controllers::CameraController* camera = Controllers::CameraController::Instance())
+        camera->SetCameraDistanceSuperJump();
 }
 
 void PlayerController::SuperPowerJumpEnd() {
@@ -110,8 +97,12 @@ void PlayerController::TakeDamage(int damage) {
     HealthCur = HealthCur.Value() - damage;
     Engine::Trace::Emit("player_damaged", {{"health", HealthCur.Value()}});
     if (HealthCur.Value() > 0) return;
-    if (CustomAnalytics::GameplayAnalytics* analytics = CustomAnalytics::GameplayAnalytics::Instance())
-        analytics->SendLevelFinishEvent("lose", static_cast<int>(LevelProgress() * 100));
+    if (CustomAnalytics::GameplayAnalytics* analytics = CustomAnalytics::GameplayAnalytics::Instance()) {
+        // The share of the level's enemies already killed, truncated toward zero.
+        const UI::HudView* hud = UI::HudView::Instance();
+        const float progress = hud ? hud->CurrentProgress() : 0.0f;
+        analytics->SendLevelFinishEvent("lose", static_cast<int>(progress * 100));
+    }
     _playerFsm->Transition(EPlayerState::Dead);
 }
 

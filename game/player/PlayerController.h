@@ -3,8 +3,6 @@
 // which drive the view. One per level scene, made by the level container.
 #pragma once
 
-#include <functional>
-
 #include "engine/di/Interfaces.h"
 #include "engine/rx/Subscription.h"
 #include "game/player/IPlayerController.h"
@@ -37,11 +35,6 @@ public:
     void SuperPowerJumpEnd() override;
     void TakeDamage(int damage) override;
     void StartFinishScene() override;
-
-    /// Where the share of the level's enemies already killed (0 to 1) comes from, for the lost
-    /// level's report: the HUD's kill progress. Until one is set (or after null), the share is 0.
-    static void SetLevelProgressSource(std::function<float()> source);
-    static float LevelProgress();
 
 private:
     /// A full-circle wave at the character's ground position.

@@ -61,7 +61,9 @@ void PlayerFsm::StateTransitions() {
 void PlayerFsm::StateTick() {
     const EPlayerState state = State();
     const bool hasDir = HasSomeDir();
-    if (state == EPlayerState::Dead) {
+    // Idle stops the body too: a joystick eased back into its centre zone without lifting would
+    // otherwise leave the character sliding at the last running velocity.
+    if (state == EPlayerState::Dead || state == EPlayerState::Idle) {
         Stop();
     } else if (state == EPlayerState::Running && hasDir) {
         // Not normalised: the running speed follows how far the joystick is pushed.

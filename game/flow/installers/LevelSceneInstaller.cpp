@@ -6,6 +6,7 @@
 #include "engine/scene/SceneDataError.h"
 #include "engine/scene/SceneManager.h"
 #include "game/flow/LevelScenesBridge.h"
+#include "game/flow/LevelScenesBridgeRelease.h"
 #include "game/level/LevelMap.h"
 #include "game/level/WaveSpawnSystem.h"
 #include "game/player/FinishFsm.h"
@@ -72,8 +73,10 @@ void LevelSceneInstaller::InstallBindings(Engine::Di::Container& c, Engine::Scen
     if (Engine::Ecs::World::HasDefault())
         if (auto* cubes = Engine::Ecs::World::Default().GetExistingSystem<ECS::WaveSpawnSystem>())
             c.QueueForInject(*cubes);
-    // Last: the bridge takes this level's objects once the container is built.
+    // Last: the bridge takes this level's objects once the container is built, and lets go of them
+    // when the level goes.
     c.QueueForInject(*_bridge);
+    c.BindInstance(std::make_shared<LevelScenesBridgeRelease>(*_bridge, c));
 }
 
 }  // namespace Brimvale::Installers

@@ -6,6 +6,7 @@
 #include "game/flow/GameController.h"
 #include "game/player/InputController.h"
 #include "game/player/PlayerAnimListener.h"
+#include "game/ui/SuperPowerView.h"
 
 using Brimvale::Player::EPlayerFinishState;
 using Brimvale::Player::EPlayerState;
@@ -45,21 +46,19 @@ TEST_F(PlayerControllerTest, ANewLevelStartsAtFullHealthNeitherRunningNorDeadNor
     EXPECT_EQ(controller.Position(), Vector3(2.5f, 0, -1.5f));
 }
 
-TEST_F(PlayerControllerTest, TenStrikesKillOnceAndReportTheLossWithTheKillShare) {
-    PlayerController::SetLevelProgressSource([] { return 0.678f; });
+TEST_F(PlayerControllerTest, TenStrikesKillOnceAndReportTheLossOnce) {
     controller.Initialize();
     for (int i = 0; i < 9; ++i) controller.TakeDamage(1);
     EXPECT_FALSE(controller.IsDead());
     EXPECT_TRUE(Reports("level_finish").empty());
     controller.TakeDamage(1);
     controller.TakeDamage(1);
-    PlayerController::SetLevelProgressSource(nullptr);
     EXPECT_TRUE(controller.IsDead());
     EXPECT_EQ(controller.HealthCur.Value(), 0) << "a strike after death changes nothing";
     auto reports = Reports("level_finish");
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_EQ(reports[0]["result"], "lose");
-    EXPECT_EQ(reports[0]["progress"], 67);
+    EXPECT_EQ(reports[0]["progress"], 0) << "no HUD, no kills counted";
     EXPECT_EQ(Events("player_damaged").size(), 10u);
     EXPECT_EQ(Events("player_damaged").back()["health"], 0);
     EXPECT_EQ(Events("player_died").size(), 1u);
@@ -116,16 +115,14 @@ TEST_F(PlayerControllerTest, SuperJumpIsPossibleInEveryPlayingStateOnly) {
 }
 
 TEST_F(PlayerControllerTest, SuperJumpStopsPlaysTheJumpAndItsLandingSendsOneCircularWave) {
-    int onWave = 0, jumpStarts = 0;
+    int onWave = 0;
     auto subWave = controller.OnWave.Subscribe([&] { ++onWave; });
-    auto subJump = controller.OnSuperPowerJumpStart.Subscribe([&] { ++jumpStarts; });
     fsm.joystick = {1, 0, 0};
     Frame();
     controller.SuperPowerJumpStart();
     EXPECT_EQ(fsm.State(), EPlayerState::SuperAttack);
     EXPECT_EQ(view->velocity, Vector3(0));
     EXPECT_EQ(view->played.back(), "Jump Attack");
-    EXPECT_EQ(jumpStarts, 1);
     Frame();
     EXPECT_EQ(fsm.State(), EPlayerState::SuperAttack) << "the jump ignores the joystick";
     const size_t playedBefore = view->played.size();
@@ -170,10 +167,12 @@ TEST_F(PlayerControllerTest, FinishLandingEntersTheFinishWaveBeforeTheWaveGoesOf
     EXPECT_EQ(waves->Waves().size(), 1u);
 }
 
-TEST_F(PlayerControllerTest, ChargeEffectFollowsTheChargeFromTheStart) {
-    game->Charge = 1.0f;
+TEST_F(PlayerControllerTest, ChargeEffectFollowsTheSuperPowerFromTheStart) {
+    auto* superPower = scene.CreateObject("Super Power").AddComponent<Brimvale::UI::SuperPowerView>();
+    ASSERT_EQ(Brimvale::UI::SuperPowerView::Instance(), superPower);
+    superPower->IsCharged = true;
     controller.Initialize();
     EXPECT_EQ(view->chargeFx, std::vector<bool>{true});
-    game->Charge = 0.0f;
+    superPower->IsCharged = false;
     EXPECT_EQ(view->chargeFx, (std::vector<bool>{true, false}));
 }

@@ -151,3 +151,14 @@ TEST_F(PlayerFsmTest, DisposeDropsThePendingFailScreen) {
     for (int i = 0; i < 200; ++i) Frame();
     EXPECT_EQ(due, 0);
 }
+
+TEST_F(PlayerFsmTest, EasingTheJoystickBackIntoItsCentreZoneStopsTheBody) {
+    fsm.joystick = {1, 0, 0};
+    Frame();
+    fsm.joystick = {0.08f, 0, 0};
+    Frame();
+    EXPECT_EQ(fsm.State(), EPlayerState::Idle);
+    EXPECT_EQ(view->velocity, Vector3(0));
+    EXPECT_EQ(view->played.back(), "Idle");
+    EXPECT_NEAR(glm::length(view->forward - Vector3(1, 0, 0)), 0, 1e-5) << "no turn inside the centre zone";
+}

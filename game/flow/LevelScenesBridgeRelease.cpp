@@ -1,0 +1,11 @@
+#include "game/flow/LevelScenesBridgeRelease.h"
+
+#include "game/flow/LevelScenesBridge.h"
+
+namespace Brimvale {
+
+void LevelScenesBridgeRelease::Dispose() {
+    _bridge.Release(_level);
+}
+
+}  // namespace Brimvale
