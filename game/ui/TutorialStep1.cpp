@@ -31,7 +31,7 @@ void TutorialStep1::Awake() {
 }
 
 void TutorialStep1::OnEnable() {
-    if (_tween)
+    if (_tween.IsActive())
         _tween.Play();
     else
         Tween();
