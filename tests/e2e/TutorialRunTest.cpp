@@ -2,8 +2,6 @@
 // other levels it never shows.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "Headless.h"
@@ -28,14 +26,6 @@ E2E::Result Play(TestSupport::TempDir& d, int level) {
                               (d.Path() / "input.json").string()});
 }
 
-// Level 0 starts once the level screens raise the level start, which the main menu does on level 0
-// without showing itself.
-bool LevelStartIsRaised() {
-    std::ifstream in(std::string(BRIMVALE_ASSETS_DIR) + "/scenes/Main.json");
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return text.find("\"Brimvale::UI::MainMenuView\"") != std::string::npos;
-}
-
 double TimeOf(const nlohmann::json& e) {
     return e["time"].get<double>();
 }
@@ -43,7 +33,6 @@ double TimeOf(const nlohmann::json& e) {
 }  // namespace
 
 TEST(TutorialRun, OnLevelZeroTheHintsAdvanceOnARunAndTwoSlashesAndTheTutorialEnds) {
-    if (!LevelStartIsRaised()) GTEST_SKIP() << "no main menu in this build raises the level start";
     TestSupport::TempDir d;
     auto r = Play(d, 0);
     ASSERT_EQ(r.status, 0) << r.output;
