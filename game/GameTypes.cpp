@@ -51,6 +51,10 @@
 #include "game/ui/SoundPlayer.h"
 #include "game/ui/SuperPowerView.h"
 #include "game/ui/Touchable.h"
+#include "game/ui/Tutorial.h"
+#include "game/ui/TutorialStep1.h"
+#include "game/ui/TutorialStep2.h"
+#include "game/ui/TutorialStep3.h"
 #include "game/ui/VeilView.h"
 #include "game/ui/WinScreenView.h"
 #include "game/ui/dev/AnimationShowcase.h"
@@ -103,6 +107,10 @@ void RegisterGameTypes(Engine::ComponentRegistry& components, Engine::Ecs::Syste
     components.Add<Brimvale::UI::SettingsView>("Brimvale::UI::SettingsView");
     components.Add<Brimvale::Audio::SoundPlayer>("Brimvale::Audio::SoundPlayer");
     components.Add<Touchable>("Touchable");
+    components.Add<Brimvale::UI::Tutorial>("Brimvale::UI::Tutorial");
+    components.Add<Brimvale::UI::TutorialStep1>("Brimvale::UI::TutorialStep1");
+    components.Add<Brimvale::UI::TutorialStep2>("Brimvale::UI::TutorialStep2");
+    components.Add<Brimvale::UI::TutorialStep3>("Brimvale::UI::TutorialStep3");
     components.Add<Brimvale::Dev::AnimationShowcase>("Brimvale::Dev::AnimationShowcase");
     components.Add<Brimvale::Dev::DevMenuView>("Brimvale::Dev::DevMenuView");
     components.Add<Brimvale::Dev::DevParameterView>("Brimvale::Dev::DevParameterView");
