@@ -118,7 +118,7 @@ void main() {
     if (uBlob > 0.5) {
         // A soft disc on a unit plane: full in the middle, gone at the rim.
         float r = length(vLocalPos.xz) * 2.0;
-        base.a *= 1.0 - smoothstep(0.15, 1.0, r);
+        base.a *= 1.0 - smoothstep(0.3, 1.0, r);
     }
     vec3 albedo = ToLinear(base.rgb);
     vec3 n = normalize(vNormal);

@@ -56,9 +56,15 @@ void Button::ApplyTint() {
     g->SetTint(!_interactable ? _disabled : IsPressed() ? _pressedColor : _normal);
 }
 
+Signal<>& Button::OnAnyClick() {
+    static Signal<> signal;
+    return signal;
+}
+
 void Button::Click() {
     if (!_interactable || !IsActiveAndEnabled()) return;
     Trace::Emit("ui_click", {{"object", gameObject().Name()}});
+    OnAnyClick().Raise();
     OnClick.Raise();
 }
 
