@@ -64,8 +64,9 @@ Signal<>& Button::OnAnyClick() {
 void Button::Click() {
     if (!_interactable || !IsActiveAndEnabled()) return;
     Trace::Emit("ui_click", {{"object", gameObject().Name()}});
-    OnAnyClick().Raise();
     OnClick.Raise();
+    // After the click's own work: a tap on the sound switch sounds only when it turns sound on.
+    OnAnyClick().Raise();
 }
 
 bool Button::IsOver(const PointerEventData& data) const {

@@ -26,7 +26,7 @@ public:
     void OnDisable() override;
 
     Signal<> OnClick;
-    /// Raised by every button's click just before its own OnClick (an interface tap sound).
+    /// Raised by every button's click just after its own OnClick (an interface tap sound).
     static Signal<>& OnAnyClick();
 
     bool Interactable() const { return _interactable; }
