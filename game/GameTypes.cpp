@@ -4,6 +4,9 @@
 #include "engine/scene/ComponentRegistry.h"
 #include "game/analytics/AdsManager.h"
 #include "game/analytics/GameplayAnalytics.h"
+#include "game/analytics/HomeScreen.h"
+#include "game/analytics/RewardedAdButton.h"
+#include "game/analytics/SimulatedAdView.h"
 #include "game/analytics/SocialSdkBootstrap.h"
 #include "game/camera/CameraController.h"
 #include "game/camera/PostPhysicsResetDeltaTimeSystem.h"
@@ -56,6 +59,9 @@ namespace Brimvale {
 
 void RegisterGameTypes(Engine::ComponentRegistry& components, Engine::Ecs::SystemRegistry& systems) {
     components.Add<AdsManager>("AdsManager");
+    components.Add<HomeScreen>("HomeScreen");
+    components.Add<RewardedAdButton>("RewardedAdButton");
+    components.Add<SimulatedAdView>("SimulatedAdView");
     components.Add<CustomAnalytics::GameplayAnalytics>("CustomAnalytics::GameplayAnalytics");
     components.Add<CustomAnalytics::SocialSdkBootstrap>("CustomAnalytics::SocialSdkBootstrap");
     components.Add<Brimvale::Controllers::CameraController>("Brimvale::Controllers::CameraController");
