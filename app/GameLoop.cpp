@@ -193,7 +193,9 @@ int Run(const Engine::LaunchOptions& o, const char* argv0) {
                 }
             } else if (!headless && !o.dtGiven) {
                 // Without vsync (some drivers, virtual displays) frames would come back to back.
-                if (o.maxFps > 0) {
+                // Until the first level frame only the loading screen shows: its frames are not held
+                // back, so that the level comes up as soon as it is loaded.
+                if (o.maxFps > 0 && levelShown) {
                     auto soonest = last + std::chrono::microseconds(1000000 / o.maxFps);
                     if (std::chrono::steady_clock::now() < soonest) std::this_thread::sleep_until(soonest);
                 }
