@@ -5,6 +5,7 @@
 #include <cmath>
 #include <fstream>
 #include <iomanip>
+#include <iterator>
 #include <sstream>
 
 #include "Headless.h"
@@ -16,6 +17,26 @@ namespace {
 
 std::string In(const TestSupport::TempDir& d, const std::string& name) {
     return (d.Path() / name).string();
+}
+
+// Runs the game in a window (the tests' video driver draws offscreen), at real speed, with the
+// trace in `dir`.
+E2E::Result RunWindowed(const std::filesystem::path& dir, const std::vector<std::string>& args) {
+    std::filesystem::path trace = dir / "trace.jsonl";
+    // Drawing loads the system's GL driver, whose own allocations a sanitizer build would report.
+    std::string cmd = "ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" " + E2E::Quote(BRIMVALE_BINARY) +
+                      " --trace " + E2E::Quote(trace.string()) + " --assets " +
+                      E2E::Quote(BRIMVALE_ASSETS_DIR);
+    for (auto& a : args) cmd += " " + E2E::Quote(a);
+    E2E::Result r;
+    r.status = std::system((cmd + " >" + E2E::Quote((dir / "out.txt").string()) + " 2>&1").c_str());
+    r.status = WIFEXITED(r.status) ? WEXITSTATUS(r.status) : -1;
+    std::ifstream out(dir / "out.txt");
+    r.output.assign(std::istreambuf_iterator<char>(out), std::istreambuf_iterator<char>());
+    std::ifstream in(trace);
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty()) r.trace.push_back(nlohmann::json::parse(line, nullptr, false));
+    return r;
 }
 
 }  // namespace
@@ -60,6 +81,30 @@ TEST(RecordReplay, UnevenFrameTimesArePlayedBack) {
     ASSERT_FALSE(second.trace.empty());
     EXPECT_EQ(second.trace.back()["frame"], 240);
     EXPECT_NEAR(second.trace.back()["unscaled"].get<double>(), t, 1e-5);  // not 240 / 60 s
+}
+
+// A session in a window, with its real frame times and the window's size, replayed headless: the
+// same trace, apart from the window's start-up time, which only a window measures.
+TEST(RecordReplay, AWindowedSessionReplaysHeadless) {
+    TestSupport::TempDir win, play;
+    auto live = RunWindowed(
+        win.Path(), {"--seconds", "2.5", "--seed", "9", "--prefs", In(win, "prefs.json"), "--input",
+                     BRIMVALE_ASSETS_DIR "/input/autoplay.json", "--record", In(win, "session.json")});
+    ASSERT_EQ(live.status, 0) << live.output;
+    auto shown = live.Events("first_level_frame");
+    if (shown.empty()) GTEST_SKIP() << "no window could be opened here: " << live.output;
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0]["level"], 0);
+    EXPECT_GT(shown[0]["ms"].get<double>(), 0);
+
+    auto replayed = RunGame(
+        play.Path(), {"--seed", "9", "--prefs", In(play, "prefs.json"), "--input", In(win, "session.json")});
+    ASSERT_EQ(replayed.status, 0) << replayed.output;
+    std::vector<nlohmann::json> expected;
+    for (auto& e : E2E::WithoutWallClock(live.trace))
+        if (e.value("event", "") != "first_level_frame") expected.push_back(e);
+    ASSERT_FALSE(live.Events("wave_spawned").empty());
+    EXPECT_EQ(expected, E2E::WithoutWallClock(replayed.trace));
 }
 
 TEST(RecordReplay, ABrokenRecordingNamesTheFileAndTheEntry) {
