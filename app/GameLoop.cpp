@@ -193,9 +193,10 @@ int Run(const Engine::LaunchOptions& o, const char* argv0) {
                 }
             } else if (!headless && !o.dtGiven) {
                 // Without vsync (some drivers, virtual displays) frames would come back to back.
-                // Until the first level frame only the loading screen shows: its frames are not held
-                // back, so that the level comes up as soon as it is loaded.
-                if (o.maxFps > 0 && levelShown) {
+                // While the game boots only the loading screen shows: its frames are not held back,
+                // so that the level comes up as soon as it is loaded (for a few seconds at most).
+                const bool booting = !levelShown && o.scene.empty() && Engine::Time::unscaledTime() < 3.0;
+                if (o.maxFps > 0 && !booting) {
                     auto soonest = last + std::chrono::microseconds(1000000 / o.maxFps);
                     if (std::chrono::steady_clock::now() < soonest) std::this_thread::sleep_until(soonest);
                 }
