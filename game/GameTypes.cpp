@@ -4,6 +4,9 @@
 #include "engine/scene/ComponentRegistry.h"
 #include "game/analytics/AdsManager.h"
 #include "game/analytics/GameplayAnalytics.h"
+#include "game/analytics/HomeScreen.h"
+#include "game/analytics/RewardedAdButton.h"
+#include "game/analytics/SimulatedAdView.h"
 #include "game/analytics/SocialSdkBootstrap.h"
 #include "game/camera/CameraController.h"
 #include "game/camera/PostPhysicsResetDeltaTimeSystem.h"
@@ -17,6 +20,8 @@
 #include "game/enemies/RagdollAuthoring.h"
 #include "game/enemies/RagdollSpawnSystem.h"
 #include "game/enemies/RagdollSpawnTest.h"
+#include "game/finish/Fireworks.h"
+#include "game/finish/TapFastView.h"
 #include "game/flow/GameController.h"
 #include "game/flow/Loading.h"
 #include "game/flow/installers/LevelSceneInstaller.h"
@@ -43,6 +48,7 @@
 #include "game/ui/SoundPlayer.h"
 #include "game/ui/SuperPowerView.h"
 #include "game/ui/Touchable.h"
+#include "game/ui/VeilView.h"
 #include "game/ui/dev/AnimationShowcase.h"
 #include "game/ui/dev/DevMenuView.h"
 #include "game/ui/dev/DevParameterView.h"
@@ -53,6 +59,9 @@ namespace Brimvale {
 
 void RegisterGameTypes(Engine::ComponentRegistry& components, Engine::Ecs::SystemRegistry& systems) {
     components.Add<AdsManager>("AdsManager");
+    components.Add<HomeScreen>("HomeScreen");
+    components.Add<RewardedAdButton>("RewardedAdButton");
+    components.Add<SimulatedAdView>("SimulatedAdView");
     components.Add<CustomAnalytics::GameplayAnalytics>("CustomAnalytics::GameplayAnalytics");
     components.Add<CustomAnalytics::SocialSdkBootstrap>("CustomAnalytics::SocialSdkBootstrap");
     components.Add<Brimvale::Controllers::CameraController>("Brimvale::Controllers::CameraController");
@@ -95,6 +104,9 @@ void RegisterGameTypes(Engine::ComponentRegistry& components, Engine::Ecs::Syste
     components.Add<Brimvale::Dev::DevParameterView>("Brimvale::Dev::DevParameterView");
     components.Add<Brimvale::Dev::FpsCounter>("Brimvale::Dev::FpsCounter");
     components.Add<Brimvale::Waves::WavesManager>("Brimvale::Waves::WavesManager");
+    components.Add<Brimvale::Fireworks>("Brimvale::Fireworks");
+    components.Add<Brimvale::TapFastView>("Brimvale::TapFastView");
+    components.Add<Brimvale::UI::VeilView>("Brimvale::UI::VeilView");
 
     systems.Add<Brimvale::Controllers::PostPhysicsResetDeltaTimeSystem>(
         "Brimvale::Controllers::PostPhysicsResetDeltaTimeSystem");

@@ -36,7 +36,8 @@ public:
     /// Freezes the joystick's lean of the framing until the next level load (the finish run).
     void NoScreenOffsets();
     /// Starts the super-jump distance timing: after the delay, the super-jump distance for
-    /// 1 + the normal delay seconds of game time.
+    /// 1 + the normal delay seconds of game time. Called by the player
+    /// controller when a super jump starts.
     void SetCameraDistanceSuperJump();
     float GetCameraDistance() const;
     void SetCameraDistance(float distance);

@@ -1,6 +1,8 @@
 #include "game/enemies/EnemyView.h"
 
+#include <algorithm>
 #include <glm/geometric.hpp>
+#include <glm/gtc/quaternion.hpp>
 #include <limits>
 #include <stdexcept>
 
@@ -241,6 +243,7 @@ void EnemyView::OnEnter_Dead() {
             collider->SetEnabled(false);
         if (_animator) _animator->SetEnabled(false);
         SetRagdoll(true);
+        ReleaseLimbs();
         for (Engine::Physics::Rigidbody* body :
              gameObject().GetComponentsInChildren<Engine::Physics::Rigidbody>()) {
             if (body == _rigidbody) continue;
@@ -275,6 +278,39 @@ void EnemyView::SetRagdoll(bool isRagdoll) {
         body->SetIsKinematic(!isRagdoll);
         if (auto* collider = body->gameObject().GetComponent<Engine::Physics::Collider>())
             collider->SetEnabled(isRagdoll);
+    }
+}
+
+void EnemyView::ReleaseLimbs() {
+    auto depth = [](const Engine::Transform* t) {
+        int d = 0;
+        for (; t; t = t->Parent()) ++d;
+        return d;
+    };
+    for (Engine::Physics::Rigidbody* body :
+         gameObject().GetComponentsInChildren<Engine::Physics::Rigidbody>()) {
+        if (body == _rigidbody) continue;
+        Engine::Transform& limb = body->transform();
+        Engine::Transform* joint = limb.Parent();
+        if (!joint || joint == &transform()) continue;
+        _limbs.push_back({&limb, joint, limb.LocalPosition(), limb.LocalRotation()});
+    }
+    std::stable_sort(_limbs.begin(), _limbs.end(), [&](const LimbFollow& a, const LimbFollow& b) {
+        return depth(a.joint) < depth(b.joint);
+    });
+    // The bodies hang from the enemy's root, which no longer moves, so the skeleton's motion does
+    // not drag them about.
+    for (LimbFollow& f : _limbs) f.limb->SetParent(&transform(), true);
+}
+
+void EnemyView::LateUpdate() {
+    for (size_t i = 0; i < _limbs.size(); ++i) {
+        const LimbFollow& f = _limbs[i];
+        f.joint->SetRotation(f.limb->Rotation() * glm::inverse(f.localRotation));
+        // The topmost joint also goes where its body went; the others hang from it as bones do.
+        if (i == 0)
+            f.joint->SetPosition(f.joint->Position() + f.limb->Position() -
+                                 f.joint->TransformPoint(f.localPosition));
     }
 }
 

@@ -16,6 +16,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/anim/IAnimationEventReceiver.h"
 #include "engine/core/Math.h"
@@ -71,6 +72,8 @@ public:
     void Start() override;
     void Update() override;
     void FixedUpdate() override;
+    /// A dead boss's skeleton follows its released limb bodies.
+    void LateUpdate() override;
     void OnDestroy() override;
 
     /// One hit per wave: hurts the enemy, or kills it when no health is left.
@@ -116,6 +119,9 @@ private:
     void CheckIsDestinationReached();
     void SetRagdoll(bool isRagdoll);
     void LookToPlayer();
+    /// Frees a dead boss's limb bodies from the joints that carried them, so that from now on the
+    /// joints follow the bodies: the hips in place and turn, every other joint in its turn.
+    void ReleaseLimbs();
     Engine::Vector3 PlayerPosition() const;
     const Configs::EnemyConfig& EnemyConfig() const;
     const Configs::WaveConfig& WaveConfig() const;
@@ -140,6 +146,13 @@ private:
     int _health = 0;
     float _lastWaveSpawnTime = 0;
     bool _booked = false;
+    struct LimbFollow {
+        Engine::Transform* limb;
+        Engine::Transform* joint;
+        Engine::Vector3 localPosition;
+        Engine::Quaternion localRotation;
+    };
+    std::vector<LimbFollow> _limbs;  // parents first
     static inline int s_bossDeathAnim = 0;
 };
 

@@ -19,6 +19,7 @@
 #include "engine/services/PreferenceStore.h"
 #include "game/analytics/AdsManager.h"
 #include "game/enemies/RagdollComponents.h"
+#include "game/ui/VeilView.h"
 
 namespace Brimvale {
 
@@ -179,12 +180,19 @@ void GameController::OpenNextLevel() {
 }
 
 void GameController::RestartLevelVeil() {
-    // The veil fade leads here once it exists; until then the restart is immediate.
-    RestartLevel();
+    // The veil calls RestartLevel once it covers the screen. Without one (a scene that has no
+    // interface) the level changes at once rather than never.
+    if (auto* veil = UI::VeilView::Instance())
+        veil->StartVeil(false);
+    else
+        RestartLevel();
 }
 
 void GameController::OpenNextLevelVeil() {
-    OpenNextLevel();
+    if (auto* veil = UI::VeilView::Instance())
+        veil->StartVeil(true);
+    else
+        OpenNextLevel();
 }
 
 void GameController::AddCoins(int64_t amount) {

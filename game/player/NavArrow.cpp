@@ -3,10 +3,12 @@
 #include <glm/geometric.hpp>
 
 #include "engine/core/Math.h"
+#include "engine/di/Container.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/SettingsReader.h"
 #include "game/enemies/EnemiesManager.h"
 #include "game/enemies/EnemyView.h"
+#include "game/player/IPlayerController.h"
 
 namespace Brimvale::Player {
 
@@ -16,6 +18,11 @@ using Engine::Vector3;
 void NavArrow::Read(Engine::SettingsReader& reader) {
     reader.Field("_minDistance", _minDistance);
     reader.Field("_arrow", _arrow);
+    reader.Optional("_followPlayer", _followPlayer);
+}
+
+void NavArrow::Inject(Engine::Di::Container& container) {
+    _playerController = container.TryResolve<IPlayerController>();
 }
 
 const std::vector<Enemies::EnemyView*>& NavArrow::EnemiesAlive() const {
@@ -25,6 +32,7 @@ const std::vector<Enemies::EnemyView*>& NavArrow::EnemiesAlive() const {
 }
 
 void NavArrow::Update() {
+    if (_followPlayer && _playerController) transform().SetPosition(_playerController->Position());
     const std::vector<Enemies::EnemyView*>& enemies = EnemiesAlive();
     if (_arrow) _arrow->SetActive(!enemies.empty());
     if (enemies.empty()) return;

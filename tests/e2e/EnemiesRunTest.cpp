@@ -1,6 +1,6 @@
 // Enemies on level 1, headless: left alone, the nearest enemies notice the character, come up and
 // strike it to death through their animations' impact events; a slash kills them into ragdolls that
-// drop coins, and every death slows time for a moment.
+// drop coins, every death slows time for a moment, and a later loss reports the share killed.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -50,21 +50,27 @@ TEST(EnemiesRun, WithNoInputTheEnemiesInSightStrikeTheCharacterToDeath) {
     EXPECT_TRUE(r.Events("enemy_died").empty());
 }
 
-TEST(EnemiesRun, ASlashKillsTheEnemiesAheadIntoRagdollsWithCoinsAndSlowMotion) {
+TEST(EnemiesRun, ASlashKillsTheEnemiesAheadIntoRagdollsWithCoinsAndSlowMotionAndTheLossCountsThem) {
     TestSupport::TempDir d;
     d.Write("prefs.json", R"({"version": 1, "values": {"TmpLevel": 1}})");
-    // A short drag straight ahead (up the screen), then the lift: one slash along +Z.
+    // A short drag straight ahead (up the screen), then the lift: one slash along +Z. Then a walk
+    // on toward the next enemy, back to the joystick's centre to stand, and the lift while standing
+    // (no slash): that enemy comes and strikes the character to death.
     d.Write("input.json", R"([{"t": 0.3, "pointer": "down", "x": 0.5, "y": 0.75},
                               {"t": 0.35, "pointer": "move", "x": 0.5, "y": 0.6},
-                              {"t": 0.6, "pointer": "up"}])");
-    auto r = RunGame(d.Path(), {"--seconds", "3", "--prefs", (d.Path() / "prefs.json").string(), "--input",
+                              {"t": 0.6, "pointer": "up"},
+                              {"t": 2.0, "pointer": "down", "x": 0.5, "y": 0.75},
+                              {"t": 2.05, "pointer": "move", "x": 0.5, "y": 0.6},
+                              {"t": 3.2, "pointer": "move", "x": 0.5, "y": 0.75},
+                              {"t": 3.4, "pointer": "up"}])");
+    auto r = RunGame(d.Path(), {"--seconds", "40", "--prefs", (d.Path() / "prefs.json").string(), "--input",
                                 (d.Path() / "input.json").string()});
     ASSERT_EQ(r.status, 0) << r.output;
     auto waves = r.Events("wave_spawned");
     ASSERT_EQ(waves.size(), 1u) << r.output;
 
     auto deaths = r.Events("enemy_died");
-    ASSERT_FALSE(deaths.empty());
+    ASSERT_EQ(deaths.size(), 2u) << "the two enemies ahead";
     EXPECT_EQ(deaths[0]["boss"], false);
     EXPECT_EQ(deaths[0]["superWave"], false);
     const int deathFrame = deaths[0]["frame"];
@@ -84,4 +90,13 @@ TEST(EnemiesRun, ASlashKillsTheEnemiesAheadIntoRagdollsWithCoinsAndSlowMotion) {
     EXPECT_NEAR(lagAtDeath, 0.0, 1e-3);
     const nlohmann::json& last = r.trace.back();
     EXPECT_GT(last["unscaled"].get<double>() - last["time"].get<double>(), 0.05);
+
+    // Two of the level's six enemies were killed: the loss reports 33 per cent.
+    ASSERT_EQ(r.Events("player_died").size(), 1u);
+    std::vector<nlohmann::json> finishes;
+    for (auto& e : r.Events("analytics"))
+        if (e["name"] == "level_finish") finishes.push_back(e);
+    ASSERT_EQ(finishes.size(), 1u);
+    EXPECT_EQ(finishes[0]["params"]["result"], "lose");
+    EXPECT_EQ(finishes[0]["params"]["progress"], 33);
 }

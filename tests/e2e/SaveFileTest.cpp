@@ -52,8 +52,9 @@ TEST(SaveFile, FolderGivenAsTheSaveIsAnErrorAndKeepsItsName) {
 TEST(SaveFile, UnwritableFolderWarnsOnceWhileTheGameGoesOn) {
     TestSupport::TempDir d;
     d.Write("saves", "a file where the save folder should be");
-    d.Write("input.json", R"([{"t": 0.5, "key": "N"}, {"t": 0.8, "key": "N"}])");
-    auto r = RunGame(d.Path(), {"--seconds", "1.2", "--prefs", (d.Path() / "saves/prefs.json").string(),
+    // Each N fades the veil in before the level changes; the second comes after the first change.
+    d.Write("input.json", R"([{"t": 0.5, "key": "N"}, {"t": 1.2, "key": "N"}])");
+    auto r = RunGame(d.Path(), {"--seconds", "2.0", "--prefs", (d.Path() / "saves/prefs.json").string(),
                                 "--input", (d.Path() / "input.json").string()});
     EXPECT_EQ(r.status, 0) << r.output;
     EXPECT_EQ(r.Events("level_loaded").size(), 3u);

@@ -5,12 +5,18 @@
 #include <stdexcept>
 
 #include "engine/core/Time.h"
+#include "engine/render/Camera.h"
+#include "engine/render/CameraRig.h"
 #include "engine/render/VirtualCamera.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/SceneDataError.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/Transform.h"
+#include "engine/services/PreferenceStore.h"
 #include "game/core/ConfigRefs.h"
+#include "game/flow/GameRun.h"
 #include "game/flow/LevelScenesBridge.h"
+#include "game/player/IPlayerView.h"
 #include "support/TestPlayer.h"
 
 using Brimvale::Controllers::CameraController;
@@ -208,4 +214,61 @@ TEST(CameraDistance, UnknownKindIsOutOfRange) {
     auto* controller = go.AddComponent<CameraController>();
     EXPECT_THROW(controller->GetDistance(static_cast<ECameraDistance>(4)), std::out_of_range);
     sm.UnloadAll();
+}
+
+TEST(FollowCameraInGame, EachLevelLoadFramesThatLevelsCharacter) {
+    TestSupport::GameRun run;
+    TestSupport::GameRun::Save(run.PrefsPath(), R"({"version": 1, "values": {"TmpLevel": 1}})");
+    Engine::Services::PreferenceStore::Open(run.PrefsPath());
+    run.Frames(3);
+    auto& bridge = run.Runtime().Containers().Project().Resolve<Brimvale::LevelScenesBridge>();
+    Engine::Render::VirtualCamera* live = Engine::Render::CameraRig::LiveCamera();
+    ASSERT_NE(live, nullptr);
+    ASSERT_NE(bridge.PlayerView, nullptr);
+    EXPECT_EQ(live->Follow(), &bridge.PlayerView->Transform());
+    run.Frames(30);
+    // The main camera looks at the character from the authored angle, framed at the screen's midpoints.
+    const Vector3 toPlayer =
+        bridge.PlayerView->Position() - Engine::Render::Camera::Main()->transform().Position();
+    const Vector3 forward = Engine::Render::Camera::Main()->transform().Rotation() * Vector3(0, 0, 1);
+    EXPECT_GT(glm::dot(glm::normalize(toPlayer), forward), 0.97f);
+
+    run.PressKey("N");  // the next level, as the game opens it from a frame's update
+    run.Frames(90);
+    ASSERT_EQ(run.Events("level_loaded").size(), 2u);
+    ASSERT_NE(bridge.PlayerView, nullptr);
+    EXPECT_EQ(live->Follow(), &bridge.PlayerView->Transform()) << "the next level's character";
+}
+
+TEST(CameraControllerSettings, BadValuesNameTheirField) {
+    const char* base = R"({"type": "Brimvale::Controllers::CameraController", "_cameraDistanceSuperJump": 25,
+        "_cameraDistanceNormalDelay": 1, "_cameraDistanceSuperJumpDelay": 0.4, "_virtualCamera": "#cam"})";
+    struct Case {
+        const char* field;
+        nlohmann::json value;
+    } cases[] = {
+        {"_virtualCamera", nullptr},
+        {"_virtualCamera", "#plain"},
+        {"_cameraDistanceSuperJump", 0},
+        {"_cameraDistanceSuperJumpDelay", -0.1},
+        {"_cameraDistanceNormalDelay", "long"},
+    };
+    for (const Case& c : cases) {
+        nlohmann::json component = nlohmann::json::parse(base);
+        component[c.field] = c.value;
+        nlohmann::json data = {
+            {"objects",
+             {{{"id", "cam"}, {"name", "Cam"}, {"components", {{{"type", "Engine::Render::VirtualCamera"}}}}},
+              {{"id", "plain"}, {"name", "Plain"}},
+              {{"name", "Controller"}, {"components", {component}}}}}};
+        Engine::SceneManager sm;
+        try {
+            sm.LoadSceneFromData("Main", data, "scenes/Main.json");
+            ADD_FAILURE() << "loaded with " << c.field << " = " << c.value;
+        } catch (const Engine::SceneDataError& e) {
+            EXPECT_NE(std::string(e.what()).find("field '" + std::string(c.field) + "'"), std::string::npos)
+                << e.what();
+        }
+        sm.UnloadAll();
+    }
 }

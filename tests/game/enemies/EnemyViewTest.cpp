@@ -9,6 +9,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Transform.h"
 #include "game/camera/TimeController.h"
 #include "game/enemies/RagdollSpawner.h"
 #include "game/waves/WavesManager.h"
@@ -207,7 +208,20 @@ TEST_F(EnemiesTest, ABossFallsAtTheFirstWaveGetsUpAndDiesInPlaceAtTheSecond) {
     }
     Engine::Color tint = boss.gameObject().GetComponentInChildren<Engine::Anim::ModelInstance>()->Tint();
     EXPECT_NE(tint, Engine::Color(1, 1, 1, 1));
-    run.Frames(5);
+    // The released limbs fly off along the wave, and the skeleton goes with them: the hips
+    // follow their body.
+    Rigidbody* hipsBody = nullptr;
+    for (Rigidbody* b : limbs)
+        if (b->gameObject().Name() == "Limb Hips") hipsBody = b;
+    ASSERT_NE(hipsBody, nullptr);
+    const Vector3 fell = hipsBody->transform().Position();
+    Engine::Transform* hipsJoint =
+        boss.gameObject().GetComponentInChildren<Engine::Anim::ModelInstance>()->FindNode("Hips");
+    const Vector3 offset = hipsBody->transform().Position() - hipsJoint->Position();
+    run.Frames(30);
+    EXPECT_GT(hipsBody->transform().Position().x - fell.x, 0.5f);
+    EXPECT_LT(glm::length(hipsBody->transform().Position() - hipsJoint->Position()),
+              glm::length(offset) + 1e-3f);
     EXPECT_EQ(static_cast<int>(run.Events("ragdoll_spawned").size()), ragdollsBefore);
     auto died = run.Events("enemy_died");
     ASSERT_EQ(died.size(), 1u);

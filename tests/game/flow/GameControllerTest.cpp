@@ -60,7 +60,7 @@ TEST(GameController, NextLevelSavesBeforeRequestingAndClosesFirst) {
     });
     Engine::Subscription b = gc.OnLevelLoaded.Subscribe([&] { order.push_back("loaded"); });
     run.PressKey("N");  // the developer key
-    run.Frames(2);
+    run.Frames(30);     // the veil's fade-in, the level request and its next-frame notice
     EXPECT_EQ(order, (std::vector<std::string>{"closed", "loaded"}));
     EXPECT_EQ(gc.LevelNumber.Value(), 4);
     EXPECT_EQ(run.Events("level_loaded").back()["scene"], "NLevel 4");

@@ -36,7 +36,7 @@ protected:
 }  // namespace
 
 TEST_F(HudInGame, KillProgressFillsToExactlyOneAndCoinsShowAtOnce) {
-    EXPECT_EQ(TextOf("Level Title"), "LEVEL 0");
+    EXPECT_EQ(TextOf("Level Title Text"), "LEVEL 0");
     EXPECT_FALSE(Find("Levels Bar").ActiveSelf()) << "the tutorial level has no level bar";
     player.position = EnemiesTests::kOrigin + Vector3(0, 0, 30);
     std::vector<EnemyView*> enemies;
@@ -70,7 +70,7 @@ TEST_F(HudInGame, LevelBarMarksTheGroupOfFiveAndItsSettingPictures) {
         GameController::Instance()->LevelNumber = c.level;
         Hud().OnLevelLoaded();
         const std::string at = "level " + std::to_string(c.level);
-        EXPECT_EQ(TextOf("Level Title"), "LEVEL " + std::to_string(c.level)) << at;
+        EXPECT_EQ(TextOf("Level Title Text"), "LEVEL " + std::to_string(c.level)) << at;
         EXPECT_EQ(TextOf("Current Setting Number"), std::to_string(c.level)) << at;
         EXPECT_EQ(TextOf("Next Setting Number"), std::to_string(c.level + 1)) << at;
         EXPECT_TRUE(Find("Levels Bar").ActiveSelf()) << at;
@@ -90,7 +90,7 @@ TEST_F(HudInGame, LevelBarMarksTheGroupOfFiveAndItsSettingPictures) {
     // Back on level 0: the bar hides and its icons keep what they showed.
     GameController::Instance()->LevelNumber = 0;
     Hud().OnLevelLoaded();
-    EXPECT_EQ(TextOf("Level Title"), "LEVEL 0");
+    EXPECT_EQ(TextOf("Level Title Text"), "LEVEL 0");
     EXPECT_EQ(TextOf("Next Setting Number"), "1");
     EXPECT_FALSE(Find("Levels Bar").ActiveSelf());
     EXPECT_EQ(ImageOf("Level Icon 1").GetSprite().Name(), "level_unlocked");
@@ -101,7 +101,7 @@ TEST_F(HudInGame, StartHidesTheBarAndTheNextLoadShowsTheLevelInformation) {
     Hud().OnLevelLoaded();
     GameState().OnLevelStarted.Raise();
     EXPECT_FALSE(Find("Levels Bar").ActiveSelf());
-    EXPECT_TRUE(Find("Level Title").ActiveInHierarchy());
+    EXPECT_TRUE(Find("Level Title Text").ActiveInHierarchy());
     Hud().LevelInfoRoot()->SetActive(false);  // as a level screen does
     Hud().OnLevelLoaded();
     EXPECT_TRUE(Find("Level Info").ActiveSelf());

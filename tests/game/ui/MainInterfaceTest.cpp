@@ -58,7 +58,8 @@ protected:
         window = std::make_unique<Engine::Render::Window>(o);
         renderer = std::make_unique<Engine::Render::Renderer>(Engine::Render::GlslDialect::Desktop330, 512);
         run = std::make_unique<GameRun>();
-        run->Frames(3);  // the main scene, then the first level
+        run->Frames(3);   // the main scene, then the first level
+        run->Frames(30);  // the veil over the level load clears
     }
     void TearDown() override {
         run.reset();
