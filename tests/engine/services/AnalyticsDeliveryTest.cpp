@@ -41,7 +41,9 @@ protected:
         s.endpoint = url;
         s.batchSize = batch;
         s.flushSeconds = 0.05;
-        s.timeoutSeconds = 2;
+        // Generous: a request that times out on a busy machine after the server took it is sent
+        // again, and the exact counts below would see it twice.
+        s.timeoutSeconds = 20;
         s.retrySeconds = 0.05;
         s.maxRetrySeconds = 0.2;
         return s;

@@ -52,7 +52,7 @@ public:
     }
     /// Waits (bounded) until `pred(requests)` holds; returns whether it did.
     template <typename Pred>
-    bool WaitFor(Pred pred, double seconds = 10) {
+    bool WaitFor(Pred pred, double seconds = 30) {
         auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
         while (std::chrono::steady_clock::now() < end) {
             if (pred(Requests())) return true;
