@@ -1,7 +1,8 @@
 // The combat loop's worst frame: the real game (main scene, a level scene of four platforms making a
 // 40 x 40 floor, the real player and enemy templates) with five live waves of radius 14 rippling the
 // floor's north half, 50 enemies chasing the running character over the navigation mesh in the
-// south half, where no wave reaches them, and 20 ragdolls thrown into the ripple. One iteration is
+// south half, where no wave reaches them (they close in and mob it; the health it loses is given
+// back), and 20 ragdolls thrown into the ripple. One iteration is
 // one engine frame (Runtime::Frame: physics, Update, navigation, tweens, the entity world, animators,
 // LateUpdate, the camera rig) plus the CPU side of the frame's draw lists (entity instances, scene
 // renderers, skinned models, particles, the interface and the queue's sort) when an offscreen GL
@@ -61,9 +62,9 @@
 #include "game/enemies/RagdollComponents.h"
 #include "game/enemies/RagdollSpawner.h"
 #include "game/flow/LevelScenesBridge.h"
-#include "game/flow/RuntimeGameState.h"
 #include "game/level/LiftComponent.h"
 #include "game/player/IPlayerController.h"
+#include "game/ui/MainMenuView.h"
 #include "game/waves/WavesManager.h"
 
 namespace {
@@ -228,7 +229,20 @@ public:
             _error = "the combat level did not load: " + _runtime->Scenes().FatalError();
             return;
         }
-        _runtime->Containers().Project().Resolve<Brimvale::RuntimeGameState>().OnLevelStarted.Raise();
+        // Once the veil has cleared, a tap on the main menu starts the level.
+        for (int i = 0; i < 45; ++i) Frame();
+        const Engine::Vector2 centre(0.5f * static_cast<float>(Engine::Screen::Width()),
+                                     0.5f * static_cast<float>(Engine::Screen::Height()));
+        Engine::Input::FeedPointer({1, Engine::PointerPhase::Down, centre});
+        Frame();
+        Engine::Input::FeedPointer({1, Engine::PointerPhase::Up, centre});
+        Frame();
+        for (auto* menu :
+             _runtime->Scenes().DontDestroyOnLoadScene().FindObjectsOfType<Brimvale::UI::MainMenuView>(true))
+            if (menu->IsShown()) {
+                _error = "the tap did not start the level";
+                return;
+            }
         Brimvale::Waves::WavesManager::Instance()->Radius = 14;
         // The finger goes down on the joystick and stays: the character runs the whole time.
         Engine::Input::FeedPointer({1, Engine::PointerPhase::Down, Stick()});
@@ -310,13 +324,12 @@ private:
         return {0.5f * static_cast<float>(Engine::Screen::Width()),
                 0.75f * static_cast<float>(Engine::Screen::Height())};
     }
-    // Round and round an ellipse over the south half, a little ahead of where the character is: the
-    // slower enemies cut inside and chase it without catching up. Screen right is world +X, screen
-    // up world +Z.
+    // Round an ellipse over the south half, aiming a little ahead of where the character is; the
+    // enemies cut inside and close in, and a character held up by them turns back, as a player
+    // would. Screen right is world +X, screen up world +Z.
     void Steer(Brimvale::Player::IPlayerController& player) {
         const Engine::Vector3 p = player.Position();
         const Engine::Vector2 c = Track::Centre;
-        // Held up by an enemy in the way (a player would turn), it runs the other way round.
         if (_frame % 20 == 0) {
             if (glm::length(Engine::Vector2(p.x, p.z) - _lastPosition) < 1.0f) _turn = -_turn;
             _lastPosition = {p.x, p.z};

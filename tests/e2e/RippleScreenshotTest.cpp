@@ -45,30 +45,34 @@ bool ShadedFloor(int r, int g, int b) {
 TEST(RippleScreenshot, MidRippleShowsRisenCubesUnderTheHud) {
     TestSupport::TempDir d;
     d.Write("prefs.json", R"({"version": 1, "values": {"TmpLevel": 1}})");
-    // A short drag up the screen and the lift at 0.6 s (frame 36): one slash along +Z. The shot is
-    // a third of a second later, the front most of the way out.
-    d.Write("input.json", R"([{"t": 0.3, "pointer": "down", "x": 0.5, "y": 0.75},
-                              {"t": 0.35, "pointer": "move", "x": 0.5, "y": 0.6},
-                              {"t": 0.6, "pointer": "up"}])");
+    // The tap that starts the level, then a short drag up the screen and the lift at 1.1 s (frame
+    // 66): one slash along +Z. The shot is a third of a second later, the front most of the way out.
+    const std::string start = R"({"t": 0.6, "pointer": "down", "x": 0.5, "y": 0.5},
+                                 {"t": 0.65, "pointer": "up"})";
+    d.Write("input.json", "[" + start + R"(, {"t": 0.8, "pointer": "down", "x": 0.5, "y": 0.75},
+                                             {"t": 0.85, "pointer": "move", "x": 0.5, "y": 0.6},
+                                             {"t": 1.1, "pointer": "up"}])");
+    d.Write("calm.json", "[" + start + "]");
     const std::string prefs = (d.Path() / "prefs.json").string();
     const std::string shot = (d.Path() / "ripple.png").string(), still = (d.Path() / "still.png").string();
     auto ripple =
         E2E::RunGame(d.Path(),
-                     {"--frames", "60", "--prefs", prefs, "--input", (d.Path() / "input.json").string(),
-                      "--screenshot", shot, "--screenshot-frame", "56"},
+                     {"--frames", "90", "--prefs", prefs, "--input", (d.Path() / "input.json").string(),
+                      "--screenshot", shot, "--screenshot-frame", "86"},
                      /*drawsWithGl=*/true);
     ASSERT_EQ(ripple.status, 0) << ripple.output;
-    // The same level left alone, for comparison.
+    // The same level started and left alone, for comparison.
     TestSupport::TempDir calmDir;
     auto calm =
         E2E::RunGame(calmDir.Path(),
-                     {"--frames", "60", "--prefs", prefs, "--screenshot", still, "--screenshot-frame", "56"},
+                     {"--frames", "90", "--prefs", prefs, "--input", (d.Path() / "calm.json").string(),
+                      "--screenshot", still, "--screenshot-frame", "86"},
                      /*drawsWithGl=*/true);
     ASSERT_EQ(calm.status, 0) << calm.output;
 
     auto cubes = ripple.Events("wave_cubes");
     ASSERT_EQ(cubes.size(), 1u);
-    EXPECT_LT(cubes[0]["frame"].get<int>(), 56);
+    EXPECT_LT(cubes[0]["frame"].get<int>(), 86);
     const size_t cells = cubes[0]["cells"].size();
     ASSERT_GT(cells, 20u);
     auto stats = ripple.Events("render_stats"), calmStats = calm.Events("render_stats");
