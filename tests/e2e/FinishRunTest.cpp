@@ -9,39 +9,15 @@
 #include <string>
 
 #include "Headless.h"
+#include "OneEnemyAssets.h"
 #include "support/TempDir.h"
 
+using E2E::OneEnemyAssets;
 using E2E::RunGame;
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// The game's assets with level `scene` holding only one enemy, at `enemy`: every other file is a
-// link to the real one.
-fs::path OneEnemyAssets(const TestSupport::TempDir& d, int scene, const nlohmann::json& enemy) {
-    const fs::path real = BRIMVALE_ASSETS_DIR, assets = d.Path() / "assets";
-    fs::create_directories(assets / "scenes");
-    for (auto& e : fs::directory_iterator(real))
-        if (e.path().filename() != "scenes")
-            fs::create_directory_symlink(e.path(), assets / e.path().filename());
-    const std::string name = "NLevel " + std::to_string(scene) + ".json";
-    for (auto& e : fs::directory_iterator(real / "scenes"))
-        if (e.path().filename() != name)
-            fs::create_symlink(e.path(), assets / "scenes" / e.path().filename());
-    nlohmann::json level = nlohmann::json::parse(std::ifstream(real / "scenes" / name));
-    bool replaced = false;
-    for (auto& o : level["objects"])
-        if (o.value("name", "") == "Encounters")
-            for (auto& group : o["children"])
-                if (group.value("name", "") == "Enemies") {
-                    group["children"] = nlohmann::json::array({enemy});
-                    replaced = true;
-                }
-    EXPECT_TRUE(replaced) << name << " has no enemies to replace";
-    std::ofstream(assets / "scenes" / name) << level.dump(1);
-    return assets;
-}
 
 // A tap (what starts a level from its menu), a slash straight ahead at 1.1 s; then, from 2 s, the
 // finger drags up the screen and holds.
