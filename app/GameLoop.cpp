@@ -27,6 +27,7 @@
 #include "engine/runtime/Runtime.h"
 #include "engine/services/PreferenceStore.h"
 #include "engine/ui/Canvas.h"
+#include "game/autoplay/AutoplayBot.h"
 #include "game/flow/GameController.h"
 #include "game/ui/dev/DevTools.h"
 
@@ -78,10 +79,13 @@ const Engine::Scene* AnnouncedLevel(Engine::Runtime& runtime) {
     return nullptr;
 }
 
+// A bot run that wins no level for this long (s of real time) is stuck: it ends as a failure.
+constexpr double BotStuckTime = 600.0;
+
 long FrameLimit(const Engine::LaunchOptions& o) {
     if (o.frames) return *o.frames;
     if (o.seconds) return static_cast<long>(*o.seconds / o.dt + 0.5);
-    return -1;
+    return -1;  // a run to a number of won levels ends when they are won
 }
 
 }  // namespace
@@ -110,7 +114,7 @@ int Run(const Engine::LaunchOptions& o, const char* argv0) {
     bool screenshot = !o.screenshot.empty();
     long limit = FrameLimit(o);
     if (replay && limit < 0) limit = script->FrameTimeCount();
-    if (headless && limit < 0) limit = static_cast<long>(10.0 / o.dt + 0.5);  // a short autoplay run
+    if (headless && limit < 0 && !o.levels) limit = static_cast<long>(10.0 / o.dt + 0.5);  // a short demo run
     if (screenshot && limit >= 0 && limit < o.screenshotFrame)
         throw std::runtime_error(
             "the run is " + std::to_string(limit) + " frames long, shorter than --screenshot-frame " +
@@ -123,7 +127,7 @@ int Run(const Engine::LaunchOptions& o, const char* argv0) {
             if (screenshot) throw;
             Engine::Log::Warning(std::string("no window (") + e.what() + "): running headless");
             headless = true;
-            if (limit < 0) limit = static_cast<long>(10.0 / o.dt + 0.5);
+            if (limit < 0 && !o.levels) limit = static_cast<long>(10.0 / o.dt + 0.5);
         }
     }
     // A headless run is a demo or a check: it starts from a fresh save and leaves the player's alone.
@@ -143,6 +147,8 @@ int Run(const Engine::LaunchOptions& o, const char* argv0) {
     long frames = 0;
     {
         Engine::Runtime runtime;
+        std::optional<Brimvale::Autoplay::AutoplayBot> bot;
+        if (o.autoplay) bot.emplace(runtime);
         bool shotWritten = false, shotFailed = false;
         if (display.renderer) {
             runtime.OnRender = [&] {
@@ -210,6 +216,7 @@ int Run(const Engine::LaunchOptions& o, const char* argv0) {
             dt = std::min(dt, Engine::Time::kMaxDelta);
             const double frameEnd = Engine::Time::unscaledTime() + dt;
             if (script) script->Feed(frameEnd);
+            if (bot) bot->Feed();
             if (recorder) recorder->Frame(frameEnd, dt);
             runtime.Frame(dt);
             if (!levelShown) {
@@ -231,6 +238,18 @@ int Run(const Engine::LaunchOptions& o, const char* argv0) {
                 std::fprintf(stderr, "brimvale: %s\n", runtime.Scenes().FatalError().c_str());
                 status = 1;
                 break;
+            }
+            if (bot && o.levels) {
+                if (bot->LevelsWon() >= *o.levels) {
+                    ++frames;
+                    break;
+                }
+                if (Engine::Time::unscaledTime() - bot->LastProgressTime() > BotStuckTime) {
+                    std::fprintf(stderr, "brimvale: the bot won no level for %.0f s (%d of %ld won)\n",
+                                 BotStuckTime, bot->LevelsWon(), *o.levels);
+                    status = 1;
+                    break;
+                }
             }
             if (shotFailed) {
                 std::fprintf(stderr, "brimvale: cannot write the screenshot '%s'\n", o.screenshot.c_str());

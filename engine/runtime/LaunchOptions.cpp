@@ -31,7 +31,8 @@ long Whole(const std::string& flag, const std::string& text) {
 const char* LaunchOptions::Usage() {
     return "usage: brimvale [--headless] [--frames N | --seconds S] [--dt S] [--seed N] [--input FILE]\n"
            "                [--record FILE] [--trace FILE|-] [--prefs FILE] [--assets DIR] [--scene NAME]\n"
-           "                [--screenshot FILE [--screenshot-frame N]] [--max-fps N] [--dev]\n";
+           "                [--screenshot FILE [--screenshot-frame N]] [--max-fps N] [--dev]\n"
+           "                [--autoplay [--levels N]]\n";
 }
 
 LaunchOptions LaunchOptions::Parse(const std::vector<std::string>& args) {
@@ -83,6 +84,11 @@ LaunchOptions LaunchOptions::Parse(const std::vector<std::string>& args) {
             long fps = Whole(a, value());
             if (fps > 1000) throw std::invalid_argument("--max-fps must be at most 1000 (0 for no cap)");
             o.maxFps = static_cast<int>(fps);
+        } else if (a == "--autoplay") {
+            o.autoplay = true;
+        } else if (a == "--levels") {
+            o.levels = Whole(a, value());
+            if (*o.levels < 1) throw std::invalid_argument("--levels must be 1 or more");
         } else if (a == "--dev") {
             o.dev = true;
         } else if (a == "--help" || a == "-h") {
@@ -91,6 +97,7 @@ LaunchOptions LaunchOptions::Parse(const std::vector<std::string>& args) {
             throw std::invalid_argument("unknown option '" + a + "'");
         }
     }
+    if (o.levels && !o.autoplay) throw std::invalid_argument("--levels needs --autoplay");
     if (o.frames && o.seconds) throw std::invalid_argument("give --frames or --seconds, not both");
     if (!o.record.empty() && (o.record == o.trace || o.record == o.prefs))
         throw std::invalid_argument("--record needs a file of its own, not the trace's or the save's");

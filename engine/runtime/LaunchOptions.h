@@ -1,7 +1,7 @@
 // The command line of the game:
 //   brimvale [--headless] [--frames N | --seconds S] [--dt S] [--seed N] [--input FILE]
 //            [--record FILE] [--trace FILE|-] [--prefs FILE] [--assets DIR] [--scene NAME]
-//            [--screenshot FILE [--screenshot-frame N]] [--max-fps N] [--dev]
+//            [--screenshot FILE [--screenshot-frame N]] [--max-fps N] [--dev] [--autoplay [--levels N]]
 #pragma once
 
 #include <optional>
@@ -30,6 +30,10 @@ struct LaunchOptions {
     int maxFps = 60;
     /// Shows the developer tools (debug builds always show them).
     bool dev = false;
+    /// The bot plays (its fingers replace the player's).
+    bool autoplay = false;
+    /// With the bot: the run ends (status 0) once this many levels are won.
+    std::optional<long> levels;
     bool help = false;
 
     /// Throws std::invalid_argument with a message for the user on a bad command line.

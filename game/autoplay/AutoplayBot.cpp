@@ -1,0 +1,264 @@
+#include "game/autoplay/AutoplayBot.h"
+
+#include <DetourNavMeshQuery.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "engine/core/Screen.h"
+#include "engine/core/Time.h"
+#include "engine/core/Trace.h"
+#include "engine/di/Container.h"
+#include "engine/input/Input.h"
+#include "engine/nav/NavMesh.h"
+#include "engine/nav/NavMeshSurface.h"
+#include "engine/nav/Navigation.h"
+#include "engine/runtime/Runtime.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
+#include "game/enemies/EnemiesManager.h"
+#include "game/enemies/EnemyView.h"
+#include "game/finish/FinishView.h"
+#include "game/flow/GameController.h"
+#include "game/flow/LevelScenesBridge.h"
+#include "game/player/IPlayerController.h"
+#include "game/ui/SuperPowerView.h"
+#include "game/ui/WinScreenView.h"
+
+namespace Brimvale::Autoplay {
+
+namespace {
+
+using Engine::PointerPhase;
+using Engine::Vector2;
+using Engine::Vector3;
+
+// Real time between the taps of the tap-fast meter (two frames at 60 frames a second).
+constexpr double TapFastInterval = 1.0 / 30.0;
+// Real time after a slash before the next finger goes down: the attack plays out first.
+constexpr double SlashPause = 0.3;
+// Real time after a screen's button is tapped before the bot taps again (the screen fades).
+constexpr double ScreenPause = 0.5;
+// How long a dodge runs away before the bot turns back to fight.
+constexpr double DodgeTime = 0.5;
+// An enemy this close (m) is one to dodge when the health is low.
+constexpr float DodgeDistance = 2.0f;
+
+Vector2 Centre(const Engine::Rect& r) {
+    return {r.x + r.width * 0.5f, r.y + r.height * 0.5f};
+}
+
+}  // namespace
+
+Vector2 AutoplayBot::DragFor(Vector3 worldMove) {
+    Vector2 d{worldMove.x, -worldMove.z};
+    float len = glm::length(d);
+    return len > 1e-6f ? d / len : Vector2(0);
+}
+
+Vector3 AutoplayBot::WayTowards(Vector3 from, Vector3 to) {
+    Vector3 direct = to - from;
+    direct.y = 0;
+    const Engine::Nav::NavMesh* mesh = nullptr;
+    for (const Engine::Nav::NavMeshSurface* surface : Engine::Nav::Navigation::Surfaces())
+        if (surface->Mesh()) {
+            mesh = surface->Mesh();
+            break;
+        }
+    if (!mesh) return direct;
+    Vector3 start, end;
+    Engine::Nav::PolyRef startPoly = 0, endPoly = 0;
+    if (!mesh->ClosestPoint(from, start, &startPoly) || !mesh->ClosestPoint(to, end, &endPoly)) return direct;
+    constexpr int MaxPolys = 128, MaxCorners = 4;
+    dtPolyRef polys[MaxPolys];
+    int polyCount = 0;
+    const dtNavMeshQuery& query = mesh->Query();
+    if (dtStatusFailed(query.findPath(startPoly, endPoly, &start.x, &end.x, &mesh->Filter(), polys,
+                                      &polyCount, MaxPolys)) ||
+        polyCount == 0)
+        return direct;
+    float corners[MaxCorners * 3];
+    unsigned char flags[MaxCorners];
+    dtPolyRef cornerPolys[MaxCorners];
+    int cornerCount = 0;
+    if (dtStatusFailed(query.findStraightPath(&start.x, &end.x, polys, polyCount, corners, flags, cornerPolys,
+                                              &cornerCount, MaxCorners)))
+        return direct;
+    // The first corner that is not where the character stands.
+    for (int i = 0; i < cornerCount; ++i) {
+        Vector3 d{corners[i * 3] - from.x, 0, corners[i * 3 + 2] - from.z};
+        if (glm::length(d) > 0.3f) return d;
+    }
+    return direct;
+}
+
+Engine::GameObject* AutoplayBot::FindActive(std::string_view name) const {
+    Engine::SceneManager& scenes = _runtime.Scenes();
+    std::vector<Engine::Scene*> all = scenes.LoadedScenes();
+    all.push_back(&scenes.DontDestroyOnLoadScene());
+    for (Engine::Scene* scene : all)
+        if (Engine::GameObject* go = scene->Find(name); go && go->ActiveInHierarchy()) return go;
+    return nullptr;
+}
+
+const FinishView* AutoplayBot::OpenFinish() const {
+    for (Engine::Scene* scene : _runtime.Scenes().LoadedScenes())
+        if (const FinishView* finish = scene->FindObjectOfType<FinishView>();
+            finish && finish->IsFinishSceneOpened() && !finish->IsFinishSceneStarted())
+            return finish;
+    return nullptr;
+}
+
+bool AutoplayBot::TapButton(std::string_view name) {
+    Engine::GameObject* go = FindActive(name);
+    if (!go) return false;
+    auto* button = go->GetComponent<Engine::Ui::Button>();
+    auto* rect = go->GetComponent<Engine::Ui::RectTransform>();
+    if (!button || !rect || !button->Enabled() || !button->Interactable()) return false;
+    Tap(Centre(rect->ScreenRect()));
+    Engine::Trace::Emit("autoplay_tap", {{"button", std::string(name)}});
+    return true;
+}
+
+void AutoplayBot::Tap(Vector2 at) {
+    Engine::Input::FeedPointer({TapFinger, PointerPhase::Down, at});
+    _tapUpNext = true;
+    _tapAt = at;
+}
+
+void AutoplayBot::Steer(Vector3 worldMove) {
+    Engine::GameObject* area = FindActive("Joystick");
+    if (!area) return;
+    if (!_steering) {
+        auto* rect = area->GetComponent<Engine::Ui::RectTransform>();
+        if (!rect) return;
+        _steerOrigin = Centre(rect->ScreenRect());
+        _steerAt = _steerOrigin;
+        Engine::Input::FeedPointer({SteerFinger, PointerPhase::Down, _steerOrigin});
+        _steering = true;
+        _steerFrames = 0;
+        return;
+    }
+    const float reach =
+        0.12f * static_cast<float>(std::min(Engine::Screen::Width(), Engine::Screen::Height()));
+    _steerAt = _steerOrigin + DragFor(worldMove) * reach;
+    Engine::Input::FeedPointer({SteerFinger, PointerPhase::Move, _steerAt});
+    ++_steerFrames;
+}
+
+void AutoplayBot::Lift() {
+    if (!_steering) return;
+    Engine::Input::FeedPointer({SteerFinger, PointerPhase::Up, _steerAt});
+    _steering = false;
+    _steerFrames = 0;
+}
+
+void AutoplayBot::Feed() {
+    const double now = Engine::Time::unscaledTime();
+    // A tap lifts on the frame after it went down, as a finger would.
+    if (_tapUpNext) {
+        Engine::Input::FeedPointer({TapFinger, PointerPhase::Up, _tapAt});
+        _tapUpNext = false;
+        return;
+    }
+    // An advertisement covers everything: close it when it lets itself be closed, else wait.
+    if (FindActive("Ad Panel")) {
+        Lift();
+        if (now >= _nextAction && TapButton("Ad Close")) _nextAction = now + ScreenPause;
+        return;
+    }
+    const UI::WinScreenView* win = UI::WinScreenView::Instance();
+    const bool winShown = win && win->IsShown();
+    if (winShown && !_winShown) {
+        ++_levelsWon;
+        _lastProgress = now;
+        const GameController* game = GameController::Instance();
+        Engine::Trace::Emit("autoplay_level_won",
+                            {{"level", game ? game->LevelNumber.Value() : -1}, {"won", _levelsWon}});
+    }
+    _winShown = winShown;
+    if (now < _nextAction) return;
+    for (const char* screenButton : {"Restart Button", "Continue Button", "Main Menu Button"}) {
+        if (TapButton(screenButton)) {
+            Lift();
+            _nextAction = now + ScreenPause;
+            return;
+        }
+    }
+    if (FindActive("Tap Fast Button")) {
+        Lift();
+        if (TapButton("Tap Fast Button")) _nextAction = now + TapFastInterval;
+        return;
+    }
+    Play(now);
+}
+
+void AutoplayBot::Play(double now) {
+    auto* bridge = _runtime.Containers().Project().TryResolve<LevelScenesBridge>();
+    Player::IPlayerController* player = bridge ? bridge->PlayerController : nullptr;
+    if (!player || player->IsDead() || player->IsFinish()) {
+        Lift();
+        return;
+    }
+    const UI::SuperPowerView* super = UI::SuperPowerView::Instance();
+    if (super && super->State() == UI::ESuperState::Ready && !super->Hidden() &&
+        player->CanStartSuperPowerJump()) {
+        Lift();
+        if (TapButton("Super Power Button")) {
+            _nextAction = now + SlashPause;
+            return;
+        }
+    }
+    const Enemies::EnemiesManager* enemies = Enemies::EnemiesManager::Instance();
+    const Vector3 me = player->Position();
+    const Enemies::EnemyView* target = nullptr;
+    float best = std::numeric_limits<float>::max();
+    Vector3 toTarget{0};
+    if (enemies) {
+        for (const Enemies::EnemyView* e : enemies->EnemiesAlive()) {
+            // The finish area's enemies wait on the landing platform for the final wave.
+            if (e->IsFinishDude()) continue;
+            Vector3 d = e->transform().Position() - me;
+            d.y = 0;
+            const float dist = glm::length(d);
+            if (dist < best) {
+                best = dist;
+                target = e;
+                toTarget = d;
+            }
+        }
+    }
+    if (!target) {
+        // The level is cleared: an opened finish area is run into (its jump pad starts the run).
+        if (const FinishView* finish = OpenFinish()) {
+            Steer(WayTowards(me, finish->transform().Position()));
+        } else {
+            Lift();
+        }
+        return;
+    }
+    if (player->HealthCur.Value() <= LowHealth && best < DodgeDistance && now >= _dodgeUntil)
+        _dodgeUntil = now + DodgeTime;
+    if (now < _dodgeUntil) {
+        Steer(-toTarget);
+        return;
+    }
+    if (best > SlashReach) {
+        Steer(WayTowards(me, target->transform().Position()));
+        return;
+    }
+    // In reach: aim at the enemy for a couple of frames, then lift to slash towards it.
+    if (_steering && _steerFrames >= 2) {
+        Steer(toTarget);
+        Lift();
+        _nextAction = now + SlashPause;
+        return;
+    }
+    Steer(toTarget);
+}
+
+}  // namespace Brimvale::Autoplay

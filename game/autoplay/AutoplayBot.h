@@ -1,0 +1,75 @@
+// A player that plays itself: reads the game as a player reads the screen (the character and the
+// enemies through the level bridge and the managers, which screens are up, where their buttons
+// are) and answers with fingers on the screen, fed into Input as a touch screen would feed them.
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+#include "engine/core/Math.h"
+
+namespace Engine {
+class GameObject;
+class Runtime;
+}  // namespace Engine
+namespace Brimvale {
+class FinishView;
+}
+
+namespace Brimvale::Autoplay {
+
+class AutoplayBot {
+public:
+    /// The finger that steers (joystick) and the one that taps buttons.
+    static constexpr int SteerFinger = 1;
+    static constexpr int TapFinger = 2;
+    /// Distance (m, on the ground) from which a slash reaches an enemy.
+    static constexpr float SlashReach = 4.5f;
+    /// At or below this health the character keeps away from enemies that come close.
+    static constexpr int LowHealth = 3;
+
+    explicit AutoplayBot(Engine::Runtime& runtime) : _runtime(runtime) {}
+
+    /// Looks at the game and feeds this frame's pointer events; call before the frame runs.
+    void Feed();
+
+    /// Won levels seen so far (win screens that came up).
+    int LevelsWon() const { return _levelsWon; }
+    /// Real time (s) of the last win, or of the start.
+    double LastProgressTime() const { return _lastProgress; }
+
+    /// The joystick drag for a move on the ground: world x goes right on the screen, world z up
+    /// (the screen's y grows downwards). Unit length, or zero for a zero move.
+    static Engine::Vector2 DragFor(Engine::Vector3 worldMove);
+
+    /// Which way to go on the ground from `from` to reach `to`: towards the first corner of the
+    /// path on the level's navigation mesh, or straight there without one.
+    static Engine::Vector3 WayTowards(Engine::Vector3 from, Engine::Vector3 to);
+
+private:
+    // An active object of that name in any loaded scene, or null.
+    Engine::GameObject* FindActive(std::string_view name) const;
+    // The level's finish area while it waits for the character, or null.
+    const FinishView* OpenFinish() const;
+    // Taps the named button when it is on screen and pressable; returns whether it did.
+    bool TapButton(std::string_view name);
+    void Tap(Engine::Vector2 at);
+    void Steer(Engine::Vector3 worldMove);
+    void Lift();
+    void Play(double now);
+
+    Engine::Runtime& _runtime;
+    bool _tapUpNext = false;
+    Engine::Vector2 _tapAt{0};
+    bool _steering = false;
+    int _steerFrames = 0;  // frames the steering finger has been down
+    Engine::Vector2 _steerOrigin{0};
+    Engine::Vector2 _steerAt{0};
+    double _nextAction = 0;  // real time before which no new slash or tap starts
+    double _dodgeUntil = 0;
+    bool _winShown = false;
+    int _levelsWon = 0;
+    double _lastProgress = 0;
+};
+
+}  // namespace Brimvale::Autoplay
