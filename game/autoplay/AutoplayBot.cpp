@@ -4,7 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <limits>
+
+#include <unistd.h>
 
 #include "engine/core/Screen.h"
 #include "engine/core/Time.h"
@@ -26,6 +29,7 @@
 #include "game/flow/GameController.h"
 #include "game/flow/LevelScenesBridge.h"
 #include "game/player/IPlayerController.h"
+#include "game/ui/MainMenuView.h"
 #include "game/ui/SuperPowerView.h"
 #include "game/ui/WinScreenView.h"
 
@@ -48,6 +52,14 @@ constexpr double DodgeTime = 0.5;
 // An enemy this close (m) is one to dodge when the health is low.
 constexpr float DodgeDistance = 2.0f;
 
+// Resident memory of this process in KiB, or -1 where the system does not tell.
+long ResidentKiB() {
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0, resident = 0;
+    if (!(statm >> pages >> resident)) return -1;
+    return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
 Vector2 Centre(const Engine::Rect& r) {
     return {r.x + r.width * 0.5f, r.y + r.height * 0.5f};
 }
@@ -60,7 +72,8 @@ Vector2 AutoplayBot::DragFor(Vector3 worldMove) {
     return len > 1e-6f ? d / len : Vector2(0);
 }
 
-Vector3 AutoplayBot::WayTowards(Vector3 from, Vector3 to) {
+Vector3 AutoplayBot::WayTowards(Vector3 from, Vector3 to, bool* cutOff) {
+    if (cutOff) *cutOff = false;
     Vector3 direct = to - from;
     direct.y = 0;
     const Engine::Nav::NavMesh* mesh = nullptr;
@@ -77,10 +90,11 @@ Vector3 AutoplayBot::WayTowards(Vector3 from, Vector3 to) {
     dtPolyRef polys[MaxPolys];
     int polyCount = 0;
     const dtNavMeshQuery& query = mesh->Query();
-    if (dtStatusFailed(query.findPath(startPoly, endPoly, &start.x, &end.x, &mesh->Filter(), polys,
-                                      &polyCount, MaxPolys)) ||
-        polyCount == 0)
-        return direct;
+    const dtStatus found =
+        query.findPath(startPoly, endPoly, &start.x, &end.x, &mesh->Filter(), polys, &polyCount, MaxPolys);
+    if (dtStatusFailed(found) || polyCount == 0) return direct;
+    // A path that ends short of the goal's polygon: the goal stands where nobody can walk to.
+    const bool partial = polys[polyCount - 1] != endPoly;
     float corners[MaxCorners * 3];
     unsigned char flags[MaxCorners];
     dtPolyRef cornerPolys[MaxCorners];
@@ -93,6 +107,7 @@ Vector3 AutoplayBot::WayTowards(Vector3 from, Vector3 to) {
         Vector3 d{corners[i * 3] - from.x, 0, corners[i * 3 + 2] - from.z};
         if (glm::length(d) > 0.3f) return d;
     }
+    if (partial && cutOff) *cutOff = true;
     return direct;
 }
 
@@ -177,12 +192,18 @@ void AutoplayBot::Feed() {
         ++_levelsWon;
         _lastProgress = now;
         const GameController* game = GameController::Instance();
-        Engine::Trace::Emit("autoplay_level_won",
-                            {{"level", game ? game->LevelNumber.Value() : -1}, {"won", _levelsWon}});
+        Engine::Trace::Emit("autoplay_level_won", {{"level", game ? game->LevelNumber.Value() : -1},
+                                                   {"won", _levelsWon},
+                                                   {"residentKiB", ResidentKiB()}});
     }
     _winShown = winShown;
     if (now < _nextAction) return;
+    // The main menu's button covers the screen while the menu waits for its tap.
+    const Engine::GameObject* menu = FindActive("Main Menu");
+    const UI::MainMenuView* menuView = menu ? menu->GetComponent<UI::MainMenuView>() : nullptr;
+    const bool menuShown = menuView && menuView->IsShown();
     for (const char* screenButton : {"Restart Button", "Continue Button", "Main Menu Button"}) {
+        if (std::string_view(screenButton) == "Main Menu Button" && !menuShown) continue;
         if (TapButton(screenButton)) {
             Lift();
             _nextAction = now + ScreenPause;
@@ -248,8 +269,14 @@ void AutoplayBot::Play(double now) {
         return;
     }
     if (best > SlashReach) {
-        Steer(WayTowards(me, target->transform().Position()));
-        return;
+        bool cutOff = false;
+        const Vector3 way = WayTowards(me, target->transform().Position(), &cutOff);
+        // An enemy that cannot be walked to is slashed at from the nearest spot: the wave's
+        // rising floor crosses the gap.
+        if (!cutOff || best > WaveReach) {
+            Steer(way);
+            return;
+        }
     }
     // In reach: aim at the enemy for a couple of frames, then lift to slash towards it.
     if (_steering && _steerFrames >= 2) {

@@ -25,6 +25,9 @@ public:
     static constexpr int TapFinger = 2;
     /// Distance (m, on the ground) from which a slash reaches an enemy.
     static constexpr float SlashReach = 4.5f;
+    /// Distance (m) that a slash's wave carries: enemies cut off from the character are slashed
+    /// at from this close.
+    static constexpr float WaveReach = 8.5f;
     /// At or below this health the character keeps away from enemies that come close.
     static constexpr int LowHealth = 3;
 
@@ -43,8 +46,9 @@ public:
     static Engine::Vector2 DragFor(Engine::Vector3 worldMove);
 
     /// Which way to go on the ground from `from` to reach `to`: towards the first corner of the
-    /// path on the level's navigation mesh, or straight there without one.
-    static Engine::Vector3 WayTowards(Engine::Vector3 from, Engine::Vector3 to);
+    /// path on the level's navigation mesh, or straight there without one. `cutOff` (optional) is
+    /// set when the walkable way ends here, short of `to`.
+    static Engine::Vector3 WayTowards(Engine::Vector3 from, Engine::Vector3 to, bool* cutOff = nullptr);
 
 private:
     // An active object of that name in any loaded scene, or null.

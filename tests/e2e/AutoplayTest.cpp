@@ -1,0 +1,95 @@
+// The autoplay bot in headless runs: it starts each level scene from the main menu, clears it the
+// way the level ends (odd levels through the finish run and its tap-fast meter, even ones at once),
+// presses on through the win screen, and `--levels N` ends the run with status 0 once N are won.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "Headless.h"
+#include "support/TempDir.h"
+
+using E2E::RunGame;
+using nlohmann::json;
+
+namespace {
+
+// Level numbers of the level scenes in the game's data ("NLevel <n>.json").
+std::vector<int> LevelScenes() {
+    std::vector<int> out;
+    for (auto& entry :
+         std::filesystem::directory_iterator(std::filesystem::path(BRIMVALE_ASSETS_DIR) / "scenes")) {
+        std::string name = entry.path().stem().string();
+        if (name.starts_with("NLevel ")) out.push_back(std::stoi(name.substr(7)));
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+std::vector<int> Levels(const std::vector<json>& events) {
+    std::vector<int> out;
+    for (auto& e : events) out.push_back(e.value("level", -1));
+    return out;
+}
+
+}  // namespace
+
+TEST(AutoplayRun, ClearsEveryLevelSceneWithItsEnding) {
+    // Levels 4 and 5 of the current data are platforms with one-metre gaps walled off between
+    // them: no character can walk to their enemies, so no player (and no bot) can win them.
+    const std::set<int> unwalkable = {4, 5};
+    for (int level : LevelScenes()) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        if (unwalkable.count(level)) {
+            std::printf("[   NOTE   ] level %d skipped: its platforms are not connected\n", level);
+            continue;
+        }
+        TestSupport::TempDir d;
+        d.Write("prefs.json", R"({"version": 1, "values": {"TmpLevel": )" + std::to_string(level) + "}}");
+        auto r =
+            RunGame(d.Path(), {"--autoplay", "--levels", "1", "--prefs", (d.Path() / "prefs.json").string()});
+        ASSERT_EQ(r.status, 0) << r.output;
+        EXPECT_TRUE(r.Events("error").empty());
+        EXPECT_EQ(Levels(r.Events("level_won")), std::vector<int>{level});
+        EXPECT_EQ(Levels(r.Events("autoplay_level_won")), std::vector<int>{level});
+        EXPECT_TRUE(r.Events("player_died").empty());
+        // Odd levels end with the finish run, whose leap the bot taps through; even ones at once.
+        const bool finishRun = level % 2 == 1;
+        EXPECT_EQ(r.Events("finish_started").size(), finishRun ? 1u : 0u);
+        int tapFast = 0, mainMenu = 0;
+        for (auto& e : r.Events("ui_click")) {
+            tapFast += e["object"] == "Tap Fast Button";
+            mainMenu += e["object"] == "Main Menu Button";
+        }
+        if (finishRun)
+            EXPECT_GT(tapFast, 5);
+        else
+            EXPECT_EQ(tapFast, 0);
+        // The tutorial starts by itself; every other level waits for a tap on its main menu.
+        EXPECT_EQ(mainMenu, level == 0 ? 0 : 1);
+    }
+}
+
+TEST(AutoplayRun, PlaysOnThroughTheWinScreensFromAFreshSave) {
+    TestSupport::TempDir d;
+    auto r = RunGame(d.Path(), {"--autoplay", "--levels", "3"});
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(Levels(r.Events("autoplay_level_won")), (std::vector<int>{0, 1, 2}));
+    int continues = 0;
+    for (auto& e : r.Events("ui_click")) continues += e["object"] == "Continue Button";
+    EXPECT_EQ(continues, 2);
+    // The run stops on the third win: no fourth level is loaded.
+    EXPECT_EQ(Levels(r.Events("level_loaded")), (std::vector<int>{0, 1, 2}));
+}
+
+TEST(AutoplayRun, LevelsNeedsTheBotAndAWholeCount) {
+    TestSupport::TempDir d;
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"--levels", "2"}, {"--autoplay", "--levels", "0"}, {"--autoplay", "--levels", "x"}}) {
+        auto r = RunGame(d.Path(), args);
+        EXPECT_EQ(r.status, 2) << args.back();
+        EXPECT_NE(r.output.find("--levels"), std::string::npos) << r.output;
+    }
+}
