@@ -49,6 +49,11 @@ constexpr double SlashPause = 0.3;
 constexpr double ScreenPause = 0.5;
 // How long a dodge runs away before the bot turns back to fight.
 constexpr double DodgeTime = 0.5;
+// A character that moved less than this (m) in this long (s of real time) while steering is stuck.
+constexpr float StuckDistance = 0.3f;
+constexpr double StuckCheckTime = 1.0;
+// How long (s) a sidestep out of a stuck place lasts.
+constexpr double SidestepTime = 0.5;
 // An enemy this close (m) is one to dodge when the health is low.
 constexpr float DodgeDistance = 2.0f;
 
@@ -165,6 +170,31 @@ void AutoplayBot::Steer(Vector3 worldMove) {
     ++_steerFrames;
 }
 
+void AutoplayBot::SteerUnstuck(Vector3 way, Vector3 me, double now) {
+    if (now < _unstickUntil) {
+        Steer(_unstickMove);
+        return;
+    }
+    if (!_steering || now >= _stuckCheckAt + StuckCheckTime) {
+        Vector3 moved = me - _stuckCheckPos;
+        moved.y = 0;
+        const bool stuck = _steering && glm::length(moved) < StuckDistance;
+        _stuckCheckAt = now;
+        _stuckCheckPos = me;
+        if (stuck) {
+            // Held up by something the way does not know (a prop, a raised cube, a corner): a slash
+            // clears props away, then a sidestep, to alternate sides.
+            Lift();
+            _sidestepLeft = !_sidestepLeft;
+            _unstickMove =
+                Vector3(_sidestepLeft ? -way.z : way.z, 0, _sidestepLeft ? way.x : -way.x) - way * 0.3f;
+            _unstickUntil = now + SidestepTime;
+            return;
+        }
+    }
+    Steer(way);
+}
+
 void AutoplayBot::Lift() {
     if (!_steering) return;
     Engine::Input::FeedPointer({SteerFinger, PointerPhase::Up, _steerAt});
@@ -256,7 +286,7 @@ void AutoplayBot::Play(double now) {
     if (!target) {
         // The level is cleared: an opened finish area is run into (its jump pad starts the run).
         if (const FinishView* finish = OpenFinish()) {
-            Steer(WayTowards(me, finish->transform().Position()));
+            SteerUnstuck(WayTowards(me, finish->transform().Position()), me, now);
         } else {
             Lift();
         }
@@ -274,7 +304,7 @@ void AutoplayBot::Play(double now) {
         // An enemy that cannot be walked to is slashed at from the nearest spot: the wave's
         // rising floor crosses the gap.
         if (!cutOff || best > WaveReach) {
-            Steer(way);
+            SteerUnstuck(way, me, now);
             return;
         }
     }

@@ -60,6 +60,8 @@ private:
     void Tap(Engine::Vector2 at);
     void Steer(Engine::Vector3 worldMove);
     void Lift();
+    // Steers along `way`, stepping aside when the character has not moved for a while.
+    void SteerUnstuck(Engine::Vector3 way, Engine::Vector3 me, double now);
     void Play(double now);
 
     Engine::Runtime& _runtime;
@@ -71,6 +73,11 @@ private:
     Engine::Vector2 _steerAt{0};
     double _nextAction = 0;  // real time before which no new slash or tap starts
     double _dodgeUntil = 0;
+    double _stuckCheckAt = 0;
+    Engine::Vector3 _stuckCheckPos{0};
+    double _unstickUntil = 0;
+    Engine::Vector3 _unstickMove{0};
+    bool _sidestepLeft = false;
     bool _winShown = false;
     int _levelsWon = 0;
     double _lastProgress = 0;
