@@ -13,6 +13,7 @@
 #include "engine/input/Input.h"
 #include "engine/input/ScriptedInput.h"
 #include "engine/runtime/EngineTypes.h"
+#include "engine/runtime/Runtime.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/SceneDataError.h"
 #include "engine/scene/SceneManager.h"
@@ -101,6 +102,29 @@ void Scene(std::string_view bytes) {
     scenes.UnloadAll();
 }
 
+void Level(std::string_view bytes) {
+    UseFuzzAssets assets;
+    FuzzAssets::Instance().Write("scenes/Fuzz.json", bytes);
+    Engine::Runtime runtime;
+    Engine::SceneManager& scenes = runtime.Scenes();
+    auto op = scenes.LoadSceneAsync("Fuzz", Engine::LoadSceneMode::Additive);
+    // A few frames as the game runs them: the load lands at the end of the first, then the scene's
+    // objects start and update.
+    try {
+        for (int frame = 0; frame < 4; ++frame) runtime.Frame(1.0f / 60.0f);
+    } catch (const Engine::SceneDataError& e) {
+        RequireNamesFile(e.what(), "scenes/Fuzz.json");
+        return;
+    }
+    Require(op->IsDone(), "the load never finished");
+    if (!op->Error().empty()) {
+        RequireNamesFile(op->Error(), "scenes/Fuzz.json");
+        Require(scenes.GetSceneByName("Fuzz") == nullptr, "a scene that failed to load is loaded");
+    } else {
+        Require(scenes.GetSceneByName("Fuzz") != nullptr, "a scene that loaded is missing");
+    }
+}
+
 void Template(std::string_view bytes) {
     UseFuzzAssets assets;
     FuzzAssets::Instance().Write("templates/Fuzz.json", bytes);
@@ -152,6 +176,10 @@ void Prefs(std::string_view bytes) {
                 "a save without a values object was read as a store");
         before = doc["values"];
     }
+    // The game reads a number and writes it back (settings, the charge): whatever it read, the
+    // store can write.
+    for (auto& [key, value] : before.items())
+        if (value.is_number_float()) PreferenceStore::SetFloat(key, PreferenceStore::GetFloat(key));
     PreferenceStore::SetInt("FuzzProbe", 7);
     Require(PreferenceStore::Save(), "the store could not be written");
     PreferenceStore::Close();

@@ -22,6 +22,9 @@ void Prepare(const std::filesystem::path& assets);
 
 /// A scene file (assets/scenes), loaded the way the game loads a level, then unloaded.
 void Scene(std::string_view bytes);
+/// A scene file loaded into a running engine (the project container included) and run for a few
+/// frames, so that its objects start and update with whatever settings it holds.
+void Level(std::string_view bytes);
 /// A template file (assets/templates), instantiated into a scene, then unloaded.
 void Template(std::string_view bytes);
 /// A configuration record file (assets/configs), read as each kind of record the game has.

@@ -21,8 +21,8 @@ struct Target {
 };
 
 const Target kTargets[] = {
-    {"scene", Fuzz::Scene}, {"template", Fuzz::Template}, {"config", Fuzz::Config},
-    {"prefs", Fuzz::Prefs}, {"input", Fuzz::Input},       {"gltf", Fuzz::Gltf},
+    {"scene", Fuzz::Scene}, {"level", Fuzz::Level}, {"template", Fuzz::Template}, {"config", Fuzz::Config},
+    {"prefs", Fuzz::Prefs}, {"input", Fuzz::Input}, {"gltf", Fuzz::Gltf},
 };
 
 std::vector<fs::path> InputsOf(const std::string& target) {
