@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -24,6 +25,10 @@ const Target kTargets[] = {
     {"scene", Fuzz::Scene}, {"level", Fuzz::Level}, {"template", Fuzz::Template}, {"config", Fuzz::Config},
     {"prefs", Fuzz::Prefs}, {"input", Fuzz::Input}, {"gltf", Fuzz::Gltf},
 };
+
+void PrintTo(const Target& t, std::ostream* os) {
+    *os << t.name;
+}
 
 std::vector<fs::path> InputsOf(const std::string& target) {
     std::vector<fs::path> files;
