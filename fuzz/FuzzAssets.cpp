@@ -13,7 +13,7 @@ namespace Fuzz {
 namespace fs = std::filesystem;
 
 namespace {
-constexpr const char* kWritable[] = {"scenes", "templates", "configs"};
+constexpr const char* kWritable[] = {"scenes", "templates", "configs", "animation"};
 
 bool IsWritable(const std::string& name) {
     for (const char* w : kWritable)

@@ -1,5 +1,5 @@
 // A temporary asset folder for the fuzz entry points: every entry of the real asset folder is
-// linked in, and the folders the inputs are written to (scenes, templates, configs) are real
+// linked in, and the folders the inputs are written to (scenes, templates, configs, animation) are real
 // folders of links, so that a fuzzed file loads beside the real data it refers to.
 #pragma once
 

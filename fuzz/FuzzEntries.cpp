@@ -6,7 +6,10 @@
 #include <sstream>
 #include <string>
 
+#include "engine/anim/Animator.h"
+#include "engine/anim/AnimatorController.h"
 #include "engine/anim/GltfLoader.h"
+#include "engine/anim/ModelLibrary.h"
 #include "engine/core/Assets.h"
 #include "engine/core/Log.h"
 #include "engine/ecs/SystemRegistry.h"
@@ -271,6 +274,34 @@ void Gltf(std::string_view bytes) {
         for (float t : {-1.0f, 0.0f, clip.duration * 0.5f, clip.duration, clip.duration + 1})
             clip.Apply(t, pose.data());
     }
+
+    // Then as the game uses a model: an instance in a scene (an object per node), played by an
+    // animator whose controller runs the model's first clip.
+    UseFuzzAssets assets;
+    json components = json::array({{{"type", "Engine::Anim::ModelInstance"}, {"model", "models/Fuzz.glb"}}});
+    if (!model.clips.empty()) {
+        json controller = {
+            {"default", "Play"},
+            {"states", {{"Play", {{"clip", model.clips[0].name}, {"speed", 1.5}, {"loop", true}}}}}};
+        FuzzAssets::Instance().Write("animation/Fuzz.json",
+                                     controller.dump(-1, ' ', false, json::error_handler_t::replace));
+        components.push_back({{"type", "Engine::Anim::Animator"}, {"controller", "animation/Fuzz.json"}});
+    }
+    Engine::Anim::AnimatorController::ClearCache();
+    Engine::Anim::ModelLibrary::Instance().Add("models/Fuzz.glb", std::move(model));
+    Engine::SceneManager scenes;
+    try {
+        scenes.LoadSceneFromData(
+            "Fuzz", {{"objects", json::array({{{"name", "Model"}, {"components", components}}})}},
+            "scenes/Fuzz.json");
+        scenes.RunStart();
+        for (int frame = 0; frame < 3; ++frame) Engine::Anim::Animator::UpdateAll(0.4f);
+    } catch (const Engine::SceneDataError& e) {
+        RequireNamesFile(e.what(), "scenes/Fuzz.json");
+    }
+    scenes.UnloadAll();
+    Engine::Anim::ModelLibrary::Instance().Clear();
+    Engine::Anim::AnimatorController::ClearCache();
 }
 
 }  // namespace Fuzz
