@@ -4,6 +4,9 @@
 #include "engine/scene/ComponentRegistry.h"
 #include "game/analytics/AdsManager.h"
 #include "game/analytics/GameplayAnalytics.h"
+#include "game/analytics/HomeScreen.h"
+#include "game/analytics/RewardedAdButton.h"
+#include "game/analytics/SimulatedAdView.h"
 #include "game/analytics/SocialSdkBootstrap.h"
 #include "game/camera/CameraController.h"
 #include "game/camera/PostPhysicsResetDeltaTimeSystem.h"
@@ -17,6 +20,7 @@
 #include "game/enemies/RagdollAuthoring.h"
 #include "game/enemies/RagdollSpawnSystem.h"
 #include "game/enemies/RagdollSpawnTest.h"
+#include "game/finish/FinishView.h"
 #include "game/finish/Fireworks.h"
 #include "game/finish/TapFastView.h"
 #include "game/flow/GameController.h"
@@ -38,14 +42,21 @@
 #include "game/pushables/PropView.h"
 #include "game/pushables/PropsManager.h"
 #include "game/ui/DamageIndicator.h"
+#include "game/ui/FailScreenView.h"
 #include "game/ui/HealthBarView.h"
 #include "game/ui/HudView.h"
+#include "game/ui/MainMenuView.h"
 #include "game/ui/SafeArea.h"
 #include "game/ui/SettingsView.h"
 #include "game/ui/SoundPlayer.h"
 #include "game/ui/SuperPowerView.h"
 #include "game/ui/Touchable.h"
+#include "game/ui/Tutorial.h"
+#include "game/ui/TutorialStep1.h"
+#include "game/ui/TutorialStep2.h"
+#include "game/ui/TutorialStep3.h"
 #include "game/ui/VeilView.h"
+#include "game/ui/WinScreenView.h"
 #include "game/ui/dev/AnimationShowcase.h"
 #include "game/ui/dev/DevMenuView.h"
 #include "game/ui/dev/DevParameterView.h"
@@ -56,6 +67,9 @@ namespace Brimvale {
 
 void RegisterGameTypes(Engine::ComponentRegistry& components, Engine::Ecs::SystemRegistry& systems) {
     components.Add<AdsManager>("AdsManager");
+    components.Add<HomeScreen>("HomeScreen");
+    components.Add<RewardedAdButton>("RewardedAdButton");
+    components.Add<SimulatedAdView>("SimulatedAdView");
     components.Add<CustomAnalytics::GameplayAnalytics>("CustomAnalytics::GameplayAnalytics");
     components.Add<CustomAnalytics::SocialSdkBootstrap>("CustomAnalytics::SocialSdkBootstrap");
     components.Add<Brimvale::Controllers::CameraController>("Brimvale::Controllers::CameraController");
@@ -93,14 +107,22 @@ void RegisterGameTypes(Engine::ComponentRegistry& components, Engine::Ecs::Syste
     components.Add<Brimvale::UI::SettingsView>("Brimvale::UI::SettingsView");
     components.Add<Brimvale::Audio::SoundPlayer>("Brimvale::Audio::SoundPlayer");
     components.Add<Touchable>("Touchable");
+    components.Add<Brimvale::UI::Tutorial>("Brimvale::UI::Tutorial");
+    components.Add<Brimvale::UI::TutorialStep1>("Brimvale::UI::TutorialStep1");
+    components.Add<Brimvale::UI::TutorialStep2>("Brimvale::UI::TutorialStep2");
+    components.Add<Brimvale::UI::TutorialStep3>("Brimvale::UI::TutorialStep3");
     components.Add<Brimvale::Dev::AnimationShowcase>("Brimvale::Dev::AnimationShowcase");
     components.Add<Brimvale::Dev::DevMenuView>("Brimvale::Dev::DevMenuView");
     components.Add<Brimvale::Dev::DevParameterView>("Brimvale::Dev::DevParameterView");
     components.Add<Brimvale::Dev::FpsCounter>("Brimvale::Dev::FpsCounter");
     components.Add<Brimvale::Waves::WavesManager>("Brimvale::Waves::WavesManager");
+    components.Add<Brimvale::FinishView>("Brimvale::FinishView");
     components.Add<Brimvale::Fireworks>("Brimvale::Fireworks");
     components.Add<Brimvale::TapFastView>("Brimvale::TapFastView");
     components.Add<Brimvale::UI::VeilView>("Brimvale::UI::VeilView");
+    components.Add<Brimvale::UI::MainMenuView>("Brimvale::UI::MainMenuView");
+    components.Add<Brimvale::UI::WinScreenView>("Brimvale::UI::WinScreenView");
+    components.Add<Brimvale::UI::FailScreenView>("Brimvale::UI::FailScreenView");
 
     systems.Add<Brimvale::Controllers::PostPhysicsResetDeltaTimeSystem>(
         "Brimvale::Controllers::PostPhysicsResetDeltaTimeSystem");

@@ -9,6 +9,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Trace.h"
+#include "engine/services/AnalyticsDelivery.h"
 #include "engine/services/PreferenceStore.h"
 
 namespace Engine::Services {
@@ -82,9 +83,11 @@ void AnalyticsClient::Send(std::string_view name, const AnalyticsParams& params)
     }
     std::filesystem::path file = FilePath();
     if (file.empty()) return;
+    AnalyticsDelivery::FlushMessages();
     if (Append(file, Line(SecondsSince1970(), name, params) + "\n")) {
         if (g_failing) Log::Info("analytics file '" + file.string() + "' is writable again");
         g_failing = false;
+        AnalyticsDelivery::Notify();
         return;
     }
     if (!g_failing)

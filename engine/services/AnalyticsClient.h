@@ -2,7 +2,8 @@
 // they were added) is appended as one JSON line to "analytics.ndjson" in the preference store's
 // folder, and written to the trace as `analytics` {"name", "params", "keys"}. The file is only ever
 // appended to. Delivery is fire-and-forget: a file that cannot be written drops the event with one
-// warning (until writing works again) and never stops the game.
+// warning (until writing works again) and never stops the game. When an HTTP endpoint is set, the
+// file's events are also posted to it in the background (AnalyticsDelivery).
 #pragma once
 
 #include <cstdint>

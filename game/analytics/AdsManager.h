@@ -1,22 +1,30 @@
 // Ad pacing: an interstitial may be requested only once `interDelayTimer` seconds of game time have
-// passed since the start or since the last completed ad. The game controller asks at every level load.
+// passed since the start or since the last completed ad; the game controller asks at every level
+// load. A rewarded video, asked for by interface controls, gives its reward, resets that gap and is
+// reported when watched to the end. Ads are shown through the adapter `usedAdsMediator`.
+//
+// Scene settings: "interDelayTimer" (seconds, default 20), "usedAdsMediator" (an object with a
+// HomeScreen). Writes the trace event `ad` with action "requested" for every request.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "engine/routine/Routine.h"
 #include "engine/scene/Component.h"
 
+class HomeScreen;
+
 class AdsManager : public Engine::Component {
 public:
     static AdsManager* Current() { return s_current; }
 
+    HomeScreen* usedAdsMediator = nullptr;
     float lastShownDateTime = 0;
     bool canShowInter = false;
     float interDelayTimer = 20;
     bool isShowing = false;
 
-    /// Settings: "interDelayTimer" (seconds of game time between interstitials).
     void Read(Engine::SettingsReader& reader) override;
     void Awake() override;
     void Start() override;
@@ -25,6 +33,11 @@ public:
     void TryShowInterstitial(const std::string& placement, int level_number, const std::string& level_name,
                              int level_count, const std::string& level_diff, bool level_random,
                              const std::string& level_type);
+    void TryShowRewardedVideo(std::function<void()> onReward, const std::string& placement, int level_number,
+                              const std::string& level_name, int level_count, const std::string& level_diff,
+                              bool level_random, const std::string& level_type);
+    /// The mediator has a rewarded ad ready.
+    bool CanShowRewarded() const;
     /// lastShownDateTime = now, canShowInter = false.
     void ResetTimer();
     /// How many interstitial requests passed the gate (the mediator shows them).
@@ -33,7 +46,9 @@ public:
 private:
     Engine::Routine Gate();
     static float Now();
+    HomeScreen* Mediator();
 
     static inline AdsManager* s_current = nullptr;
     int _interstitialRequests = 0;
+    bool _warnedNoMediator = false;
 };

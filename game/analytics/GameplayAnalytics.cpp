@@ -6,6 +6,7 @@
 #include "engine/runtime/Runtime.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/services/AnalyticsDelivery.h"
 #include "engine/services/NetworkReachability.h"
 #include "engine/services/PreferenceStore.h"
 #include "game/flow/GameController.h"
@@ -49,6 +50,8 @@ void GameplayAnalytics::Awake() {
     _instance = this;
     Engine::DontDestroyOnLoad(gameObject());
     gamesPlayed = PreferenceStore::GetInt(gamesPlayedSaveName, 0);
+    // Events queued by an earlier run go out now; without an endpoint nothing is sent.
+    Engine::Services::AnalyticsDelivery::StartFromSettings(deliverySettingsFile, AnalyticsClient::FilePath());
 }
 
 void GameplayAnalytics::OnEnable() {

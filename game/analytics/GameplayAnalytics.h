@@ -19,6 +19,8 @@ namespace CustomAnalytics {
 class GameplayAnalytics : public Engine::Component, public Engine::Di::IInjectable {
 public:
     static constexpr const char* gamesPlayedSaveName = "gamesPlayedSaveName";
+    /// The analytics delivery settings (HTTP endpoint and batching), under assets.
+    static constexpr const char* deliverySettingsFile = "project/analytics.json";
 
     /// The registered instance; without one, a new instance on an object of its own is created,
     /// registered and returned.

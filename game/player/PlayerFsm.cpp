@@ -12,6 +12,7 @@
 #include "game/player/IPlayerController.h"
 #include "game/player/IPlayerView.h"
 #include "game/player/InputController.h"
+#include "game/ui/FailScreenView.h"
 #include "game/waves/WavesManager.h"
 
 namespace Brimvale::Player {
@@ -145,7 +146,10 @@ void PlayerFsm::OnEnter_SuperAttack() {
 void PlayerFsm::OnEnter_Dead() {
     Stop();
     Engine::Trace::Emit("player_died");
-    _lifetimeDisposables += Engine::Scheduler::Delay(FailScreenDelay, [this] { OnFailScreenDue.Raise(); });
+    _lifetimeDisposables += Engine::Scheduler::Delay(FailScreenDelay, [this] {
+        if (UI::FailScreenView* fail = UI::FailScreenView::Instance()) fail->ShowHide(true);
+        OnFailScreenDue.Raise();
+    });
 }
 
 void PlayerFsm::Dispose() {

@@ -24,8 +24,8 @@ public:
     /// Seconds of game time from death to the fail screen.
     static constexpr double FailScreenDelay = 2.0;
 
-    /// Raised FailScreenDelay seconds of game time after death (the fail screen opens on it);
-    /// dropped when the level goes first.
+    /// FailScreenDelay seconds of game time after death the fail screen shows and this is raised;
+    /// both are dropped when the level goes first.
     Engine::Signal<> OnFailScreenDue;
 
     void Inject(Engine::Di::Container& container) override;

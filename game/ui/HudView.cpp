@@ -1,5 +1,6 @@
 #include "game/ui/HudView.h"
 
+#include <cstdint>
 #include <string>
 
 #include "engine/di/Container.h"
@@ -86,7 +87,8 @@ void HudView::OnDestroy() {
 void HudView::SetLevels(int n) {
     Write(_levelNumberText, "LEVEL " + std::to_string(n));
     Write(_levelCurText, std::to_string(n));
-    Write(_levelNextText, std::to_string(n + 1));
+    Write(_levelNextText,
+          std::to_string(static_cast<int64_t>(n) + 1));  // the last level still shows a next one
 }
 
 void HudView::OnLevelLoaded() {

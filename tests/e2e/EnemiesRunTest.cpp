@@ -53,16 +53,19 @@ TEST(EnemiesRun, WithNoInputTheEnemiesInSightStrikeTheCharacterToDeath) {
 TEST(EnemiesRun, ASlashKillsTheEnemiesAheadIntoRagdollsWithCoinsAndSlowMotionAndTheLossCountsThem) {
     TestSupport::TempDir d;
     d.Write("prefs.json", R"({"version": 1, "values": {"TmpLevel": 1}})");
-    // A short drag straight ahead (up the screen), then the lift: one slash along +Z. Then a walk
-    // on toward the next enemy, back to the joystick's centre to stand, and the lift while standing
-    // (no slash): that enemy comes and strikes the character to death.
-    d.Write("input.json", R"([{"t": 0.3, "pointer": "down", "x": 0.5, "y": 0.75},
-                              {"t": 0.35, "pointer": "move", "x": 0.5, "y": 0.6},
-                              {"t": 0.6, "pointer": "up"},
-                              {"t": 2.0, "pointer": "down", "x": 0.5, "y": 0.75},
-                              {"t": 2.05, "pointer": "move", "x": 0.5, "y": 0.6},
-                              {"t": 3.2, "pointer": "move", "x": 0.5, "y": 0.75},
-                              {"t": 3.4, "pointer": "up"}])");
+    // The tap that starts the level, then a short drag straight ahead (up the screen) and the lift:
+    // one slash along +Z. Then a walk on toward the next enemy, back to the joystick's centre to
+    // stand, and the lift while standing (no slash): that enemy comes and strikes the character to
+    // death.
+    d.Write("input.json", R"([{"t": 0.6, "pointer": "down", "x": 0.5, "y": 0.5},
+                              {"t": 0.65, "pointer": "up"},
+                              {"t": 0.8, "pointer": "down", "x": 0.5, "y": 0.75},
+                              {"t": 0.85, "pointer": "move", "x": 0.5, "y": 0.6},
+                              {"t": 1.1, "pointer": "up"},
+                              {"t": 2.5, "pointer": "down", "x": 0.5, "y": 0.75},
+                              {"t": 2.55, "pointer": "move", "x": 0.5, "y": 0.6},
+                              {"t": 3.7, "pointer": "move", "x": 0.5, "y": 0.75},
+                              {"t": 3.9, "pointer": "up"}])");
     auto r = RunGame(d.Path(), {"--seconds", "40", "--prefs", (d.Path() / "prefs.json").string(), "--input",
                                 (d.Path() / "input.json").string()});
     ASSERT_EQ(r.status, 0) << r.output;

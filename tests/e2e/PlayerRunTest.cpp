@@ -10,18 +10,21 @@ using E2E::RunGame;
 TEST(PlayerRun, DragRunsIntoTheEdgeWallAndTheLiftSlashesAWaveOfCubes) {
     TestSupport::TempDir d;
     d.Write("prefs.json", R"({"version": 1, "values": {"TmpLevel": 1}})");
-    // Down in the joystick's area, a full-range drag to the right held for 3 s, then lifted.
-    d.Write("input.json", R"([{"t": 0.5, "pointer": "down", "x": 0.5, "y": 0.75},
-                              {"t": 0.6, "pointer": "move", "x": 0.9, "y": 0.75},
-                              {"t": 3.5, "pointer": "up"}])");
-    auto r = RunGame(d.Path(), {"--seconds", "4", "--prefs", (d.Path() / "prefs.json").string(), "--input",
+    // A tap on the main menu once the veil has cleared starts the level; then down in the
+    // joystick's area, a full-range drag to the right held for 3 s, then lifted.
+    d.Write("input.json", R"([{"t": 0.6, "pointer": "down", "x": 0.5, "y": 0.5},
+                              {"t": 0.7, "pointer": "up"},
+                              {"t": 0.9, "pointer": "down", "x": 0.5, "y": 0.75},
+                              {"t": 1.0, "pointer": "move", "x": 0.9, "y": 0.75},
+                              {"t": 3.9, "pointer": "up"}])");
+    auto r = RunGame(d.Path(), {"--seconds", "4.4", "--prefs", (d.Path() / "prefs.json").string(), "--input",
                                 (d.Path() / "input.json").string()});
     ASSERT_EQ(r.status, 0) << r.output;
     auto states = r.Events("player_state");
     ASSERT_GE(states.size(), 2u) << r.output;
     EXPECT_EQ(states[0]["from"], "Idle");
     EXPECT_EQ(states[0]["to"], "Running");
-    EXPECT_NEAR(states[0]["time"].get<double>(), 0.6, 0.05);
+    EXPECT_NEAR(states[0]["time"].get<double>(), 1.0, 0.05);
     EXPECT_EQ(states[1]["from"], "Running");
     EXPECT_EQ(states[1]["to"], "Attacking");
 

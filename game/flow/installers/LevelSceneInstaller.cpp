@@ -5,6 +5,8 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneDataError.h"
 #include "engine/scene/SceneManager.h"
+#include "game/finish/FinishView.h"
+#include "game/finish/Fireworks.h"
 #include "game/flow/LevelScenesBridge.h"
 #include "game/flow/LevelScenesBridgeRelease.h"
 #include "game/level/LevelMap.h"
@@ -65,10 +67,11 @@ void LevelSceneInstaller::InstallBindings(Engine::Di::Container& c, Engine::Scen
         return NewCoin(scene, *coins, type);
     });
     c.BindSingle<Coins::CoinsManager>();
-    // The level's objects found in its tree, inactive ones included (the finish joins them when it is
-    // added to the game).
+    // The level's objects found in its tree, inactive ones included.
     if (auto* map = scene.FindObjectOfType<Level::LevelMap>(true))
         c.BindInstance<Level::LevelMap, Level::ILevelMap>(*map);
+    if (auto* finish = scene.FindObjectOfType<FinishView>(true)) c.BindInstance<FinishView>(*finish);
+    if (auto* fireworks = scene.FindObjectOfType<Fireworks>(true)) c.BindInstance<Fireworks>(*fireworks);
     // The floor-cube spawner of the entity world lives for the whole run; it takes this level's map.
     if (Engine::Ecs::World::HasDefault())
         if (auto* cubes = Engine::Ecs::World::Default().GetExistingSystem<ECS::WaveSpawnSystem>())

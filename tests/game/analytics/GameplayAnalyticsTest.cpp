@@ -195,6 +195,8 @@ TEST(AnalyticsLevelStart, NumbersCountFromLevelZeroInLoops) {
 
 TEST(AnalyticsInGame, LevelStartedSignalReportsTheLevelToTheFile) {
     TestSupport::GameRun run;
+    // Level 2 of the looping scenes: its main menu waits, so only the signal raised here starts it.
+    PreferenceStore::SetInt("TmpLevel", 1);
     run.Frames(3);
     auto& state = run.Runtime().Containers().Project().Resolve<Brimvale::RuntimeGameState>();
     state.OnLevelStarted.Raise();
@@ -204,12 +206,12 @@ TEST(AnalyticsInGame, LevelStartedSignalReportsTheLevelToTheFile) {
     EXPECT_EQ(events[0]["name"], "level_start");
     EXPECT_EQ(events[0]["params"],
               (nlohmann::json{
-                  {"level_count", 1}, {"level_number", 1}, {"level_name", "level_1"}, {"level_loop", 1}}));
+                  {"level_count", 1}, {"level_number", 2}, {"level_name", "level_2"}, {"level_loop", 1}}));
     std::ifstream file(run.PrefsPath().parent_path() / "analytics.ndjson");
     std::string line;
     ASSERT_TRUE(std::getline(file, line));
     auto json = nlohmann::ordered_json::parse(line);
     EXPECT_EQ(json["params"].dump(),
-              R"({"level_count":1,"level_number":1,"level_name":"level_1","level_loop":1})");
+              R"({"level_count":1,"level_number":2,"level_name":"level_2","level_loop":1})");
     EXPECT_EQ(PreferenceStore::GetInt(GameplayAnalytics::gamesPlayedSaveName), 1);
 }

@@ -71,13 +71,16 @@ TEST(GameController, NextLevelSavesBeforeRequestingAndClosesFirst) {
 
 TEST(GameController, RestartKeepsTheLevelAndWritesNothing) {
     GameRun run;
+    // Level 1, whose main menu waits: level 0 would start again at its load, and the analytics
+    // reporter counts (and saves) every level start.
+    PreferenceStore::SetInt("TmpLevel", 1);
     run.Frames(3);
     GameController& gc = *GameController::Instance();
     gc.Coins = 99;
     int saves = static_cast<int>(run.Events("prefs_saved").size());
     gc.RestartLevel();
     run.Frames(2);
-    EXPECT_EQ(gc.LevelNumber.Value(), 0);
+    EXPECT_EQ(gc.LevelNumber.Value(), 1);
     EXPECT_EQ(run.Events("level_loaded").size(), 2u);
     EXPECT_EQ(static_cast<int>(run.Events("prefs_saved").size()), saves);
     EXPECT_FALSE(PreferenceStore::HasKey("TmpCoins"));

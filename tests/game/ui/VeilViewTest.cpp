@@ -53,7 +53,9 @@ TEST_F(Veil, TheFirstLevelLoadIsUncoveredByAFadeOut) {
     EXPECT_EQ(Shown(), (std::vector<bool>{true, false}));
     EXPECT_FALSE(Visible());
     EXPECT_FALSE(veil->IsFading());
-    const auto screens = run.Events("screen");
+    std::vector<json> screens;
+    for (const json& e : run.Events("screen"))
+        if (e["name"] == "VeilView") screens.push_back(e);
     const double loaded = run.Events("level_loaded")[0]["time"];
     EXPECT_NEAR(screens[0]["time"].get<double>(), loaded, 1e-9);
     EXPECT_NEAR(screens[1]["time"].get<double>() - loaded, kFade + kFrame, 2 * kFrame + 1e-6);

@@ -18,6 +18,7 @@
 #include "engine/render/Window.h"
 #include "engine/scene/Scene.h"
 #include "engine/services/PreferenceStore.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "game/core/ConfigRefs.h"
 #include "game/flow/GameController.h"
@@ -109,6 +110,13 @@ TEST(WavesInGame, RippleIsDrawnAsRisingFloor) {
     };
     frames(30);
     ASSERT_EQ(run.Events("level_loaded").size(), 1u);
+    // A tap on the main menu starts the level and takes the menu and its pulsing hint away.
+    run.Runtime()
+        .Scenes()
+        .DontDestroyOnLoadScene()
+        .Find("Main Menu Button")
+        ->GetComponent<Engine::Ui::Button>()
+        ->Click();
     // Closer, as the follow camera frames the character; the test places the camera itself, so the
     // virtual camera rig stands aside.
     if (auto* live = Engine::Render::CameraRig::LiveCamera()) live->SetEnabled(false);

@@ -1,0 +1,54 @@
+// Posts the analytics events to an HTTP endpoint, in batches, from a worker thread of its own: the
+// frame only ever wakes it. The events file (analytics.ndjson, only ever appended to) is the queue:
+// beside it, "<file>.sent" holds how many bytes of it have been delivered, written once the server
+// has accepted a batch, so events not yet sent when the game stops are sent after the next start.
+// A batch is one POST of a JSON array of event objects (Content-Type application/json); any 2xx
+// answer accepts it, anything else (or no answer) retries it after a growing pause. Lines that are
+// not JSON objects (a torn write) are skipped with a warning rather than blocking the queue.
+//
+// Settings file (project/analytics.json): {"endpoint": "" (none: nothing is sent), "batchSize": 50,
+// "flushSeconds": 5, "timeoutSeconds": 10, "retrySeconds": 2, "maxRetrySeconds": 120}.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace Engine::Services {
+
+struct AnalyticsDeliverySettings {
+    std::string endpoint;
+    int batchSize = 50;
+    /// How long new events may wait for more to join their batch.
+    double flushSeconds = 5;
+    double timeoutSeconds = 10;
+    double retrySeconds = 2;
+    double maxRetrySeconds = 120;
+
+    /// Reads the settings; a bad field keeps its default and adds a warning naming file and field.
+    static AnalyticsDeliverySettings Parse(const std::string& text, const std::string& file,
+                                           std::vector<std::string>& warnings);
+};
+
+class AnalyticsDelivery {
+public:
+    /// Starts delivering `eventsFile` (stops an earlier delivery first). Nothing starts without an
+    /// endpoint or a file.
+    static void Start(const AnalyticsDeliverySettings& settings, const std::filesystem::path& eventsFile);
+    /// Reads the settings asset and starts for the analytics client's file; a missing settings file
+    /// means no delivery.
+    static void StartFromSettings(const std::string& relativePath, const std::filesystem::path& eventsFile);
+    /// New events were appended: a batch may go now. Never blocks.
+    static void Notify();
+    /// Stops the worker (an answer in flight is abandoned; its events stay queued).
+    static void Stop();
+    static bool Running();
+    /// Bytes of the events file delivered so far, as recorded beside it.
+    static uint64_t SentBytes(const std::filesystem::path& eventsFile);
+    static std::filesystem::path CursorPath(const std::filesystem::path& eventsFile);
+    /// Writes the worker's messages to the log (the worker never logs itself). Main thread.
+    static void FlushMessages();
+};
+
+}  // namespace Engine::Services

@@ -1,0 +1,99 @@
+#include "game/analytics/AdsSettings.h"
+
+#include <nlohmann/json.hpp>
+
+#include <exception>
+
+#include "engine/core/Assets.h"
+
+using Engine::Services::AdsSdk;
+
+namespace {
+
+void Number(const nlohmann::json& sim, const char* field, double& out, double min, double max, AdsSettings& s,
+            const std::string& file) {
+    if (!sim.contains(field)) return;
+    const auto& v = sim[field];
+    if (!v.is_number() || v.get<double>() < min || v.get<double>() > max) {
+        s.warnings.push_back(file + ": \"simulation." + field + "\" must be a number from " +
+                             std::to_string(min) + " to " + std::to_string(max) + ": the default is used");
+        return;
+    }
+    out = v.get<double>();
+}
+
+}  // namespace
+
+AdsSettings AdsSettings::Parse(const std::string& text, const std::string& file) {
+    AdsSettings s;
+    nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
+    if (j.is_discarded() || !j.is_object()) {
+        s.warnings.push_back(file + ": not a JSON object: ads stay off");
+        return s;
+    }
+    if (!j.contains("sdkKey") || !j["sdkKey"].is_string() || !AdsSdk::IsValidSdkKey(j["sdkKey"])) {
+        s.warnings.push_back(
+            file + ": \"sdkKey\" must be an SDK key (86 letters, digits, '-' or '_'): ads stay off");
+        return s;
+    }
+    s.sdkKey = j["sdkKey"];
+    const nlohmann::json units = j.value("units", nlohmann::json::object());
+    if (!units.is_object()) {
+        s.warnings.push_back(file + ": \"units\" must be an object: ads stay off");
+        return s;
+    }
+    auto unit = [&](const char* field, std::string& out, bool live) {
+        if (!units.contains(field)) {
+            if (live)
+                s.warnings.push_back(file + ": \"units." + field + "\" is missing: that unit never loads");
+            return;
+        }
+        if (!units[field].is_string()) {
+            s.warnings.push_back(file + ": \"units." + field + "\" must be a text: that unit never loads");
+            return;
+        }
+        out = units[field];
+        if (live && !AdsSdk::IsValidAdUnitId(out))
+            s.warnings.push_back(
+                file + ": \"units." + field +
+                "\" is not an ad unit id (16 lowercase hexadecimal digits): that unit never loads");
+    };
+    unit("interstitial", s.interstitialUnit, true);
+    unit("rewarded", s.rewardedUnit, true);
+    unit("rewardedInterstitial", s.rewardedInterstitialUnit, false);
+    unit("banner", s.bannerUnit, false);
+    unit("mrec", s.mrecUnit, false);
+
+    if (j.contains("simulation")) {
+        const auto& sim = j["simulation"];
+        if (!sim.is_object()) {
+            s.warnings.push_back(file + ": \"simulation\" must be an object: the defaults are used");
+        } else {
+            Engine::Services::AdsSimulation& m = s.simulation;
+            Number(sim, "initDelay", m.initDelay, 0, 60, s, file);
+            Number(sim, "loadDelay", m.loadDelay, 0, 60, s, file);
+            Number(sim, "loadFailRate", m.loadFailRate, 0, 1, s, file);
+            Number(sim, "interstitialSeconds", m.interstitialSeconds, 0, 120, s, file);
+            Number(sim, "rewardedSeconds", m.rewardedSeconds, 0, 120, s, file);
+            Number(sim, "autoCloseSeconds", m.autoCloseSeconds, -1, 600, s, file);
+            Number(sim, "revenue", m.revenue, 0, 1000, s, file);
+            double seed = m.seed;
+            Number(sim, "seed", seed, 0, 4294967295.0, s, file);
+            m.seed = static_cast<uint32_t>(seed);
+        }
+    }
+    s.valid = true;
+    return s;
+}
+
+AdsSettings AdsSettings::Load(const std::string& relativePath) {
+    std::string text;
+    try {
+        text = Engine::Assets::ReadText(relativePath);
+    } catch (const std::exception& e) {
+        AdsSettings s;
+        s.warnings.push_back(std::string(e.what()) + ": ads stay off");
+        return s;
+    }
+    return Parse(text, relativePath);
+}

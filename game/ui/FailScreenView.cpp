@@ -1,0 +1,69 @@
+#include "game/ui/FailScreenView.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Trace.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/SettingsReader.h"
+#include "engine/ui/Button.h"
+#include "game/flow/GameController.h"
+
+namespace Brimvale::UI {
+
+void FailScreenView::Read(Engine::SettingsReader& reader) {
+    _panel.Read(reader, "_failScreenView");
+    reader.Reference("_restartButton", _restartButton);
+}
+
+void FailScreenView::Awake() {
+    MonoSingletonNoCheck::Awake();
+    _panel.SyncWithPanel();
+}
+
+void FailScreenView::SetParts(Engine::GameObject* panel, Engine::Ui::Button* restartButton,
+                              Engine::Ui::Text* title) {
+    _panel.Set(panel, title);
+    _restartButton = restartButton;
+}
+
+void FailScreenView::OnEnable() {
+    if (GameController* game = GameController::Instance())
+        _disposables += game->OnLevelLoaded.Subscribe([this] { OnLevelLoaded(); });
+    else
+        Engine::Log::Warning("no game controller: the fail screen does not follow level loads",
+                             gameObject().Name(), TypeName());
+    if (Engine::Ui::Button* button = _restartButton.Get())
+        _disposables += button->OnClick.Subscribe([this] { OnRestartPressed(); });
+}
+
+void FailScreenView::OnDisable() {
+    _disposables.Clear();
+}
+
+void FailScreenView::OnDestroy() {
+    _panel.Kill();
+    _disposables.Clear();
+    MonoSingletonNoCheck::OnDestroy();
+}
+
+void FailScreenView::ShowHide(bool toShow) {
+    if (!_panel.ShowHide(toShow) || !toShow) return;
+    GameController* game = GameController::Instance();
+    Engine::Trace::Emit("level_failed", {{"level", game ? game->LevelNumber.Value() : 0}});
+}
+
+void FailScreenView::OnRestartPressed() {
+    GameController* game = GameController::Instance();
+    if (!game) {
+        Engine::Log::Warning("no game controller: restart has no level to reload", gameObject().Name(),
+                             TypeName());
+        return;
+    }
+    // The panel stays up under the veil; the reload hides it.
+    game->RestartLevelVeil();
+}
+
+void FailScreenView::OnLevelLoaded() {
+    ShowHide(false);
+}
+
+}  // namespace Brimvale::UI

@@ -1,0 +1,110 @@
+#include "game/ui/Tutorial.h"
+
+#include "engine/core/Trace.h"
+#include "engine/di/Container.h"
+#include "engine/rx/Subscription.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/SettingsReader.h"
+#include "game/flow/GameController.h"
+#include "game/flow/LevelScenesBridge.h"
+#include "game/flow/RuntimeGameState.h"
+#include "game/player/IPlayerController.h"
+#include "game/waves/WavesManager.h"
+
+namespace Brimvale::UI {
+
+void Tutorial::Read(Engine::SettingsReader& reader) {
+    reader.Reference("_step1", _step1);
+    reader.Reference("_step2", _step2);
+    reader.Reference("_step3", _step3);
+    reader.Reference("_step4", _step4);
+}
+
+void Tutorial::Inject(Engine::Di::Container& container) {
+    _runtimeGameState = &container.Resolve<RuntimeGameState>();
+    _bridge = &container.Resolve<LevelScenesBridge>();
+}
+
+void Tutorial::SetParts(const Parts& parts) {
+    _step1 = parts.step1;
+    _step2 = parts.step2;
+    _step3 = parts.step3;
+    _step4 = parts.step4;
+    _runtimeGameState = parts.runtimeGameState;
+    _bridge = parts.bridge;
+}
+
+void Tutorial::Start() {
+    GameController* game = GameController::Instance();
+    if (!game || game->LevelNumber.Value() != 0) return;
+    _routine = Engine::Routines::Start(*this, Tutor(), "Tutorial::Tutor");
+}
+
+void Tutorial::OnDestroy() {
+    Engine::Routines::Stop(_routine);
+    _routine = {};
+}
+
+bool Tutorial::PlayerIsRunning() const {
+    Player::IPlayerController* player = _bridge ? _bridge->PlayerController : nullptr;
+    return player && player->IsRunning.Value();
+}
+
+void Tutorial::Show(const Engine::WeakRef<Engine::GameObject>& hint, int step) {
+    if (!_shown) {
+        _shown = true;
+        Engine::Trace::Emit("screen", {{"name", "Tutorial"}, {"shown", true}});
+    }
+    if (Engine::GameObject* go = hint.Get()) go->SetActive(true);
+    Engine::Trace::Emit("tutorial_step", {{"step", step}, {"object", hint ? hint->Name() : ""}});
+}
+
+void Tutorial::Hide(const Engine::WeakRef<Engine::GameObject>& hint) {
+    if (Engine::GameObject* go = hint.Get()) go->SetActive(false);
+}
+
+Engine::Routine Tutorial::Tutor() {
+    // Each wait is a flag set by the signal and read at the routine's next check, so an event ends
+    // the wait at the first frame after it, whatever happens in between.
+    bool levelStarted = false;
+    Engine::Subscription started;
+    if (_runtimeGameState)
+        started = _runtimeGameState->OnLevelStarted.Subscribe([&levelStarted] { levelStarted = true; });
+    co_await Engine::WaitUntil{[&levelStarted] { return levelStarted; }};
+    started.Dispose();
+
+    Show(_step1, 1);
+    co_await Engine::WaitUntil{[this] { return PlayerIsRunning(); }};
+    Hide(_step1);
+
+    bool waveSpawned = false;
+    auto nextWave = [&waveSpawned]() -> Engine::Subscription {
+        waveSpawned = false;
+        Waves::WavesManager* waves = Waves::WavesManager::Instance();
+        if (!waves) return {};
+        return waves->OnSpawnWave.Subscribe(
+            [&waveSpawned](const Waves::WaveSpawnCommand&) { waveSpawned = true; });
+    };
+
+    Engine::Subscription wave = nextWave();
+    Show(_step2, 2);
+    co_await Engine::WaitUntil{[&waveSpawned] { return waveSpawned; }};
+    wave.Dispose();
+    Hide(_step2);
+    co_await Engine::WaitSeconds{1.0};
+
+    wave = nextWave();
+    Show(_step3, 3);
+    co_await Engine::WaitUntil{[&waveSpawned] { return waveSpawned; }};
+    wave.Dispose();
+    Hide(_step3);
+    co_await Engine::WaitSeconds{1.0};
+
+    Show(_step4, 4);
+    co_await Engine::WaitSeconds{1.0};
+    Hide(_step4);
+    _shown = false;
+    Engine::Trace::Emit("screen", {{"name", "Tutorial"}, {"shown", false}});
+}
+
+}  // namespace Brimvale::UI

@@ -1,0 +1,58 @@
+// The tutorial of level 0: shows four hints one after another and moves on as the player does what
+// each asks (start running, then slash twice); the closing hint stays up for one second.
+#pragma once
+
+#include "engine/core/Object.h"
+#include "engine/di/Interfaces.h"
+#include "engine/routine/Routine.h"
+#include "engine/routine/Routines.h"
+#include "engine/scene/Component.h"
+
+namespace Brimvale {
+class LevelScenesBridge;
+class RuntimeGameState;
+}  // namespace Brimvale
+
+namespace Brimvale::UI {
+
+class Tutorial : public Engine::Component, public Engine::Di::IInjectable {
+public:
+    /// Settings: "_step1" (the run hint), "_step2" (the first slash), "_step3" (the second slash),
+    /// "_step4" (the closing hint): objects, authored hidden.
+    void Read(Engine::SettingsReader& reader) override;
+    void Inject(Engine::Di::Container& container) override;
+    void Start() override;
+    void OnDestroy() override;
+
+    /// The hints in order and what the routine waits on. For tutorials built in code (no container).
+    struct Parts {
+        Engine::GameObject* step1 = nullptr;
+        Engine::GameObject* step2 = nullptr;
+        Engine::GameObject* step3 = nullptr;
+        Engine::GameObject* step4 = nullptr;
+        RuntimeGameState* runtimeGameState = nullptr;
+        LevelScenesBridge* bridge = nullptr;
+    };
+    void SetParts(const Parts& parts);
+
+    /// The routine: waits for the level start, then walks the hints.
+    Engine::Routine Tutor();
+    /// Whether the routine is under way (started on level 0 and not yet past the closing hint).
+    bool IsRunning() const { return Engine::Routines::IsRunning(_routine); }
+
+private:
+    void Show(const Engine::WeakRef<Engine::GameObject>& hint, int step);
+    void Hide(const Engine::WeakRef<Engine::GameObject>& hint);
+    bool PlayerIsRunning() const;
+
+    Engine::WeakRef<Engine::GameObject> _step1;
+    Engine::WeakRef<Engine::GameObject> _step2;
+    Engine::WeakRef<Engine::GameObject> _step3;
+    Engine::WeakRef<Engine::GameObject> _step4;
+    RuntimeGameState* _runtimeGameState = nullptr;
+    LevelScenesBridge* _bridge = nullptr;
+    Engine::RoutineHandle _routine;
+    bool _shown = false;
+};
+
+}  // namespace Brimvale::UI
