@@ -82,11 +82,18 @@ pid_t StartGame(const std::vector<std::string>& args, int& traceFd) {
     return pid;
 }
 
-// Reads trace text until a line holding `event` arrives; false on end of output or after `limit`.
-bool WaitForEvent(int fd, const std::string& event, std::string& buffer, std::chrono::milliseconds limit) {
+// Reads trace text until `count` lines holding `event` have arrived; false on end of output or
+// after `limit`.
+bool WaitForEvents(int fd, const std::string& event, int count, std::string& buffer,
+                   std::chrono::milliseconds limit) {
     const auto until = Clock::now() + limit;
     const std::string needle = "\"event\":\"" + event + "\"";
-    while (buffer.find(needle) == std::string::npos) {
+    auto seen = [&] {
+        int n = 0;
+        for (size_t at = buffer.find(needle); at != std::string::npos; at = buffer.find(needle, at + 1)) ++n;
+        return n;
+    };
+    while (seen() < count) {
         auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count();
         if (left <= 0) return false;
         pollfd p{fd, POLLIN, 0};
@@ -131,15 +138,24 @@ TEST(SaveKill, ProgressSurvivesKillsAtRandomMomentsOfSaving) {
         pid_t pid = StartGame(args, fd);
         ASSERT_GT(pid, 0);
         std::string trace;
-        const bool started = WaitForEvent(fd, "level_loaded", trace, std::chrono::seconds(20));
-        // Somewhere in the next few level changes and their saves.
-        std::this_thread::sleep_for(
-            std::chrono::microseconds(std::uniform_int_distribution<int>(0, 40000)(random)));
+        // After one to three saves, at a random moment of the next save interval (as long as the
+        // saves so far took each, so the kill lands alike on a fast or a slow machine).
+        const int saves = std::uniform_int_distribution<int>(1, 3)(random);
+        const bool started = WaitForEvents(fd, "level_loaded", 1, trace, std::chrono::seconds(20));
+        const auto from = Clock::now();
+        const bool saved =
+            started && WaitForEvents(fd, "prefs_saved", saves, trace, std::chrono::seconds(20));
+        const auto interval =
+            std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - from) / saves;
+        if (saved)
+            std::this_thread::sleep_for(std::chrono::microseconds(
+                std::uniform_int_distribution<long long>(0, interval.count())(random)));
         kill(pid, SIGKILL);
         int status = 0;
         waitpid(pid, &status, 0);
         close(fd);
         ASSERT_TRUE(started) << "the game loaded no level";
+        ASSERT_TRUE(saved) << "the game saved no progress";
         ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the game ended before the kill";
         if (fs::exists(fs::path(save.string() + ".tmp"))) ++killedInsideWrite;
 
