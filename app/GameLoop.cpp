@@ -23,6 +23,7 @@
 #include "engine/runtime/Runtime.h"
 #include "engine/services/PreferenceStore.h"
 #include "engine/ui/Canvas.h"
+#include "game/ui/dev/DevTools.h"
 
 namespace Brimvale::App {
 
@@ -82,6 +83,7 @@ int Run(const Engine::LaunchOptions& o, const char* argv0) {
         throw std::runtime_error("unknown scene '" + startScene + "' (no scenes/" + startScene +
                                  ".json in '" + Engine::Assets::Root().string() + "')");
     if (!o.trace.empty()) Engine::Trace::Open(o.trace);
+    Brimvale::Dev::DevTools::SetShown(o.dev || Brimvale::Dev::DevTools::ShownByDefault());
     Engine::Random::Seed(o.seed);
     Engine::Time::Reset();
     std::optional<Engine::ScriptedInput> script;

@@ -4,6 +4,8 @@
 // Camera smoothing runs on real time by default, so it keeps its pace in slow motion.
 #pragma once
 
+#include "engine/core/Math.h"
+
 namespace Engine::Render {
 
 class VirtualCamera;
@@ -20,6 +22,16 @@ public:
     /// True (default): UpdateAll() uses real time; false: game time.
     static void SetIgnoreTimeScale(bool ignore);
     static bool IgnoreTimeScale();
+
+    /// Shakes the main camera about the live camera's placement for `duration` seconds of the
+    /// rig's time, starting `amplitude` world units out and fading to rest; the virtual cameras
+    /// never see it. A shake replaces a weaker one still running. Writes the trace event
+    /// "camera_shake" {amplitude, duration}.
+    static void Shake(float amplitude, float duration);
+    /// The offset the last update put on the camera (zero at rest).
+    static Vector3 ShakeOffset();
+    /// Ends any shake at once (a new level).
+    static void StopShake();
 };
 
 }  // namespace Engine::Render

@@ -27,6 +27,13 @@ void DirectionalLight::Read(SettingsReader& reader) {
         reader.Field("fogColor", s.fogColor);
         s.fogFromBackground = false;
     }
+    // A scene's sun brings the backdrop along unless the scene turns it off.
+    s.sky = true;
+    reader.Optional("sky", s.sky);
+    reader.Optional("skyZenith", s.skyZenith);
+    reader.Optional("skyHorizon", s.skyHorizon);
+    reader.Optional("seaHorizon", s.seaHorizon);
+    reader.Optional("seaDeep", s.seaDeep);
 }
 
 void DirectionalLight::OnEnable() {

@@ -4,7 +4,8 @@
 //
 // Scene settings (all optional): "color", "intensity", "ambientSky", "ambientGround",
 // "shadowStrength" (0..1), "shadowDistance", "fog" (bool), "fogStart", "fogEnd", "fogColor"
-// (default: the camera's background colour).
+// (default: the camera's background colour), "sky" (bool, default true: a gradient sky over a deep
+// sea behind the scene, the fog fading into it), "skyZenith", "skyHorizon", "seaHorizon", "seaDeep".
 #pragma once
 
 #include "engine/render/RenderView.h"

@@ -2,6 +2,8 @@
 //   "_Alpha"  multiplies the colour's alpha (below 1: drawn in the transparent pass)
 //   "_Glow"   0..1, how much of the colour shines without light (coins, effects)
 //   "_Unlit"  1: colour only, no light, shadow or fog shading beyond the fog itself
+//   "_Cells"  0..1, how strongly upward faces show the unit grid of world x and z (the floor)
+//   "_Blob"   1: a soft disc fading out from the middle of a unit plane (contact shadows)
 // Other names are kept for game code to read and write (e.g. "_MinZ").
 #pragma once
 

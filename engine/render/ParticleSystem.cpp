@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
 #include "engine/scene/SceneDataError.h"
 #include "engine/scene/SettingsReader.h"
+#include "engine/scene/Transform.h"
 
 namespace Engine::Render {
 
@@ -86,8 +89,29 @@ ParticleEmitterPlacement ParticleSystem::Placement() const {
     return {t.LocalToWorldMatrix(), t.Rotation(), (std::fabs(s.x) + std::fabs(s.y) + std::fabs(s.z)) / 3.0f};
 }
 
+ParticleSystem& ParticleSystem::PlayAt(Scene& scene, const std::string& name, Vector3 position) {
+    ParticleEffect effect = ParticleEffect::Load(name);
+    effect.stopAction = ParticleStopAction::Destroy;
+    GameObject& object = scene.CreateObject(name);
+    object.transform().SetPosition(position);
+    auto* system = object.AddComponent<ParticleSystem>();
+    static uint32_t bursts = 0;
+    system->_ownRandom = std::make_unique<std::mt19937>(0x5eed0000u + bursts++);
+    system->SetEffect(effect);
+    std::swap(Random::Generator(), *system->_ownRandom);
+    system->Play(false);
+    std::swap(Random::Generator(), *system->_ownRandom);
+    return *system;
+}
+
 void ParticleSystem::Simulate(float dt) {
-    _emitter.Simulate(dt, Placement());
+    if (_ownRandom) {
+        std::swap(Random::Generator(), *_ownRandom);
+        _emitter.Simulate(dt, Placement());
+        std::swap(Random::Generator(), *_ownRandom);
+    } else {
+        _emitter.Simulate(dt, Placement());
+    }
     const ParticleStopAction action = Effect().stopAction;
     if (!_stopActionPending || action == ParticleStopAction::None || IsAlive(true)) return;
     _stopActionPending = false;

@@ -6,13 +6,21 @@
 // ParticleEffect) may also be written here, over the file's values or on its own.
 #pragma once
 
+#include <memory>
+#include <random>
 #include <string>
 #include <vector>
+
+#include "engine/core/Math.h"
 
 #include "engine/render/ParticleEffect.h"
 #include "engine/render/ParticleEmitter.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/EnabledList.h"
+
+namespace Engine {
+class Scene;
+}
 
 namespace Engine::Render {
 
@@ -45,6 +53,12 @@ public:
     /// then runs the stop action once everything has died.
     void Simulate(float dt);
 
+    /// Plays the effect "particles/<name>.json" once at `position`, on an object of its own in
+    /// `scene` that is destroyed when the last particle has died (sparks of a hit, a puff of dust).
+    /// Its particles draw from a generator of their own, so a burst never shifts the game's random
+    /// sequence. Throws SceneDataError when the effect is missing or malformed.
+    static ParticleSystem& PlayAt(Scene& scene, const std::string& name, Vector3 position);
+
     /// Enabled systems on active objects, in the order they were enabled.
     static const std::vector<ParticleSystem*>& ActiveSystems();
 
@@ -55,7 +69,8 @@ private:
 
     ParticleEmitter _emitter;
     EnabledList<ParticleSystem>::Entry _listed;
-    bool _stopActionPending = false;  // played since the last stop action
+    bool _stopActionPending = false;           // played since the last stop action
+    std::unique_ptr<std::mt19937> _ownRandom;  // bursts: swapped in while simulating
 };
 
 }  // namespace Engine::Render

@@ -36,6 +36,13 @@ struct Lighting {
     Color fogColor{0.62f, 0.78f, 0.86f, 1};
     float fogStart = 35;
     float fogEnd = 110;
+    /// A gradient sky over a sea far below, drawn behind everything instead of the flat
+    /// background; fog then fades into the backdrop seen in the same direction.
+    bool sky = false;
+    Color skyZenith{0.33f, 0.58f, 0.86f, 1};
+    Color skyHorizon{0.86f, 0.93f, 0.95f, 1};
+    Color seaHorizon{0.50f, 0.78f, 0.84f, 1};
+    Color seaDeep{0.09f, 0.33f, 0.45f, 1};
 };
 
 }  // namespace Engine::Render

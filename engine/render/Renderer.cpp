@@ -45,6 +45,12 @@ Renderer::Renderer(GlslDialect dialect, int shadowResolution) {
                                                ShaderSources::kLitFragment, dialect);
     _skinnedDepth = std::make_unique<ShaderProgram>("skinned depth", ShaderSources::kSkinnedDepthVertex,
                                                     ShaderSources::kDepthFragment, dialect);
+    _sky = std::make_unique<ShaderProgram>("sky", ShaderSources::kSkyVertex, ShaderSources::kSkyFragment,
+                                           dialect);
+    _skyColours = LookUpSkyUniforms(*_sky);
+    _skyInverseViewProj = _sky->Uniform("uInverseViewProj");
+    _skyCameraPos = _sky->Uniform("uCameraPos");
+    glGenVertexArrays(1, &_skyVao);
     _u = LookUpLitUniforms(*_lit);
     _su = LookUpLitUniforms(*_skinned);
     _skinnedJoints = _skinned->Uniform("uJoints");
@@ -61,12 +67,41 @@ Renderer::LitUniforms Renderer::LookUpLitUniforms(ShaderProgram& p) {
             p.Uniform("uReceiveShadows"), p.Uniform("uLightDir"),      p.Uniform("uLightColor"),
             p.Uniform("uAmbientSky"),     p.Uniform("uAmbientGround"), p.Uniform("uShadowStrength"),
             p.Uniform("uShadowTexel"),    p.Uniform("uShadowMap"),     p.Uniform("uCameraPos"),
-            p.Uniform("uFogColor"),       p.Uniform("uFogRange")};
+            p.Uniform("uFogColor"),       p.Uniform("uFogRange"),      p.Uniform("uCells"),
+            p.Uniform("uBlob"),           p.Uniform("uSky"),           LookUpSkyUniforms(p)};
+}
+
+Renderer::SkyUniforms Renderer::LookUpSkyUniforms(ShaderProgram& p) {
+    return {p.Uniform("uSkyZenith"), p.Uniform("uSkyHorizon"), p.Uniform("uSeaHorizon"),
+            p.Uniform("uSeaDeep")};
+}
+
+void Renderer::SetSkyColours(const SkyUniforms& u) const {
+    Uniform(u.zenith, Linear(_lighting.skyZenith));
+    Uniform(u.horizon, Linear(_lighting.skyHorizon));
+    Uniform(u.seaHorizon, Linear(_lighting.seaHorizon));
+    Uniform(u.seaDeep, Linear(_lighting.seaDeep));
+}
+
+void Renderer::DrawSky(const RenderView& view) {
+    _sky->Use();
+    const Matrix4 inverse = glm::inverse(view.ViewProjection());
+    glUniformMatrix4fv(_skyInverseViewProj, 1, GL_FALSE, &inverse[0][0]);
+    Uniform(_skyCameraPos, view.position);
+    SetSkyColours(_skyColours);
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glBindVertexArray(_skyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++_stats.drawCalls;
+    glDepthMask(GL_TRUE);
 }
 
 Renderer::~Renderer() {
     if (g_current == this) g_current = nullptr;
     glDeleteBuffers(1, &_instanceBuffer);
+    glDeleteVertexArrays(1, &_skyVao);
 }
 
 Renderer* Renderer::Current() {
@@ -156,6 +191,7 @@ void Renderer::ColourPass(const RenderView& view, const Matrix4& lightViewProj, 
     glClearColor(view.background.r, view.background.g, view.background.b, 1.0f);
     glDepthMask(GL_TRUE);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (_lighting.sky) DrawSky(view);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glEnable(GL_CULL_FACE);
@@ -192,7 +228,8 @@ void Renderer::ColourPass(const RenderView& view, const Matrix4& lightViewProj, 
         const Material* m = materials.Get(b.material);
         if (!m) m = materials.Get(materials.Default());
         SetMaterialUniforms(_u, m->GetColor(), m->Alpha(), m->GetFloat("_Glow", 0.0f),
-                            m->GetFloat("_Unlit", 0.0f), (b.shadows & ShadowReceive) != 0);
+                            m->GetFloat("_Unlit", 0.0f), (b.shadows & ShadowReceive) != 0,
+                            m->GetFloat("_Cells", 0.0f), m->GetFloat("_Blob", 0.0f));
         DrawBatch(i);
         _stats.instances += static_cast<int>(b.instances.size());
     }
@@ -222,10 +259,14 @@ void Renderer::SetViewUniforms(ShaderProgram& program, const LitUniforms& u, con
     Uniform(u.cameraPos, view.position);
     Uniform(u.fogColor, Linear(l.fogFromBackground ? view.background : l.fogColor));
     glUniform2f(u.fogRange, l.fog ? l.fogStart : 0.0f, l.fog ? l.fogEnd : 0.0f);
+    glUniform1f(u.sky, l.sky ? 1.0f : 0.0f);
+    SetSkyColours(u.backdrop);
 }
 
 void Renderer::SetMaterialUniforms(const LitUniforms& u, Color color, float alpha, float glow, float unlit,
-                                   bool receiveShadows) {
+                                   bool receiveShadows, float cells, float blob) {
+    glUniform1f(u.cells, cells);
+    glUniform1f(u.blob, blob);
     glUniform4f(u.color, color.r, color.g, color.b, alpha);
     glUniform1f(u.glow, glow);
     glUniform1f(u.unlit, unlit);

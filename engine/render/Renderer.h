@@ -1,7 +1,8 @@
 // The GL 3.3 core / GLES 3.0 renderer. A frame: BeginFrame, submissions (entity instances, the
 // scene's mesh renderers, the interface's draw list), then Render. Every mesh+material pair is one
 // instanced draw call per pass however many instances it has: shadow pass (opaque casters),
-// opaque pass, transparent pass (far to near), then the 2D batches in window pixels.
+// backdrop (a sky over a sea, when the lighting asks for it), opaque pass, transparent pass (far to
+// near), then the 2D batches in window pixels.
 // Needs a current GL context for its whole life (see Window).
 #pragma once
 
@@ -78,15 +79,23 @@ public:
     SkinnedQueue& Skinned() { return _skinnedQueue; }
 
 private:
+    struct SkyUniforms {
+        GLint zenith, horizon, seaHorizon, seaDeep;
+    };
     struct LitUniforms {
         GLint viewProj, lightViewProj, normalOffset, color, glow, unlit, receiveShadows, lightDir, lightColor,
             ambientSky, ambientGround, shadowStrength, shadowTexel, shadowMap, cameraPos, fogColor, fogRange;
+        GLint cells, blob, sky;
+        SkyUniforms backdrop;
     };
     LitUniforms LookUpLitUniforms(ShaderProgram& p);
     void SetViewUniforms(ShaderProgram& program, const LitUniforms& u, const RenderView& view,
                          const Matrix4& lightViewProj, bool shadows);
     void SetMaterialUniforms(const LitUniforms& u, Color color, float alpha, float glow, float unlit,
-                             bool receiveShadows);
+                             bool receiveShadows, float cells = 0.0f, float blob = 0.0f);
+    static SkyUniforms LookUpSkyUniforms(ShaderProgram& p);
+    void SetSkyColours(const SkyUniforms& u) const;
+    void DrawSky(const RenderView& view);
     void DrawSkinned(bool depthOnly);
     void UploadInstances();
     void ShadowPass(const Matrix4& lightViewProj);
@@ -95,7 +104,10 @@ private:
 
     RenderQueue _queue;
     GpuMeshes _meshes;
-    std::unique_ptr<ShaderProgram> _lit, _depth, _skinned, _skinnedDepth;
+    std::unique_ptr<ShaderProgram> _lit, _depth, _skinned, _skinnedDepth, _sky;
+    SkyUniforms _skyColours{};
+    GLint _skyInverseViewProj = -1, _skyCameraPos = -1;
+    GLuint _skyVao = 0;  // core profiles draw only with a vertex array bound, even an empty one
     std::unique_ptr<ShadowMap> _shadowMap;
     std::unique_ptr<Draw2DPass> _pass2D;
     LitUniforms _u{}, _su{};

@@ -27,12 +27,14 @@ uniform mat4 uLightViewProj;
 uniform float uNormalOffset;
 
 out vec3 vWorldPos;
+out vec3 vLocalPos;
 out vec3 vNormal;
 out vec4 vColor;
 out vec4 vLightPos;
 
 void main() {
     mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
+    vLocalPos = aPosition;
     vec4 world = model * vec4(aPosition, 1.0);
     // For a rotation R times a scale S the normal matrix R * S^-1 equals M * S^-2.
     vec3 scale2 = vec3(dot(aModel0.xyz, aModel0.xyz), dot(aModel1.xyz, aModel1.xyz), dot(aModel2.xyz, aModel2.xyz));
@@ -46,8 +48,25 @@ void main() {
 }
 )";
 
-const std::string_view kLitFragment = R"(
+// The backdrop's colour seen along a unit direction, in linear light: a sky from the horizon up to
+// the zenith, and below the horizon a sea that deepens as the view looks further down, with a
+// soft band of haze where the two meet. The lit shader fogs toward the same colour.
+#define SKY_FUNCTION                                                                \
+    "uniform vec3 uSkyZenith;\n"                                                    \
+    "uniform vec3 uSkyHorizon;\n"                                                   \
+    "uniform vec3 uSeaHorizon;\n"                                                   \
+    "uniform vec3 uSeaDeep;\n"                                                      \
+    "vec3 SkyColor(vec3 d) {\n"                                                     \
+    "    float up = d.y;\n"                                                         \
+    "    vec3 sky = mix(uSkyHorizon, uSkyZenith, pow(clamp(up, 0.0, 1.0), 0.6));\n" \
+    "    vec3 sea = mix(uSeaHorizon, uSeaDeep, pow(clamp(-up, 0.0, 1.0), 0.45));\n" \
+    "    vec3 c = up >= 0.0 ? sky : sea;\n"                                         \
+    "    return mix(c, uSkyHorizon, exp(-abs(up) * 24.0) * 0.8);\n"                 \
+    "}\n"
+
+const std::string_view kLitFragment = SKY_FUNCTION R"(
 in vec3 vWorldPos;
+in vec3 vLocalPos;
 in vec3 vNormal;
 in vec4 vColor;
 in vec4 vLightPos;
@@ -55,6 +74,9 @@ in vec4 vLightPos;
 uniform vec4 uColor;
 uniform float uGlow;
 uniform float uUnlit;
+uniform float uCells;
+uniform float uBlob;
+uniform float uSky;
 uniform float uReceiveShadows;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
@@ -81,10 +103,34 @@ float ShadowLight() {
     return sum / 9.0;
 }
 
+// How much of a floor cell's seam covers this point: the unit grid in world x and z, as wide as the
+// gap between two risen floor cubes, so the floor reads as the cubes that rise out of it.
+float CellSeam() {
+    vec2 f = fract(vWorldPos.xz);
+    vec2 edge = min(f, 1.0 - f);
+    float d = min(edge.x, edge.y);
+    float aa = max(fwidth(vWorldPos.x), fwidth(vWorldPos.z));
+    return 1.0 - smoothstep(0.03 - aa, 0.03 + aa, d);
+}
+
 void main() {
     vec4 base = uColor * vColor;
+    if (uBlob > 0.5) {
+        // A soft disc on a unit plane: full in the middle, gone at the rim.
+        float r = length(vLocalPos.xz) * 2.0;
+        base.a *= 1.0 - smoothstep(0.3, 1.0, r);
+    }
     vec3 albedo = ToLinear(base.rgb);
     vec3 n = normalize(vNormal);
+    if (uCells > 0.0 && n.y > 0.5) {
+        float seam = CellSeam();
+        // A faint rim inside each cell, then the seam itself.
+        vec2 f = fract(vWorldPos.xz);
+        vec2 edge = min(f, 1.0 - f);
+        float rim = 1.0 - smoothstep(0.03, 0.12, min(edge.x, edge.y));
+        albedo *= mix(1.0, 0.93, rim * uCells);
+        albedo *= mix(1.0, 0.62, seam * uCells);
+    }
     vec3 toLight = -uLightDir;
     float direct = max(dot(n, toLight), 0.0);
     float shadow = 1.0;
@@ -94,7 +140,8 @@ void main() {
     vec3 color = mix(lit, albedo, clamp(max(uGlow, uUnlit), 0.0, 1.0));
     if (uFogRange.y > uFogRange.x) {
         float fog = clamp((length(vWorldPos - uCameraPos) - uFogRange.x) / (uFogRange.y - uFogRange.x), 0.0, 1.0);
-        color = mix(color, uFogColor, fog);
+        vec3 fogColor = uSky > 0.5 ? SkyColor(normalize(vWorldPos - uCameraPos)) : uFogColor;
+        color = mix(color, fogColor, fog);
     }
     fragColor = vec4(pow(color, vec3(1.0 / 2.2)), base.a);
 }
@@ -143,12 +190,14 @@ uniform mat4 uLightViewProj;
 uniform float uNormalOffset;
 
 out vec3 vWorldPos;
+out vec3 vLocalPos;
 out vec3 vNormal;
 out vec4 vColor;
 out vec4 vLightPos;
 
 void main() {
     mat4 skin = SkinMatrix();
+    vLocalPos = aPosition;
     vec4 world = skin * vec4(aPosition, 1.0);
     vec3 scale2 = vec3(dot(skin[0].xyz, skin[0].xyz), dot(skin[1].xyz, skin[1].xyz), dot(skin[2].xyz, skin[2].xyz));
     vec3 n = normalize(mat3(skin) * (aNormal / max(scale2, vec3(1e-8))));
@@ -169,6 +218,34 @@ void main() {
 )";
 
 #undef SKINNING_PRELUDE
+
+// The backdrop: one triangle over the whole screen, each pixel coloured by its view direction.
+const std::string_view kSkyVertex = R"(
+out vec2 vNdc;
+
+void main() {
+    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+    vNdc = p;
+    gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+const std::string_view kSkyFragment = SKY_FUNCTION R"(
+in vec2 vNdc;
+
+uniform mat4 uInverseViewProj;
+uniform vec3 uCameraPos;
+
+out vec4 fragColor;
+
+void main() {
+    vec4 p = uInverseViewProj * vec4(vNdc, 0.5, 1.0);
+    vec3 d = normalize(p.xyz / p.w - uCameraPos);
+    fragColor = vec4(pow(SkyColor(d), vec3(1.0 / 2.2)), 1.0);
+}
+)";
+
+#undef SKY_FUNCTION
 
 const std::string_view kUiVertex = R"(
 layout(location = 0) in vec2 aPosition;

@@ -24,6 +24,8 @@ extern const std::string_view kDepthFragment;
 extern const std::string_view kSkinnedVertex;
 extern const std::string_view kSkinnedDepthVertex;
 /// Coloured, textured 2D triangles in window pixels.
+extern const std::string_view kSkyVertex;
+extern const std::string_view kSkyFragment;
 extern const std::string_view kUiVertex;
 extern const std::string_view kUiFragment;
 }  // namespace ShaderSources

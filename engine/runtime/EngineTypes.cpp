@@ -13,6 +13,7 @@
 #include "engine/nav/NavMeshSurface.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/BlobShadow.h"
 #include "engine/render/Camera.h"
 #include "engine/render/DirectionalLight.h"
 #include "engine/render/EntityRenderSystem.h"
@@ -45,6 +46,7 @@ void RegisterEngineTypes(ComponentRegistry& components, Ecs::SystemRegistry& sys
     components.Add<Engine::Physics::Rigidbody>("Engine::Physics::Rigidbody");
     components.Add<Engine::Render::Camera>("Engine::Render::Camera");
     components.Add<Engine::Render::DirectionalLight>("Engine::Render::DirectionalLight");
+    components.Add<Engine::Render::BlobShadow>("Engine::Render::BlobShadow");
     components.Add<Engine::Render::MeshRenderer>("Engine::Render::MeshRenderer");
     components.Add<Engine::Render::ParticleSystem>("Engine::Render::ParticleSystem");
     components.Add<Engine::Render::VirtualCamera>("Engine::Render::VirtualCamera");

@@ -31,7 +31,7 @@ long Whole(const std::string& flag, const std::string& text) {
 const char* LaunchOptions::Usage() {
     return "usage: brimvale [--headless] [--frames N | --seconds S] [--dt S] [--seed N] [--input FILE]\n"
            "                [--trace FILE|-] [--prefs FILE] [--assets DIR] [--scene NAME]\n"
-           "                [--screenshot FILE [--screenshot-frame N]] [--max-fps N]\n";
+           "                [--screenshot FILE [--screenshot-frame N]] [--max-fps N] [--dev]\n";
 }
 
 LaunchOptions LaunchOptions::Parse(const std::vector<std::string>& args) {
@@ -80,6 +80,8 @@ LaunchOptions LaunchOptions::Parse(const std::vector<std::string>& args) {
             long fps = Whole(a, value());
             if (fps > 1000) throw std::invalid_argument("--max-fps must be at most 1000 (0 for no cap)");
             o.maxFps = static_cast<int>(fps);
+        } else if (a == "--dev") {
+            o.dev = true;
         } else if (a == "--help" || a == "-h") {
             o.help = true;
         } else {

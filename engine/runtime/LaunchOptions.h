@@ -1,7 +1,7 @@
 // The command line of the game:
 //   brimvale [--headless] [--frames N | --seconds S] [--dt S] [--seed N] [--input FILE]
 //            [--trace FILE|-] [--prefs FILE] [--assets DIR] [--scene NAME]
-//            [--screenshot FILE [--screenshot-frame N]] [--max-fps N]
+//            [--screenshot FILE [--screenshot-frame N]] [--max-fps N] [--dev]
 #pragma once
 
 #include <optional>
@@ -27,6 +27,8 @@ struct LaunchOptions {
     /// A window draws at most this many frames a second (0: as fast as it can). Vsync, where the
     /// driver gives it, usually paces frames first; the cap keeps a window without it off the CPU.
     int maxFps = 60;
+    /// Shows the developer tools (debug builds always show them).
+    bool dev = false;
     bool help = false;
 
     /// Throws std::invalid_argument with a message for the user on a bad command line.

@@ -56,10 +56,17 @@ void Button::ApplyTint() {
     g->SetTint(!_interactable ? _disabled : IsPressed() ? _pressedColor : _normal);
 }
 
+Signal<>& Button::OnAnyClick() {
+    static Signal<> signal;
+    return signal;
+}
+
 void Button::Click() {
     if (!_interactable || !IsActiveAndEnabled()) return;
     Trace::Emit("ui_click", {{"object", gameObject().Name()}});
     OnClick.Raise();
+    // After the click's own work: a tap on the sound switch sounds only when it turns sound on.
+    OnAnyClick().Raise();
 }
 
 bool Button::IsOver(const PointerEventData& data) const {

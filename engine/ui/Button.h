@@ -2,7 +2,7 @@
 // held it tints its target graphic with the pressed colour (and back to normal when the pointer
 // slides off); while not pressable it shows the disabled tint and ignores pointers (it still
 // catches them, so they do not reach what lies below). A click raises `OnClick` and writes the
-// trace event "ui_click" {object: this object's name}.
+// trace event "ui_click" {object: this object's name}; every click also raises OnAnyClick.
 //
 // Scene settings: "interactable" (default true), "targetGraphic" (the graphic to tint, default the
 // one on this object), "normalColor", "pressedColor", "disabledColor".
@@ -26,6 +26,8 @@ public:
     void OnDisable() override;
 
     Signal<> OnClick;
+    /// Raised by every button's click just after its own OnClick (an interface tap sound).
+    static Signal<>& OnAnyClick();
 
     bool Interactable() const { return _interactable; }
     void SetInteractable(bool on);

@@ -6,6 +6,7 @@
 
 #include "engine/core/Time.h"
 #include "engine/di/Container.h"
+#include "engine/render/CameraRig.h"
 #include "engine/render/VirtualCamera.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/SettingsReader.h"
@@ -108,7 +109,12 @@ void CameraController::NoScreenOffsets() {
     _noScreenOffsets = true;
 }
 
+void CameraController::ShakeForBossDeath() {
+    Engine::Render::CameraRig::Shake(kBossDeathShake, kBossDeathShakeSeconds);
+}
+
 void CameraController::OnLevelLoaded() {
+    Engine::Render::CameraRig::StopShake();
     // A level can load before this component's first frame; the authored set-up is read first.
     if (!_started) Start();
     _noScreenOffsets = false;

@@ -18,12 +18,15 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/SettingsReader.h"
 #include "engine/services/Haptics.h"
+#include "game/camera/CameraController.h"
 #include "game/core/ConfigRefs.h"
+#include "game/core/Effects.h"
 #include "game/core/Utils.h"
 #include "game/enemies/EnemiesManager.h"
 #include "game/enemies/RagdollSpawner.h"
 #include "game/player/IPlayerController.h"
 #include "game/pushables/CoinsManager.h"
+#include "game/ui/SoundPlayer.h"
 
 namespace Brimvale::Enemies {
 
@@ -237,6 +240,9 @@ void EnemyView::OnEnter_Dead() {
     const bool boss = IsBoss();
     Engine::Trace::Emit(
         "enemy_died", {{"object", gameObject().Name()}, {"boss", boss}, {"superWave", _isDiedFromSuperWave}});
+    Audio::SoundPlayer::PlayIfAny(Audio::ESound::Death);
+    Utilities::Effects::Burst(gameObject(), Utilities::Effects::kDust, position);
+    if (boss) Controllers::CameraController::ShakeForBossDeath();
     if (boss) {
         if (_navMeshAgent) _navMeshAgent->SetEnabled(false);
         if (auto* collider = gameObject().GetComponent<Engine::Physics::Collider>())
@@ -267,6 +273,10 @@ void EnemyView::ApplyWaveImpulse(Waves::PushCommand command) {
     const float strength = IsBoss() ? cfg.ImpulseBoss : cfg.ImpulseEnemies;
     _waveImpulse = command.ImpulseDir * strength * (1.0f + command.Proximity * cfg.ImpulseEnemiesNearAddon_p);
     _health -= 1;
+    // Sparks fly at chest height where the wave strikes; a killing blow sounds its death instead.
+    Utilities::Effects::Burst(gameObject(), Utilities::Effects::kHitSparks,
+                              transform().Position() + Engine::Vector3(0, 1.1f, 0));
+    if (_health >= 1) Audio::SoundPlayer::PlayIfAny(Audio::ESound::Hit);
     Transition(_health < 1 ? EEnemyState::Dead : EEnemyState::Hurt);
     Engine::Services::Haptics::Medium();
 }
@@ -341,7 +351,9 @@ void EnemyView::LookToPlayer() {
 }
 
 void EnemyView::OnHit() {
-    if (_playerController) _playerController->TakeDamage(1);
+    if (!_playerController) return;
+    _playerController->TakeDamage(1);
+    Audio::SoundPlayer::PlayIfAny(Audio::ESound::Hit);
 }
 
 void EnemyView::OnAttackAnimationEnd() {

@@ -23,6 +23,7 @@
 #include "game/player/IPlayerController.h"
 #include "game/player/InputController.h"
 #include "game/ui/SuperPowerView.h"
+#include "game/ui/WinScreenView.h"
 
 namespace Brimvale {
 
@@ -246,7 +247,13 @@ void FinishView::CompleteLevel() {
     else
         Engine::Log::Warning("no fireworks in the level: the win goes uncelebrated", "Finish", "FinishView");
     OnLevelCompleted.Raise();
-    _lifetimeDisposables += Engine::Scheduler::Delay(WinScreenDelay, [this] { OnWinScreenDue.Raise(); });
+    _lifetimeDisposables += Engine::Scheduler::Delay(WinScreenDelay, [this] {
+        if (UI::WinScreenView* win = UI::WinScreenView::Instance())
+            win->ShowHide(true);
+        else
+            Engine::Log::Warning("no win screen: the won level has no way on", "Finish", "FinishView");
+        OnWinScreenDue.Raise();
+    });
 }
 
 Vector3 FinishView::JumpPoint() const {

@@ -59,7 +59,7 @@ public:
 
     /// Raised by CompleteLevel once the fireworks have started, before the win screen's wait begins.
     Engine::Signal<> OnLevelCompleted;
-    /// Raised WinScreenDelay seconds of game time after CompleteLevel (the win screen opens on it);
+    /// Raised WinScreenDelay seconds of game time after CompleteLevel, once the win screen is up;
     /// dropped when the level goes first.
     Engine::Signal<> OnWinScreenDue;
 

@@ -3,6 +3,8 @@
 #include "engine/core/Log.h"
 #include "engine/di/Container.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Transform.h"
+#include "game/core/Effects.h"
 #include "game/player/IPlayerController.h"
 #include "game/player/IPlayerView.h"
 
@@ -28,6 +30,8 @@ void PlayerAnimListener::OnGroundHit() {
         return;
     }
     _playerController->SuperPowerJumpEnd();
+    // The landing throws up dust around the feet.
+    Utilities::Effects::Burst(gameObject(), Utilities::Effects::kDust, transform().Position());
 }
 
 }  // namespace Brimvale::Player

@@ -9,6 +9,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/SettingsReader.h"
 #include "engine/scene/Transform.h"
+#include "game/ui/SoundPlayer.h"
 
 namespace Brimvale::Player {
 
@@ -80,6 +81,7 @@ void PlayerView::SetChargeFx(bool isVisible) {
 void PlayerView::AttackFX() {
     Engine::Render::ParticleSystem* fx = _swordWaveFX.Get();
     if (fx && fx->gameObject().ActiveInHierarchy()) fx->Play(true);
+    Audio::SoundPlayer::PlayIfAny(Audio::ESound::Strike);
 }
 
 void PlayerView::Play(std::string_view animation) {

@@ -12,6 +12,7 @@
 #include "game/core/configs/CoinsConfig.h"
 #include "game/flow/GameController.h"
 #include "game/pushables/CoinsManager.h"
+#include "game/ui/SoundPlayer.h"
 
 namespace Brimvale::Coins {
 
@@ -70,6 +71,7 @@ void CoinView::Collect() {
     // Two contacts starting in one physics step would otherwise count the coin twice.
     if (_isCollected) return;
     _isCollected = true;
+    Audio::SoundPlayer::PlayIfAny(Audio::ESound::Coin);
     if (GameController* game = GameController::Instance()) {
         game->Coins = game->Coins.Value() + _value;
         Engine::Trace::Emit("coins", {{"total", game->Coins.Value()},

@@ -9,39 +9,15 @@
 #include <string>
 
 #include "Headless.h"
+#include "OneEnemyAssets.h"
 #include "support/TempDir.h"
 
+using E2E::OneEnemyAssets;
 using E2E::RunGame;
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// The game's assets with level `scene` holding only one enemy, at `enemy`: every other file is a
-// link to the real one.
-fs::path OneEnemyAssets(const TestSupport::TempDir& d, int scene, const nlohmann::json& enemy) {
-    const fs::path real = BRIMVALE_ASSETS_DIR, assets = d.Path() / "assets";
-    fs::create_directories(assets / "scenes");
-    for (auto& e : fs::directory_iterator(real))
-        if (e.path().filename() != "scenes")
-            fs::create_directory_symlink(e.path(), assets / e.path().filename());
-    const std::string name = "NLevel " + std::to_string(scene) + ".json";
-    for (auto& e : fs::directory_iterator(real / "scenes"))
-        if (e.path().filename() != name)
-            fs::create_symlink(e.path(), assets / "scenes" / e.path().filename());
-    nlohmann::json level = nlohmann::json::parse(std::ifstream(real / "scenes" / name));
-    bool replaced = false;
-    for (auto& o : level["objects"])
-        if (o.value("name", "") == "Encounters")
-            for (auto& group : o["children"])
-                if (group.value("name", "") == "Enemies") {
-                    group["children"] = nlohmann::json::array({enemy});
-                    replaced = true;
-                }
-    EXPECT_TRUE(replaced) << name << " has no enemies to replace";
-    std::ofstream(assets / "scenes" / name) << level.dump(1);
-    return assets;
-}
 
 // A tap (what starts a level from its menu), a slash straight ahead at 1.1 s; then, from 2 s, the
 // finger drags up the screen and holds.
@@ -70,7 +46,7 @@ TEST(FinishRun, OnAnOddLevelTheLastKillOpensTheFinishAndTheLeapEndsInTheFinalWav
     d.Write("prefs.json", R"({"version": 1, "values": {"TmpLevel": 1}})");
     d.Write("input.json", SlashThenRun);
     auto r = RunGame(d.Path(),
-                     {"--seconds", "12", "--assets", assets.string(), "--prefs",
+                     {"--seconds", "14", "--assets", assets.string(), "--prefs",
                       (d.Path() / "prefs.json").string(), "--input", (d.Path() / "input.json").string()});
     ASSERT_EQ(r.status, 0) << r.output;
 
@@ -128,6 +104,55 @@ TEST(FinishRun, OnAnOddLevelTheLastKillOpensTheFinishAndTheLeapEndsInTheFinalWav
     ASSERT_EQ(fireworks.size(), 1u);
     EXPECT_EQ(fireworks[0]["frame"], won[0]["frame"]);
     EXPECT_FALSE(r.Events("confetti").empty());
+    // The win screen 2 s of game time after the win.
+    nlohmann::json winScreen;
+    for (auto& e : r.Events("screen"))
+        if (e["name"] == "WinScreenView" && e["shown"] == true) winScreen = e;
+    ASSERT_FALSE(winScreen.is_null());
+    EXPECT_NEAR(winScreen["time"].get<double>() - won[0]["time"].get<double>(), 2.0, 0.05);
+}
+
+TEST(FinishRun, FastTapsDuringTheLeapWidenTheFinalWave) {
+    TestSupport::TempDir d;
+    const fs::path assets =
+        OneEnemyAssets(d, 1, {{"template", "Enemy"}, {"name", "Enemy 1"}, {"position", {0, 0, 4.5}}});
+    d.Write("prefs.json", R"({"version": 1, "values": {"TmpLevel": 1}})");
+    // The run's finger lifts once the finish has the character (the pad is reached at about 4.4 s),
+    // before the leap; then, with taps, eleven a second until the landing.
+    nlohmann::json input = nlohmann::json::parse(SlashThenRun);
+    input.back()["t"] = 4.6;
+    const std::string quiet = input.dump();
+    for (double t = 5.0; t < 8.0; t += 0.09) {
+        input.push_back({{"t", t}, {"pointer", "down"}, {"x", 0.5}, {"y", 0.5}});
+        input.push_back({{"t", t + 0.03}, {"pointer", "up"}});
+    }
+    d.Write("quiet.json", quiet);
+    d.Write("taps.json", input.dump());
+    auto finalRadius = [&](const std::string& script, nlohmann::json& meter) {
+        auto r =
+            RunGame(d.Path(), {"--seconds", "9", "--assets", assets.string(), "--prefs",
+                               (d.Path() / "prefs.json").string(), "--input", (d.Path() / script).string()});
+        EXPECT_EQ(r.status, 0) << r.output;
+        auto meters = r.Events("tap_fast");
+        auto states = r.Events("finish_state");
+        if (meters.size() != 1 || states.size() != 3) {
+            ADD_FAILURE() << script << ": " << meters.size() << " meter readings, " << states.size()
+                          << " finish states\n"
+                          << r.output;
+            return -1;
+        }
+        meter = meters[0];
+        for (auto& w : r.Events("wave_spawned"))
+            if (w["frame"] == states[2]["frame"]) return w["radius"].get<int>();
+        return -1;
+    };
+    nlohmann::json quietMeter, tapMeter;
+    const int quietRadius = finalRadius("quiet.json", quietMeter);
+    const int tapRadius = finalRadius("taps.json", tapMeter);
+    EXPECT_EQ(quietMeter["fill"], 0.0);
+    EXPECT_EQ(quietRadius, quietMeter["radius"]);
+    EXPECT_EQ(tapRadius, tapMeter["radius"]) << "the final wave takes the meter's radius";
+    EXPECT_GT(tapRadius, quietRadius);
 }
 
 TEST(FinishRun, OnAnEvenLevelTheLastKillWinsAtOnce) {
@@ -155,4 +180,11 @@ TEST(FinishRun, OnAnEvenLevelTheLastKillWinsAtOnce) {
     auto fireworks = r.Events("fireworks_started");
     ASSERT_EQ(fireworks.size(), 1u);
     EXPECT_EQ(fireworks[0]["frame"], deaths[0]["frame"]);
+    int winScreens = 0;
+    for (auto& e : r.Events("screen"))
+        if (e["name"] == "WinScreenView" && e["shown"] == true) {
+            ++winScreens;
+            EXPECT_NEAR(e["time"].get<double>() - won[0]["time"].get<double>(), 2.0, 0.05);
+        }
+    EXPECT_EQ(winScreens, 1);
 }

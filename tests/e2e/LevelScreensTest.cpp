@@ -1,5 +1,6 @@
-// The level screens in headless runs of the game: a tap on the main menu starts level 1, and a
-// death brings up the fail screen whose restart fades out and reloads the same level.
+// The level screens in headless runs of the game: a tap on the main menu starts level 1; a death
+// brings up the fail screen whose restart fades out and reloads the same level; a won level's
+// continue pays the reward and opens the next level under the veil.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "Headless.h"
+#include "OneEnemyAssets.h"
 #include "support/TempDir.h"
 
 using E2E::RunGame;
@@ -127,4 +129,63 @@ TEST(LevelScreensRun, DeathShowsTheFailScreenTwoSecondsLaterAndRestartReloadsThe
     const json values = json::parse(saved)["values"];
     EXPECT_EQ(values["TmpLevel"], 1);
     EXPECT_EQ(values["TmpCoins"], 25);
+}
+
+TEST(LevelScreensRun, ContinueOnTheWinScreenPaysTheRewardAndLoadsTheNextLevel) {
+    TestSupport::TempDir d;
+    // Level 2 with one enemy ahead of the spawn: the tap on the menu, then a slash kills it and the
+    // level is won at once.
+    const auto assets =
+        E2E::OneEnemyAssets(d, 2, {{"template", "Enemy"}, {"name", "Enemy 1"}, {"position", {-4, 0, 4.5}}});
+    d.Write("prefs.json", R"({"version": 1, "values": {"TmpLevel": 2, "TmpCoins": 30}})");
+    const std::string prefs = (d.Path() / "prefs.json").string(), input = (d.Path() / "input.json").string();
+    const std::string play =
+        R"({"t": 0.6, "pointer": "down", "x": 0.5, "y": 0.5}, {"t": 0.65, "pointer": "up"},
+                                {"t": 0.8, "pointer": "down", "x": 0.5, "y": 0.75},
+                                {"t": 0.85, "pointer": "move", "x": 0.5, "y": 0.6}, {"t": 1.1, "pointer": "up"})";
+    d.Write("input.json", "[" + play + "]");
+    auto won = RunGame(d.Path(),
+                       {"--seconds", "4", "--assets", assets.string(), "--prefs", prefs, "--input", input});
+    ASSERT_EQ(won.status, 0) << won.output;
+    auto win = Screens(won, "WinScreenView");
+    ASSERT_EQ(win.size(), 1u) << won.output;
+    EXPECT_EQ(win[0]["shown"], true);
+
+    // The same run with a tap on continue once the screen is up.
+    const double up = win[0]["unscaled"];
+    d.Write("input.json", "[" + play + ", {\"t\": " + std::to_string(up + 0.5) +
+                              ", \"pointer\": \"down\", \"x\": 0.5, \"y\": 0.72}, {\"t\": " +
+                              std::to_string(up + 0.6) + ", \"pointer\": \"up\"}]");
+    auto r = RunGame(d.Path(), {"--seconds", std::to_string(up + 2.0), "--assets", assets.string(), "--prefs",
+                                prefs, "--input", input});
+    ASSERT_EQ(r.status, 0) << r.output;
+    auto clicks = r.Events("ui_click");
+    ASSERT_EQ(clicks.size(), 2u) << r.output;
+    EXPECT_EQ(clicks[1]["object"], "Continue Button");
+
+    auto veil = Screens(r, "VeilView");
+    auto closed = r.Events("level_closed");
+    auto loaded = r.Events("level_loaded");
+    ASSERT_EQ(veil.size(), 4u);
+    EXPECT_EQ(veil[2]["shown"], true);
+    EXPECT_EQ(veil[2]["frame"], clicks[1]["frame"]);
+    ASSERT_EQ(closed.size(), 1u);
+    EXPECT_NEAR(closed[0]["time"].get<double>() - veil[2]["time"].get<double>(), 0.35, 0.02);
+    ASSERT_EQ(loaded.size(), 2u);
+    EXPECT_EQ(loaded[1]["level"], 3);
+    EXPECT_EQ(loaded[1]["scene"], "NLevel 3");
+    EXPECT_EQ(veil[3]["shown"], false);
+    win = Screens(r, "WinScreenView");
+    ASSERT_EQ(win.size(), 2u);
+    EXPECT_EQ(win[1]["shown"], false);
+    EXPECT_EQ(win[1]["frame"], loaded[1]["frame"]);
+
+    // The save of the next level holds the coins picked up in the level plus the reward.
+    int64_t coins = 30;
+    for (auto& e : r.Events("coins"))
+        if (e["frame"] < closed[0]["frame"]) coins = e["total"];
+    std::ifstream saved(prefs);
+    const json values = json::parse(saved)["values"];
+    EXPECT_EQ(values["TmpLevel"], 3);
+    EXPECT_EQ(values["TmpCoins"], coins + 150);
 }

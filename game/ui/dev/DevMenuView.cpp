@@ -7,6 +7,7 @@
 #include "game/core/ConfigRefs.h"
 #include "game/core/configs/WaveConfig.h"
 #include "game/ui/dev/DevParameterView.h"
+#include "game/ui/dev/DevTools.h"
 
 namespace Brimvale::Dev {
 
@@ -58,6 +59,11 @@ Configs::WaveConfig* DevMenuView::WaveConfig() const {
 }
 
 void DevMenuView::Start() {
+    // Players never see the button or the panel; the sliders stay unbound.
+    if (!DevTools::Shown()) {
+        gameObject().SetActive(false);
+        return;
+    }
     Configs::WaveConfig* config = WaveConfig();
     if (!config) {
         Engine::Log::Error("no wave configuration: the developer sliders stay unbound", gameObject().Name(),

@@ -4,8 +4,10 @@
 
 #include "engine/core/Math.h"
 #include "engine/core/Time.h"
+#include "engine/scene/GameObject.h"
 #include "engine/scene/SettingsReader.h"
 #include "engine/ui/Text.h"
+#include "game/ui/dev/DevTools.h"
 
 namespace Brimvale::Dev {
 
@@ -23,6 +25,10 @@ void FpsCounter::Read(Engine::SettingsReader& reader) {
     reader.Field("_text", text);
     if (!text) reader.Fail("_text", "must name an object with a text label");
     _text = text;
+}
+
+void FpsCounter::Start() {
+    if (!DevTools::Shown()) gameObject().SetActive(false);
 }
 
 void FpsCounter::Update() {

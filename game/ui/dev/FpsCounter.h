@@ -21,6 +21,8 @@ public:
 
     /// Settings: "_text" (object with a text label).
     void Read(Engine::SettingsReader& reader) override;
+    /// Hides the label's object when the developer tools are hidden (see DevTools).
+    void Start() override;
     void Update() override;
 
     /// Records the real duration of the last frame in the ring of the last 30.

@@ -44,7 +44,7 @@ protected:
           { "name": "Camera", "position": [0, 1.25, 3], "rotation": [0, 180, 0],
             "components": [ { "type": "Engine::Render::Camera", "fieldOfView": 40, "backgroundColor": [0, 0, 0] } ] },
           { "name": "Sun", "rotation": [30, 160, 0],
-            "components": [ { "type": "Engine::Render::DirectionalLight", "intensity": 1.0, "fog": false } ] },
+            "components": [ { "type": "Engine::Render::DirectionalLight", "intensity": 1.0, "fog": false, "sky": false } ] },
           { "name": "Hero", "components": [ { "type": "Engine::Anim::ModelInstance", "model": "models/Hero.glb" } ] }
         ])");
         return sm.LoadSceneFromData("Level", {{"objects", objects}}, "scenes/Level.json");

@@ -171,3 +171,33 @@ TEST_F(CameraRigTest, ReadsItsSettingsFromSceneData) {
         EXPECT_NE(what.find("cameraDistance"), std::string::npos) << what;
     }
 }
+
+TEST_F(CameraRigTest, AShakeMovesOnlyTheMainCameraAndFadesToRest) {
+    VirtualCamera& vc = AddRig("Rig", {40, 0, 0});
+    CameraRig::StopShake();
+    CameraRig::UpdateAll(kFrame);
+    const Vector3 rest = vc.transform().Position();
+    EXPECT_EQ(camera->transform().Position(), rest);
+
+    CameraRig::Shake(0.3f, 0.5f);
+    float farthest = 0;
+    for (int i = 0; i < 12; ++i) {
+        CameraRig::UpdateAll(kFrame);
+        EXPECT_EQ(vc.transform().Position(), rest) << "the virtual camera never sees the shake";
+        const float off = glm::length(camera->transform().Position() - rest);
+        EXPECT_LE(off, 0.3f * 1.2f);
+        farthest = std::max(farthest, off);
+    }
+    EXPECT_GT(farthest, 0.05f);
+
+    CameraRig::Shake(0.05f, 2.0f);  // weaker than what is left: ignored
+    for (int i = 0; i < 30; ++i) CameraRig::UpdateAll(kFrame);
+    EXPECT_EQ(CameraRig::ShakeOffset(), Vector3(0)) << "at rest after its half second";
+    EXPECT_EQ(camera->transform().Position(), rest);
+
+    CameraRig::Shake(0.3f, 0.5f);
+    CameraRig::UpdateAll(kFrame);
+    CameraRig::StopShake();
+    CameraRig::UpdateAll(kFrame);
+    EXPECT_EQ(camera->transform().Position(), rest) << "stopped at once";
+}

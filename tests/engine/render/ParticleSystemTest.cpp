@@ -7,6 +7,7 @@
 #include "engine/core/Time.h"
 #include "engine/render/ParticleRenderer.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/scene/SceneDataError.h"
 #include "engine/scene/SceneManager.h"
 
 using namespace Engine;
@@ -316,4 +317,28 @@ TEST_F(ParticleSystemTest, AFinishedEffectWithTheDestroyActionRemovesItsObject) 
     EXPECT_FALSE(ps.gameObject().IsDestroying());
     Run(ps, 0.1f);
     EXPECT_TRUE(ps.gameObject().IsDestroying());
+}
+
+TEST_F(ParticleSystemTest, ABurstPlayedAtAPointLeavesTheGamesRandomSequenceAlone) {
+    Random::Seed(11);
+    const float a = Random::Value(), b = Random::Value();
+
+    Random::Seed(11);
+    ParticleSystem& ps = ParticleSystem::PlayAt(scene, "HitSparks", {2, 1, 3});
+    EXPECT_EQ(ps.gameObject().Name(), "HitSparks");
+    EXPECT_EQ(ps.transform().Position(), Vector3(2, 1, 3));
+    EXPECT_EQ(Random::Value(), a);
+    Run(ps, kFrame);
+    EXPECT_GT(ps.ParticleCount(), 0u) << "the burst fires on its first step";
+    for (const Particle& p : ps.Particles()) EXPECT_LT(glm::length(p.position - Vector3(2, 1, 3)), 1.0f);
+    EXPECT_EQ(Random::Value(), b) << "its particles drew from a generator of their own";
+
+    Run(ps, 2.0f);
+    EXPECT_TRUE(ps.gameObject().IsDestroying()) << "its object goes once the sparks are out";
+}
+
+TEST_F(ParticleSystemTest, ABurstOfAMissingEffectThrowsAndLeavesNoObject) {
+    const size_t before = scene.RootObjects().size();
+    EXPECT_THROW(ParticleSystem::PlayAt(scene, "NoSuchEffect", {0, 0, 0}), SceneDataError);
+    EXPECT_EQ(scene.RootObjects().size(), before);
 }

@@ -63,7 +63,7 @@ TEST_F(SceneRender, SceneFileRenderersCameraAndLightDrawThroughTheMainCamera) {
     RenderView view = Renderer::MainView();
     r.Render(view, kWidth, kHeight);
     EXPECT_EQ(r.Stats().instances, 2) << "the inactive object's renderer is not drawn";
-    EXPECT_EQ(r.Stats().drawCalls, 3) << "floor and player, the player also in the shadow pass";
+    EXPECT_EQ(r.Stats().drawCalls, 4) << "the sky, floor and player, the player also in the shadow pass";
     EXPECT_NEAR(r.GetLighting().direction.y, DirectionalLight::Active()->transform().Forward().y, 1e-6f);
 
     auto pixels = Screenshot::ReadFramebuffer(kWidth, kHeight);

@@ -154,6 +154,7 @@ TEST_F(EnemiesTest, AWaveKillsANormalEnemyIntoARagdollWithItsCoinsAndYaw) {
     EXPECT_EQ(died[0]["superWave"], false);
     EXPECT_EQ(run.Events("all_enemies_died").size(), 1u);
     EXPECT_EQ(run.Events("ragdoll_spawned").size(), 1u);
+    EXPECT_TRUE(run.Events("camera_shake").empty()) << "only a boss's death shakes the camera";
 
     // A dead enemy takes no more waves.
     e.ApplyWaveImpulse(Wave(e, 2.0f));
@@ -226,6 +227,7 @@ TEST_F(EnemiesTest, ABossFallsAtTheFirstWaveGetsUpAndDiesInPlaceAtTheSecond) {
     auto died = run.Events("enemy_died");
     ASSERT_EQ(died.size(), 1u);
     EXPECT_EQ(died[0]["boss"], true);
+    EXPECT_EQ(run.Events("camera_shake").size(), 1u) << "a boss's death shakes the camera";
 
     // Boss deaths alternate between the two death animations for the whole run.
     EXPECT_EQ(boss.GetAnimationStateName(EEnemyState::Dead), "Death 2");

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/runtime/LaunchOptions.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Slider.h"
@@ -11,6 +12,7 @@
 #include "game/core/ConfigRefs.h"
 #include "game/ui/dev/DevMenuView.h"
 #include "game/ui/dev/DevParameterView.h"
+#include "game/ui/dev/DevTools.h"
 
 using Brimvale::ConfigRefs;
 using Brimvale::Configs::WaveConfig;
@@ -183,4 +185,37 @@ TEST(DevParameter, ShowsAndRaisesTheValueFromTheMomentItIsEnabled) {
     go.SetActive(true);  // enabled again: the current value is shown and raised
     EXPECT_EQ(text->GetText(), "12.0");
     EXPECT_EQ(heard.back(), 12);
+}
+
+TEST(DevToolsShown, HiddenFromPlayersTheButtonPanelAndFrameRateLabelNeverShow) {
+    struct Restore {
+        ~Restore() { Brimvale::Dev::DevTools::SetShown(true); }
+    } restore;
+    for (bool shown : {false, true}) {
+        SCOPED_TRACE(shown ? "shown" : "hidden");
+        Brimvale::Dev::DevTools::SetShown(shown);
+        Engine::SceneManager sm;
+        json scene = DevPanelScene();
+        scene["objects"].push_back(
+            {{"name", "Fps Counter"},
+             {"components", {{{"type", "Brimvale::Dev::FpsCounter"}, {"_text", "#fps"}}}},
+             {"children",
+              {{{"id", "fps"}, {"name", "Fps Value"}, {"components", {{{"type", "Engine::Ui::Text"}}}}}}}});
+        Engine::Scene& s = sm.LoadSceneFromData("Dev", scene, "scenes/Dev.json");
+        sm.RunStart();
+        EXPECT_EQ(s.Find("Dev Menu")->ActiveInHierarchy(), shown);
+        EXPECT_EQ(s.Find("Dev Menu Open Button")->ActiveInHierarchy(), shown);
+        EXPECT_EQ(s.Find("Fps Counter")->ActiveInHierarchy(), shown);
+        sm.UnloadAll();
+    }
+}
+
+TEST(DevToolsShown, TheCommandLineAsksForThemWithDev) {
+    EXPECT_FALSE(Engine::LaunchOptions::Parse({}).dev);
+    EXPECT_TRUE(Engine::LaunchOptions::Parse({"--headless", "--dev"}).dev);
+#ifdef NDEBUG
+    EXPECT_FALSE(Brimvale::Dev::DevTools::ShownByDefault()) << "a player's build hides them";
+#else
+    EXPECT_TRUE(Brimvale::Dev::DevTools::ShownByDefault()) << "a debug build shows them";
+#endif
 }

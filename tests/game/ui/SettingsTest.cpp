@@ -128,6 +128,7 @@ TEST_F(Settings, SoundOffPlaysNothingAndLeavesThePitch) {
     Press("Sound Button");
     EXPECT_TRUE(player->SoundEnabled);
     EXPECT_EQ(TintOf("Sound Button"), kOn);
+    EXPECT_EQ(Count(Engine::Trace::TakeCaptured(), "sound_played"), 1) << "the tap that turned sound on";
     player->PlayWaveSound();
     EXPECT_EQ(Count(Engine::Trace::TakeCaptured(), "sound_played"), 1);
 }
