@@ -60,15 +60,16 @@ struct Progress {
     return ::testing::AssertionSuccess();
 }
 
-// Starts the game headless with its trace on a pipe; returns its pid and the pipe's read end.
-pid_t StartGame(const std::vector<std::string>& args, int& traceFd) {
+// Starts the game headless with its trace on a pipe and its messages in `errors`; returns its pid
+// and the pipe's read end.
+pid_t StartGame(const std::vector<std::string>& args, const fs::path& errors, int& traceFd) {
     int fds[2];
     if (pipe(fds) != 0) return -1;
     pid_t pid = fork();
     if (pid == 0) {
         dup2(fds[1], STDOUT_FILENO);
-        int null = open("/dev/null", O_WRONLY);
-        if (null >= 0) dup2(null, STDERR_FILENO);
+        int err = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (err >= 0) dup2(err, STDERR_FILENO);
         close(fds[0]);
         close(fds[1]);
         std::vector<char*> argv;
@@ -135,7 +136,7 @@ TEST(SaveKill, ProgressSurvivesKillsAtRandomMomentsOfSaving) {
     for (unsigned trial = 0; trial < trials; ++trial) {
         SCOPED_TRACE("trial " + std::to_string(trial) + " of seed " + std::to_string(seed));
         int fd = -1;
-        pid_t pid = StartGame(args, fd);
+        pid_t pid = StartGame(args, dir.Path() / "errors.txt", fd);
         ASSERT_GT(pid, 0);
         std::string trace;
         // After one to three saves, at a random moment of the next save interval (as long as the
@@ -154,9 +155,11 @@ TEST(SaveKill, ProgressSurvivesKillsAtRandomMomentsOfSaving) {
         int status = 0;
         waitpid(pid, &status, 0);
         close(fd);
-        ASSERT_TRUE(started) << "the game loaded no level";
-        ASSERT_TRUE(saved) << "the game saved no progress";
-        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the game ended before the kill";
+        const std::string messages = ReadFile(dir.Path() / "errors.txt");
+        ASSERT_TRUE(started) << "the game loaded no level:\n" << messages;
+        ASSERT_TRUE(saved) << "the game saved no progress:\n" << messages;
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the game ended before the kill:\n"
+                                                                        << messages;
         if (fs::exists(fs::path(save.string() + ".tmp"))) ++killedInsideWrite;
 
         Progress after;
