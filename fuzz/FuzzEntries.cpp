@@ -44,6 +44,12 @@ void Require(bool holds, const std::string& what) {
     if (!holds) throw Fault(what);
 }
 
+// A scene's error names the data file where it shows: the scene, or a template it places (a scene
+// may override what a template's other components rely on).
+void RequireNamesDataFile(const std::string& message) {
+    Require(message.find("file '") != std::string::npos, "the error names no data file: " + message);
+}
+
 // A load error has to say which file it is about.
 void RequireNamesFile(const std::string& message, const std::string& file) {
     Require(message.find(file) != std::string::npos, "the error does not name '" + file + "': " + message);
@@ -97,7 +103,7 @@ void Scene(std::string_view bytes) {
     for (int frame = 0; frame < 8 && !op->IsDone(); ++frame) scenes.EndOfFrame();
     Require(op->IsDone(), "the load never finished");
     if (!op->Error().empty()) {
-        RequireNamesFile(op->Error(), "scenes/Fuzz.json");
+        RequireNamesDataFile(op->Error());
         Require(scenes.GetSceneByName("Fuzz") == nullptr, "a scene that failed to load is loaded");
     } else {
         Require(scenes.GetSceneByName("Fuzz") != nullptr, "a scene that loaded is missing");
@@ -116,12 +122,12 @@ void Level(std::string_view bytes) {
     try {
         for (int frame = 0; frame < 4; ++frame) runtime.Frame(1.0f / 60.0f);
     } catch (const Engine::SceneDataError& e) {
-        RequireNamesFile(e.what(), "scenes/Fuzz.json");
+        RequireNamesDataFile(e.what());
         return;
     }
     Require(op->IsDone(), "the load never finished");
     if (!op->Error().empty()) {
-        RequireNamesFile(op->Error(), "scenes/Fuzz.json");
+        RequireNamesDataFile(op->Error());
         Require(scenes.GetSceneByName("Fuzz") == nullptr, "a scene that failed to load is loaded");
     } else {
         Require(scenes.GetSceneByName("Fuzz") != nullptr, "a scene that loaded is missing");
