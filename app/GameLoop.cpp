@@ -2,12 +2,15 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <optional>
 #include <thread>
 
+#include "app/StartupClock.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/core/Assets.h"
 #include "engine/core/Log.h"
@@ -15,6 +18,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/Trace.h"
 #include "engine/input/Input.h"
+#include "engine/input/InputRecorder.h"
 #include "engine/input/ScriptedInput.h"
 #include "engine/platform/EventPump.h"
 #include "engine/render/ParticleRenderer.h"
@@ -23,6 +27,7 @@
 #include "engine/runtime/Runtime.h"
 #include "engine/services/PreferenceStore.h"
 #include "engine/ui/Canvas.h"
+#include "game/flow/GameController.h"
 #include "game/ui/dev/DevTools.h"
 
 namespace Brimvale::App {
@@ -63,6 +68,16 @@ private:
     bool _closed = false;
 };
 
+// The level scene on screen once the game controller has announced it (its first interactive frame),
+// or null.
+const Engine::Scene* AnnouncedLevel(Engine::Runtime& runtime) {
+    const GameController* game = GameController::Instance();
+    if (!game || game->PendingLevelLoads() != 0) return nullptr;
+    for (const Engine::Scene* scene : runtime.Scenes().LoadedScenes())
+        if (scene->Name().starts_with("NLevel ")) return scene;
+    return nullptr;
+}
+
 long FrameLimit(const Engine::LaunchOptions& o) {
     if (o.frames) return *o.frames;
     if (o.seconds) return static_cast<long>(*o.seconds / o.dt + 0.5);
@@ -88,10 +103,13 @@ int Run(const Engine::LaunchOptions& o, const char* argv0) {
     Engine::Time::Reset();
     std::optional<Engine::ScriptedInput> script;
     if (!o.input.empty()) script = Engine::ScriptedInput::FromFile(o.input);
+    // A recorded session, played back without a length of its own, runs as many frames as it has.
+    const bool replay = script && script->HasFrameTimes();
 
     bool headless = o.headless;
     bool screenshot = !o.screenshot.empty();
     long limit = FrameLimit(o);
+    if (replay && limit < 0) limit = script->FrameTimeCount();
     if (headless && limit < 0) limit = static_cast<long>(10.0 / o.dt + 0.5);  // a short autoplay run
     if (screenshot && limit >= 0 && limit < o.screenshotFrame)
         throw std::runtime_error(
@@ -118,6 +136,9 @@ int Run(const Engine::LaunchOptions& o, const char* argv0) {
 
     Engine::Audio::AudioDevice::Install(Engine::Audio::AudioDevice::Open(
         headless ? Engine::Audio::AudioBackend::Null : Engine::Audio::AudioBackend::Sdl));
+    // After the script is read, so that a session can be recorded over the file it replays.
+    std::optional<Engine::InputRecorder> recorder;
+    if (!o.record.empty()) recorder.emplace(o.record);
     int status = 0;
     long frames = 0;
     {
@@ -144,6 +165,9 @@ int Run(const Engine::LaunchOptions& o, const char* argv0) {
         runtime.Scenes().LoadScene(startScene, Engine::LoadSceneMode::Single);
         // The first scene is built at the end of the first frame.
         auto last = std::chrono::steady_clock::now();
+        // Start-up time, in a window: until the first frame of a level is drawn. Headless runs leave
+        // it out, their traces hold nothing that depends on the machine's speed.
+        bool levelShown = headless;
         for (; limit < 0 || frames < limit; ++frames) {
             if (display.window) {
                 display.events->Pump();
@@ -159,9 +183,22 @@ int Run(const Engine::LaunchOptions& o, const char* argv0) {
                 display.renderer->BeginFrame();
             }
             float dt = static_cast<float>(o.dt);
-            if (!headless && !o.dtGiven) {
+            std::optional<float> recorded = replay ? script->NextFrameTime() : std::nullopt;
+            if (recorded) {
+                dt = *recorded;
+                if (!headless) {
+                    // A window replays at the recorded pace.
+                    auto due = last + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                          std::chrono::duration<float>(dt));
+                    if (std::chrono::steady_clock::now() < due) std::this_thread::sleep_until(due);
+                    last = std::chrono::steady_clock::now();
+                }
+            } else if (!headless && !o.dtGiven) {
                 // Without vsync (some drivers, virtual displays) frames would come back to back.
-                if (o.maxFps > 0) {
+                // While the game boots only the loading screen shows: its frames are not held back,
+                // so that the level comes up as soon as it is loaded (for a few seconds at most).
+                const bool booting = !levelShown && o.scene.empty() && Engine::Time::unscaledTime() < 3.0;
+                if (o.maxFps > 0 && !booting) {
                     auto soonest = last + std::chrono::microseconds(1000000 / o.maxFps);
                     if (std::chrono::steady_clock::now() < soonest) std::this_thread::sleep_until(soonest);
                 }
@@ -169,8 +206,26 @@ int Run(const Engine::LaunchOptions& o, const char* argv0) {
                 dt = std::chrono::duration<float>(now - last).count();
                 last = now;
             }
-            if (script) script->Feed(Engine::Time::unscaledTime() + dt);
+            // The clock takes no longer frame than this; the script and the recording see the same.
+            dt = std::min(dt, Engine::Time::kMaxDelta);
+            const double frameEnd = Engine::Time::unscaledTime() + dt;
+            if (script) script->Feed(frameEnd);
+            if (recorder) recorder->Frame(frameEnd, dt);
             runtime.Frame(dt);
+            if (!levelShown) {
+                if (const Engine::Scene* level = AnnouncedLevel(runtime)) {
+                    levelShown = true;
+                    double ms = StartupClock::SinceProcessStart();
+                    Engine::Trace::Emit("first_level_frame",
+                                        {{"scene", level->Name()},
+                                         {"level", GameController::Instance()->LevelNumber.Value()},
+                                         {"ms", std::round(ms * 10) / 10}});
+                    char line[128];
+                    std::snprintf(line, sizeof line,
+                                  "first level frame drawn %.1f ms after the process started", ms);
+                    Engine::Log::Info(line);
+                }
+            }
             Engine::Audio::AudioDevice::Current().Update(Engine::Time::unscaledDeltaTime());
             if (!runtime.Scenes().FatalError().empty()) {
                 std::fprintf(stderr, "brimvale: %s\n", runtime.Scenes().FatalError().c_str());
@@ -194,6 +249,16 @@ int Run(const Engine::LaunchOptions& o, const char* argv0) {
     display.renderer.reset();
     display.events.reset();
     display.window.reset();
+    if (recorder) {
+        if (recorder->Close()) {
+            Engine::Log::Info("input of " + std::to_string(recorder->FramesWritten()) +
+                              " frames recorded to '" + recorder->Path() + "'");
+        } else {
+            std::fprintf(stderr, "brimvale: the input recording '%s' could not be written completely\n",
+                         recorder->Path().c_str());
+            if (status == 0) status = 1;
+        }
+    }
     bool traceOnStandardOutput = o.trace == "-";
     services.Close();
     if (headless && status == 0)

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/GameLoop.h"
+#include "app/StartupClock.h"
 #include "engine/ecs/SystemRegistry.h"
 #include "engine/runtime/EngineTypes.h"
 #include "engine/runtime/LaunchOptions.h"
@@ -15,6 +16,7 @@
 #include "game/GameTypes.h"
 
 int main(int argc, char** argv) {
+    Brimvale::App::StartupClock::MarkMain();
     std::vector<std::string> args(argv + 1, argv + argc);
     Engine::LaunchOptions options;
     try {

@@ -2,6 +2,8 @@
 
 #include <set>
 
+#include "engine/input/InputRecorder.h"
+
 namespace Engine {
 namespace {
 struct State {
@@ -14,6 +16,7 @@ State& S() {
     static State s;
     return s;
 }
+InputRecorder* g_recorder = nullptr;
 }  // namespace
 
 void Input::BeginFrame() {
@@ -25,6 +28,7 @@ void Input::BeginFrame() {
 void Input::FeedKey(std::string_view key, bool down) {
     State& s = S();
     std::string k(key);
+    if (g_recorder && down != (s.held.count(k) != 0)) g_recorder->RecordKey(k, down);
     if (down) {
         if (!s.held.count(k)) s.down.insert(k);
         s.held.insert(k);
@@ -35,6 +39,7 @@ void Input::FeedKey(std::string_view key, bool down) {
 
 void Input::FeedPointer(const PointerEvent& e) {
     State& s = S();
+    if (g_recorder) g_recorder->RecordPointer(e);
     s.events.push_back(e);
     s.position = e.position;
     if (e.phase == PointerPhase::Down) s.pointers.insert(e.id);
@@ -43,7 +48,10 @@ void Input::FeedPointer(const PointerEvent& e) {
 
 void Input::ReleaseAllKeys() {
     State& s = S();
-    for (const auto& k : s.held) s.up.insert(k);
+    for (const auto& k : s.held) {
+        if (g_recorder) g_recorder->RecordKey(k, false);
+        s.up.insert(k);
+    }
     s.held.clear();
 }
 
@@ -67,6 +75,12 @@ Vector2 Input::PointerPosition() {
 }
 void Input::Reset() {
     S() = State{};
+}
+void Input::SetRecorder(InputRecorder* recorder) {
+    g_recorder = recorder;
+}
+InputRecorder* Input::Recorder() {
+    return g_recorder;
 }
 
 }  // namespace Engine

@@ -18,6 +18,8 @@ struct PointerEvent {
     Vector2 position{0};  // pixels, origin top left
 };
 
+class InputRecorder;
+
 class Input {
 public:
     /// Starts a frame: clears the "this frame" flags and the event list.
@@ -39,7 +41,12 @@ public:
     /// Whether any pointer is held, and where the most recent one is.
     static bool PointerHeld();
     static Vector2 PointerPosition();
+    /// Clears the state (the recorder stays).
     static void Reset();
+
+    /// Every key and pointer change fed from now on also goes to `recorder` (nullptr: none).
+    static void SetRecorder(InputRecorder* recorder);
+    static InputRecorder* Recorder();
 };
 
 }  // namespace Engine

@@ -6,6 +6,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "engine/core/Format.h"
 #include "engine/core/Screen.h"
 
 namespace Engine {
@@ -25,6 +26,7 @@ ScriptedInput ScriptedInput::FromFile(const std::string& path) {
 ScriptedInput ScriptedInput::FromJson(const json& data, const std::string& source) {
     if (!data.is_array()) throw std::runtime_error("input script '" + source + "' must be a list of events");
     ScriptedInput script;
+    double frameEnd = 0;
     for (size_t i = 0; i < data.size(); ++i) {
         const json& e = data[i];
         auto fail = [&](const std::string& what) {
@@ -35,8 +37,36 @@ ScriptedInput ScriptedInput::FromJson(const json& data, const std::string& sourc
         if (!e.contains("t") || !e["t"].is_number() || !std::isfinite(e["t"].get<double>()) ||
             e["t"].get<double>() < 0)
             fail("\"t\" must be a time in seconds, 0 or more");
-        Event ev{e["t"].get<double>(), Event::Kind::KeyTap, "", PointerPhase::Down, {0, 0}, 0};
-        if (e.contains("key")) {
+        Event ev{e["t"].get<double>(), Event::Kind::KeyTap, "", PointerPhase::Down, 0, 0, 0, 0, 0};
+        if (e.contains("dt")) {
+            const json& d = e["dt"];
+            if (!d.is_number() || !std::isfinite(d.get<double>()) || d.get<double>() <= 0 ||
+                d.get<double>() > 1)
+                fail("\"dt\" must be a frame time in seconds, above 0 and at most 1");
+            float dt = d.get<float>();
+            // A frame ends where the one before it ended plus its own time: a frame missing, out of
+            // order or mistyped shows here instead of as a replay that quietly drifts apart.
+            double expected = frameEnd + static_cast<double>(dt);
+            if (std::abs(ev.t - expected) > 1e-6)
+                fail("frame \"t\" " + Format("{0}", ev.t) + " should be " + Format("{0}", expected) +
+                     ", the end of the frame before it plus this \"dt\"");
+            frameEnd = ev.t;
+            script._frameTimes.push_back(dt);
+            continue;
+        }
+        if (e.contains("screen")) {
+            const json& sc = e["screen"];
+            auto side = [&](const char* name) {
+                if (!sc.is_object() || !sc.contains(name) || !sc[name].is_number_integer() ||
+                    sc[name].get<long long>() < 1 || sc[name].get<long long>() > 65536)
+                    fail(std::string("\"screen\" needs \"") + name +
+                         "\", a whole number of pixels from 1 to 65536");
+                return sc[name].get<int>();
+            };
+            ev.kind = Event::Kind::Screen;
+            ev.width = side("width");
+            ev.height = side("height");
+        } else if (e.contains("key")) {
             if (!e["key"].is_string() || e["key"].get<std::string>().empty())
                 fail("\"key\" must be a key name");
             ev.key = e["key"].get<std::string>();
@@ -65,16 +95,17 @@ ScriptedInput ScriptedInput::FromJson(const json& data, const std::string& sourc
             if (hasX != hasY) fail("a pointer position needs both \"x\" and \"y\"");
             if (hasX) {
                 if (!e["x"].is_number() || !e["y"].is_number()) fail("\"x\" and \"y\" must be numbers");
-                ev.position = {e["x"].get<float>(), e["y"].get<float>()};
-                if (ev.position.x < 0 || ev.position.x > 1 || ev.position.y < 0 || ev.position.y > 1)
+                ev.x = e["x"].get<double>();
+                ev.y = e["y"].get<double>();
+                if (!(ev.x >= 0 && ev.x <= 1 && ev.y >= 0 && ev.y <= 1))
                     fail("\"x\" and \"y\" are fractions of the screen, from 0 to 1");
             } else if (ev.phase != PointerPhase::Up) {
                 fail("a pointer \"down\" or \"move\" needs \"x\" and \"y\"");
             } else {
-                ev.position = {-1, -1};  // lift where the pointer is
+                ev.x = ev.y = -1;  // lift where the pointer is
             }
         } else {
-            fail("expected a \"key\" or a \"pointer\" event");
+            fail("expected a \"key\", \"pointer\", \"dt\" or \"screen\" entry");
         }
         script._events.push_back(ev);
     }
@@ -100,16 +131,29 @@ void ScriptedInput::Feed(double realTime) {
                 Input::FeedKey(e.key, false);
                 break;
             case Event::Kind::Pointer: {
-                auto last = _lastPositions.try_emplace(e.finger, Vector2(0.5f, 0.5f)).first;
-                Vector2 n = e.position.x < 0 ? last->second : e.position;
+                auto last = _lastPositions.try_emplace(e.finger, Spot{0.5, 0.5}).first;
+                Spot n = e.x < 0 ? last->second : Spot{e.x, e.y};
                 last->second = n;
-                Vector2 px{n.x * static_cast<float>(Screen::Width()),
-                           n.y * static_cast<float>(Screen::Height())};
+                // In double precision, so that a recorded fraction gives back the recorded pixel.
+                Vector2 px{static_cast<float>(n.x * Screen::Width()),
+                           static_cast<float>(n.y * Screen::Height())};
                 Input::FeedPointer({e.finger, e.phase, px});
                 break;
             }
+            case Event::Kind::Screen:
+                Screen::SetSize(e.width, e.height);
+                break;
         }
     }
+}
+
+}  // namespace Engine
+
+namespace Engine {
+
+std::optional<float> ScriptedInput::NextFrameTime() {
+    if (_nextFrame >= _frameTimes.size()) return std::nullopt;
+    return _frameTimes[_nextFrame++];
 }
 
 }  // namespace Engine

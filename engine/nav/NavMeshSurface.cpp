@@ -128,9 +128,13 @@ bool NavMeshSurface::BuildNavMesh() {
             error = "the crowd could not be set up";
             DropMesh();
         } else {
-            // Fewer velocity samples than Detour's default: plenty for a few dozen enemies on open floors.
+            // Fewer velocity samples than Detour's default (7 directions x 2 rings, refined 5 times:
+            // 75 a step): 5 x 2 refined twice, 22 a step, is plenty for a few dozen enemies on open
+            // floors and a third of the crowd's cost.
             dtObstacleAvoidanceParams avoidance = *_crowd->getObstacleAvoidanceParams(0);
-
+            avoidance.adaptiveDivs = 5;
+            avoidance.adaptiveRings = 2;
+            avoidance.adaptiveDepth = 2;
             _crowd->setObstacleAvoidanceParams(0, &avoidance);
         }
     }

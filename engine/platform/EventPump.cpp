@@ -1,5 +1,7 @@
 #include "engine/platform/EventPump.h"
 
+#include <algorithm>
+
 #include "engine/input/Input.h"
 #include "engine/render/Window.h"
 
@@ -28,7 +30,15 @@ Vector2 EventPump::WindowToPixels(int x, int y) const {
     Vector2Int units = _window.Size(), px = _window.DrawableSize();
     float sx = units.x > 0 ? static_cast<float>(px.x) / static_cast<float>(units.x) : 1.0f;
     float sy = units.y > 0 ? static_cast<float>(px.y) / static_cast<float>(units.y) : 1.0f;
-    return {static_cast<float>(x) * sx, static_cast<float>(y) * sy};
+    return OnScreen({static_cast<float>(x) * sx, static_cast<float>(y) * sy});
+}
+
+Vector2 EventPump::OnScreen(Vector2 pixels) const {
+    // A drag held past the window's edge keeps reporting; the pointer stays on the screen's edge,
+    // as a finger does, so every position the game sees is one a recording can hold.
+    Vector2Int px = _window.DrawableSize();
+    return {std::clamp(pixels.x, 0.0f, static_cast<float>(std::max(px.x, 0))),
+            std::clamp(pixels.y, 0.0f, static_cast<float>(std::max(px.y, 0)))};
 }
 
 PumpReport EventPump::Pump() {
@@ -136,7 +146,7 @@ void EventPump::FeedMouse(int phase, int x, int y) {
 
 void EventPump::FeedFinger(const SDL_TouchFingerEvent& f) {
     Vector2Int px = _window.DrawableSize();
-    Vector2 pos(f.x * static_cast<float>(px.x), f.y * static_cast<float>(px.y));
+    Vector2 pos = OnScreen({f.x * static_cast<float>(px.x), f.y * static_cast<float>(px.y)});
     auto it = _fingers.find(f.fingerId);
     if (f.type == SDL_FINGERDOWN) {
         if (it != _fingers.end()) return;

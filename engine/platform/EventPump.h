@@ -45,6 +45,7 @@ private:
     void FeedFinger(const SDL_TouchFingerEvent& f);
     void ReleasePointers();
     Vector2 WindowToPixels(int x, int y) const;
+    Vector2 OnScreen(Vector2 pixels) const;
 
     Render::Window& _window;
     bool _quit = false;

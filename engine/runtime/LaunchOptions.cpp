@@ -30,7 +30,7 @@ long Whole(const std::string& flag, const std::string& text) {
 
 const char* LaunchOptions::Usage() {
     return "usage: brimvale [--headless] [--frames N | --seconds S] [--dt S] [--seed N] [--input FILE]\n"
-           "                [--trace FILE|-] [--prefs FILE] [--assets DIR] [--scene NAME]\n"
+           "                [--record FILE] [--trace FILE|-] [--prefs FILE] [--assets DIR] [--scene NAME]\n"
            "                [--screenshot FILE [--screenshot-frame N]] [--max-fps N] [--dev]\n";
 }
 
@@ -58,6 +58,9 @@ LaunchOptions LaunchOptions::Parse(const std::vector<std::string>& args) {
             o.seed = static_cast<unsigned>(Whole(a, value()) & 0xffffffffUL);
         } else if (a == "--input") {
             o.input = value();
+        } else if (a == "--record") {
+            o.record = value();
+            if (o.record.empty()) throw std::invalid_argument("--record needs a file name");
         } else if (a == "--trace") {
             o.trace = value();
         } else if (a == "--prefs") {
@@ -89,6 +92,8 @@ LaunchOptions LaunchOptions::Parse(const std::vector<std::string>& args) {
         }
     }
     if (o.frames && o.seconds) throw std::invalid_argument("give --frames or --seconds, not both");
+    if (!o.record.empty() && (o.record == o.trace || o.record == o.prefs))
+        throw std::invalid_argument("--record needs a file of its own, not the trace's or the save's");
     return o;
 }
 

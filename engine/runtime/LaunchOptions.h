@@ -1,6 +1,6 @@
 // The command line of the game:
 //   brimvale [--headless] [--frames N | --seconds S] [--dt S] [--seed N] [--input FILE]
-//            [--trace FILE|-] [--prefs FILE] [--assets DIR] [--scene NAME]
+//            [--record FILE] [--trace FILE|-] [--prefs FILE] [--assets DIR] [--scene NAME]
 //            [--screenshot FILE [--screenshot-frame N]] [--max-fps N] [--dev]
 #pragma once
 
@@ -18,6 +18,7 @@ struct LaunchOptions {
     bool dtGiven = false;
     unsigned seed = 1;
     std::string input;
+    std::string record;  // where the session's input and frame times are written
     std::string trace;
     std::string prefs;
     std::string assets;

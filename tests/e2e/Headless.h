@@ -92,11 +92,14 @@ inline SplitResult RunGameSplit(const std::filesystem::path& dir, const std::vec
     return r;
 }
 
-/// The trace without the fields that measure real time spent (navigation mesh build times), which
-/// no seed or fixed frame time makes repeatable.
+/// The trace without the fields that measure real time spent (navigation mesh build times, the
+/// start-up time of a window), which no seed or fixed frame time makes repeatable.
 inline std::vector<nlohmann::json> WithoutWallClock(std::vector<nlohmann::json> trace) {
-    for (auto& e : trace)
-        if (e.is_object() && e.value("event", "") == "navmesh_built") e.erase("ms");
+    for (auto& e : trace) {
+        if (!e.is_object()) continue;
+        std::string event = e.value("event", "");
+        if (event == "navmesh_built" || event == "first_level_frame") e.erase("ms");
+    }
     return trace;
 }
 

@@ -70,9 +70,12 @@ struct PhysicsJoint {
 /// Settings of the physics step; the world holds exactly one (made with the world).
 struct PhysicsStep {
     Vector3 Gravity{0, -9.81f, 0};
-    int SolverIterations = 10;
-    /// The fixed internal step; a frame's step is split into as many of these as it covers.
-    float SubstepDuration = 1.0f / 120.0f;
+    /// Six, as game physics usually runs: ragdoll joints hold and settle; ten cost a third more.
+    int SolverIterations = 6;
+    /// The fixed internal step; a frame's step is split into as many of these as it covers. A
+    /// divisor of the game's fixed step (0.02 s) gives every frame the same two substeps, where 1/120
+    /// alternated two and three (the worst frame paying for three).
+    float SubstepDuration = 1.0f / 100.0f;
     /// Cap on internal steps per frame, so that a long frame cannot stall the game.
     int MaxSubsteps = 16;
 };

@@ -61,13 +61,26 @@ TEST(ScriptedInput, MalformedEntriesNameTheirIndex) {
                          R"([{"t": 0, "key": "N"}, {"t": 1, "pointer": "down", "x": 2, "y": 0}])",
                          R"([{"t": 0, "pointer": "down"}])",
                          R"([{"t": 0, "pointer": "up", "finger": -1}])",
-                         R"([{"t": 0, "pointer": "up", "finger": 1.5}])"};
+                         R"([{"t": 0, "pointer": "up", "finger": 1.5}])",
+                         R"([{"t": 0, "dt": 0}])",
+                         R"([{"t": 2, "dt": 2}])",
+                         R"([{"t": 0.1, "dt": "fast"}])",
+                         R"([{"t": 0.1, "dt": 0.1}, {"t": 0.3, "dt": 0.1}])",  // a frame missing
+                         R"([{"t": 0, "screen": {"width": 540}}])",
+                         R"([{"t": 0, "screen": {"width": 0, "height": 960}}])",
+                         R"([{"t": 0, "screen": [540, 960]}])"};
     for (const char* b : bad) {
         try {
             ScriptedInput::FromJson(json::parse(b), "in.json");
             ADD_FAILURE() << b;
         } catch (const std::runtime_error& e) {
             EXPECT_NE(std::string(e.what()).find("in.json"), std::string::npos);
+            // Every entry but the list itself is named by its index.
+            if (json::parse(b).is_array()) {
+                EXPECT_NE(std::string(e.what()).find("event " + std::to_string(json::parse(b).size() - 1)),
+                          std::string::npos)
+                    << e.what();
+            }
         }
     }
 }
