@@ -16,7 +16,10 @@ namespace Engine::Render {
 struct Image2D {
     int width = 0;
     int height = 0;
-    std::vector<uint8_t> pixels;  // width * height * 4, rows top to bottom
+    // 4: RGBA. 1: coverage only (a font atlas), drawn as white with that alpha; a quarter of the
+    // memory, here and in the driver.
+    int channels = 4;
+    std::vector<uint8_t> pixels;  // width * height * channels, rows top to bottom
     uint64_t version = 1;
     bool linearFilter = true;
 };

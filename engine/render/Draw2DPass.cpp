@@ -41,16 +41,26 @@ Draw2DPass::~Draw2DPass() {
 }
 
 GLuint Draw2DPass::TextureFor(const std::shared_ptr<const Image2D>& image) {
-    if (!image || image->width <= 0 || image->height <= 0 ||
-        image->pixels.size() < static_cast<size_t>(image->width) * static_cast<size_t>(image->height) * 4)
+    if (!image || image->width <= 0 || image->height <= 0 || (image->channels != 1 && image->channels != 4) ||
+        image->pixels.size() < static_cast<size_t>(image->width) * static_cast<size_t>(image->height) *
+                                   static_cast<size_t>(image->channels))
         return _white;
     Texture& t = _textures[image.get()];
     if (t.id && t.image.lock() == image && t.version == image->version) return t.id;
     if (!t.id) glGenTextures(1, &t.id);
     glBindTexture(GL_TEXTURE_2D, t.id);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image->width, image->height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 image->pixels.data());
+    const bool coverage = image->channels == 1;
+    glTexImage2D(GL_TEXTURE_2D, 0, coverage ? GL_R8 : GL_RGBA8, image->width, image->height, 0,
+                 coverage ? GL_RED : GL_RGBA, GL_UNSIGNED_BYTE, image->pixels.data());
+    // A coverage image samples as white with its one channel as alpha, so the shader stays the same.
+    // (One channel at a time: GLES 3.0 has no four-at-once swizzle.)
+    const GLenum swizzles[4] = {GL_TEXTURE_SWIZZLE_R, GL_TEXTURE_SWIZZLE_G, GL_TEXTURE_SWIZZLE_B,
+                                GL_TEXTURE_SWIZZLE_A};
+    const GLint coverageSources[4] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
+    const GLint colourSources[4] = {GL_RED, GL_GREEN, GL_BLUE, GL_ALPHA};
+    for (int i = 0; i < 4; ++i)
+        glTexParameteri(GL_TEXTURE_2D, swizzles[i], coverage ? coverageSources[i] : colourSources[i]);
     const GLint filter = image->linearFilter ? GL_LINEAR : GL_NEAREST;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);

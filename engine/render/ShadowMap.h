@@ -11,7 +11,9 @@ namespace Engine::Render {
 
 class ShadowMap {
 public:
-    explicit ShadowMap(int resolution = 2048);
+    /// 1024 texels a side: at phone sizes the shadows look as they do at 2048, for a quarter of the
+    /// memory (4 MB of depth instead of 16, which a software driver keeps resident).
+    explicit ShadowMap(int resolution = 1024);
     ~ShadowMap();
     ShadowMap(const ShadowMap&) = delete;
     ShadowMap& operator=(const ShadowMap&) = delete;

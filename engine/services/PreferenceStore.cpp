@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -275,6 +276,13 @@ void PreferenceStore::SetInt(const std::string& key, int value) {
 }
 
 void PreferenceStore::SetFloat(const std::string& key, float value) {
+    // The file cannot hold an infinity or a NaN: written as null, it would make the whole save
+    // unreadable at the next start. Such a value is refused and the stored one kept.
+    if (!std::isfinite(value)) {
+        Log::Warning("preference '" + key + "' cannot hold " + (std::isnan(value) ? "NaN" : "an infinity") +
+                     "; it keeps its stored value");
+        return;
+    }
     // Stored as a double with a fraction so that it reads back as a float, never as an int.
     S().values[key] = static_cast<double>(value);
     S().dirty = true;

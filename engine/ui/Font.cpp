@@ -127,13 +127,8 @@ std::unique_ptr<FontAtlas> Font::Bake(int h) const {
     auto image = std::make_shared<Render::Image2D>();
     image->width = width;
     image->height = height;
-    image->pixels.resize(coverage.size() * 4);
-    for (size_t i = 0; i < coverage.size(); ++i) {
-        image->pixels[i * 4 + 0] = 255;
-        image->pixels[i * 4 + 1] = 255;
-        image->pixels[i * 4 + 2] = 255;
-        image->pixels[i * 4 + 3] = coverage[i];
-    }
+    image->channels = 1;
+    image->pixels = std::move(coverage);
     atlas->_image = image;
 
     const float invW = 1.0f / static_cast<float>(width), invH = 1.0f / static_cast<float>(height);

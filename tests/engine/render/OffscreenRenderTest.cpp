@@ -153,6 +153,33 @@ TEST_F(OffscreenRender, InterfaceBatchesDrawOverTheScene) {
     EXPECT_LT(green.x, 0.05f);
 }
 
+TEST_F(OffscreenRender, CoverageImagesDrawTheirTintWithTheirChannelAsAlpha) {
+    // A one-channel image (how font atlases are kept): full coverage shows the tint, none shows what
+    // is under it, and a half covers half.
+    DrawList2D ui;
+    ui.AddQuad(nullptr, Rect{0, 0, 270, 270}, {0, 0}, {1, 1}, Color(0, 0, 1, 1));
+    auto coverage = std::make_shared<Image2D>();
+    coverage->width = 3;
+    coverage->height = 1;
+    coverage->channels = 1;
+    coverage->pixels = {255, 0, 128};
+    coverage->linearFilter = false;
+    ui.AddQuad(coverage, Rect{0, 0, 270, 90}, {0, 0}, {1, 1}, Color(1, 0, 0, 1));
+    renderer.BeginFrame();
+    renderer.SubmitDrawList(ui);
+    renderer.Render(view, kWidth, kHeight);
+    const std::string file = ::testing::TempDir() + "render_coverage.png";
+    ASSERT_TRUE(renderer.SaveScreenshot(file));
+    Image img = LoadPng(file);
+    const Vector3 full = img.At({45, 45}), none = img.At({135, 45}), half = img.At({225, 45});
+    EXPECT_GT(full.x, 0.95f);
+    EXPECT_LT(full.z, 0.05f);
+    EXPECT_LT(none.x, 0.05f);
+    EXPECT_GT(none.z, 0.95f);
+    EXPECT_NEAR(half.x, 0.5f, 0.05f);
+    EXPECT_NEAR(half.z, 0.5f, 0.05f);
+}
+
 TEST_F(OffscreenRender, UnwritableScreenshotPathFailsWithoutThrowing) {
     DrawBoxOnFloor();
     EXPECT_FALSE(renderer.SaveScreenshot(::testing::TempDir() + "no-such-dir/x/shot.png"));

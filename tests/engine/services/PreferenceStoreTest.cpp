@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <stdexcept>
 #include <vector>
@@ -162,4 +164,25 @@ TEST(PreferenceStore, FreshStoreStartsEmptyAndItsFolderGoesAtClose) {
     EXPECT_TRUE(std::filesystem::exists(file));
     PreferenceStore::Close();
     EXPECT_FALSE(std::filesystem::exists(file.parent_path()));
+}
+
+TEST(PreferenceStore, NonFiniteFloatIsRefusedSoTheSaveStaysReadable) {
+    TestSupport::TempDir dir;
+    // 1e300 is a valid number in the file but beyond float range: it reads back as infinity.
+    auto file = dir.Write("prefs.json", R"({"version": 1, "values": {"TmpLevel": 3, "Volume": 1e300}})");
+    PreferenceStore::Open(file);
+    ASSERT_TRUE(std::isinf(PreferenceStore::GetFloat("Volume")));
+    PreferenceStore::SetFloat("Volume", PreferenceStore::GetFloat("Volume"));
+    PreferenceStore::SetFloat("TmpCharge", 0.5f);
+    PreferenceStore::SetFloat("TmpCharge", std::numeric_limits<float>::quiet_NaN());
+    PreferenceStore::SetFloat("Other", -std::numeric_limits<float>::infinity());
+    PreferenceStore::SetInt("TmpLevel", 4);
+    ASSERT_TRUE(PreferenceStore::Save());
+    PreferenceStore::Open(file);
+    EXPECT_FALSE(std::filesystem::exists(file.string() + ".corrupt")) << Read(file);
+    EXPECT_EQ(PreferenceStore::GetInt("TmpLevel"), 4);
+    EXPECT_FLOAT_EQ(PreferenceStore::GetFloat("TmpCharge"), 0.5f);
+    EXPECT_FALSE(PreferenceStore::HasKey("Other"));
+    EXPECT_TRUE(PreferenceStore::HasKey("Volume"));
+    PreferenceStore::Close();
 }

@@ -1,0 +1,16 @@
+// libFuzzer target: the bytes of one input go through Fuzz::Template.
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "fuzz/FuzzEntries.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    Fuzz::Prepare(BRIMVALE_ASSETS_DIR);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    Fuzz::Template(std::string_view(reinterpret_cast<const char*>(data), size));
+    return 0;
+}
