@@ -55,9 +55,10 @@ TEST(LevelFiles, MapsThatCannotBePlayedAreTurnedDown) {
         const char* error;  // nullptr: the map is sound
     } cases[] = {
         {"sound", "0000\n0E00\n0000\n0S0F\n", nullptr},
-        {"bridged island", "0000..2222\n0E00112E22\n000011B222\n0S0F..2222\n", nullptr},
+        {"bridged island", "0000..2222\n0E00112222\n000011B222\n000011E222\n0S0F112222\n", nullptr},
         {"island across a gap", "0000..1111\n0S00..11E1\n0000..1111\nF000\n", "platform 1 cannot be reached"},
         {"touching at a corner only", "....1111\n....11E1\n0000\n0S0F\n", "platform 1 cannot be reached"},
+        {"a one-metre join", "..1111\n..11E1\n0000\n0S0F\n", "platform 1 cannot be reached"},
         {"marker off the floor", "0000..E\n0S0F\n", "row 1, column 7: 'E' is not on a platform"},
         {"two spawns", "0000\n0E0S\n0S0F\n", "exactly one spawn"},
         {"no enemy", "0000\n0S0F\n", "no enemy"},

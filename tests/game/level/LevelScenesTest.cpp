@@ -4,15 +4,19 @@
 #include <set>
 #include <string>
 
+#include <DetourNavMeshQuery.h>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Assets.h"
 #include "engine/core/Time.h"
 #include "engine/core/Trace.h"
+#include "engine/nav/NavMesh.h"
+#include "engine/nav/NavMeshSurface.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/scene/Transform.h"
 #include "game/enemies/EnemyView.h"
 #include "game/finish/FinishView.h"
 #include "game/player/PlayerView.h"
@@ -27,6 +31,18 @@ std::set<int> LevelNumbers() {
         if (name.rfind("NLevel ", 0) == 0) numbers.insert(std::stoi(name.substr(7)));
     }
     return numbers;
+}
+
+// Whether the mesh holds a complete walk from `from` to `to` (not one that stops short of it).
+bool Walkable(const Engine::Nav::NavMesh& mesh, Engine::Vector3 from, Engine::Vector3 to) {
+    const Engine::Vector3 extents{1.0f, 1.0f, 1.0f};
+    Engine::Vector3 a, b;
+    Engine::Nav::PolyRef start = 0, end = 0;
+    if (!mesh.FindNearest(from, extents, a, &start) || !mesh.FindNearest(to, extents, b, &end)) return false;
+    dtPolyRef path[512];
+    int count = 0;
+    dtStatus status = mesh.Query().findPath(start, end, &a.x, &b.x, &mesh.Filter(), path, &count, 512);
+    return dtStatusSucceed(status) && !(status & DT_PARTIAL_RESULT) && count > 0 && path[count - 1] == end;
 }
 
 }  // namespace
@@ -51,7 +67,8 @@ TEST(LevelScenes, MainLoopsEveryLevelAfterTheTutorial) {
 }
 
 // Every level loads and, on its first frames, builds its map and navigation mesh, with its player,
-// enemies to fight and a finish area with its finish-area enemies.
+// enemies to fight and a finish area with its finish-area enemies; the character can walk from the
+// spawn to every enemy and to the finish (an island left without a bridge is walled off).
 TEST(LevelScenes, EachLoadsWithPlayerEnemiesAndFinish) {
     for (int number : LevelNumbers()) {
         const std::string name = "NLevel " + std::to_string(number);
@@ -67,8 +84,22 @@ TEST(LevelScenes, EachLoadsWithPlayerEnemiesAndFinish) {
             ASSERT_NE(scene, nullptr);
             for (auto* enemy : scene->FindObjectsOfType<Brimvale::Enemies::EnemyView>(true))
                 ++(enemy->IsFinishDude() ? finishDudes : fighters);
-            players = static_cast<int>(scene->FindObjectsOfType<Brimvale::Player::PlayerView>().size());
-            finishes = static_cast<int>(scene->FindObjectsOfType<Brimvale::FinishView>().size());
+            auto playerViews = scene->FindObjectsOfType<Brimvale::Player::PlayerView>();
+            auto finishViews = scene->FindObjectsOfType<Brimvale::FinishView>();
+            players = static_cast<int>(playerViews.size());
+            finishes = static_cast<int>(finishViews.size());
+            auto* surface = scene->FindObjectOfType<Engine::Nav::NavMeshSurface>();
+            ASSERT_TRUE(surface != nullptr && surface->Mesh() != nullptr);
+            ASSERT_FALSE(playerViews.empty());
+            ASSERT_FALSE(finishViews.empty());
+            Engine::Vector3 spawn = playerViews[0]->transform().Position();
+            for (auto* enemy : scene->FindObjectsOfType<Brimvale::Enemies::EnemyView>()) {
+                if (enemy->IsFinishDude()) continue;
+                EXPECT_TRUE(Walkable(*surface->Mesh(), spawn, enemy->transform().Position()))
+                    << enemy->gameObject().Name() << " cannot be reached";
+            }
+            EXPECT_TRUE(Walkable(*surface->Mesh(), spawn, finishViews[0]->transform().Position()))
+                << "the finish cannot be reached";
         }
         std::vector<nlohmann::json> lines = Engine::Trace::TakeCaptured();
         Engine::Trace::Capture(false);
