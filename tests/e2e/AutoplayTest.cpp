@@ -3,8 +3,8 @@
 // presses on through the win screen, and `--levels N` ends the run with status 0 once N are won.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -37,15 +37,10 @@ std::vector<int> Levels(const std::vector<json>& events) {
 }  // namespace
 
 TEST(AutoplayRun, ClearsEveryLevelSceneWithItsEnding) {
-    // Levels 4 and 5 of the current data are platforms with one-metre gaps walled off between
-    // them: no character can walk to their enemies, so no player (and no bot) can win them.
-    const std::set<int> unwalkable = {4, 5};
-    for (int level : LevelScenes()) {
+    const std::vector<int> levels = LevelScenes();
+    ASSERT_GE(levels.size(), 2u);
+    for (int level : levels) {
         SCOPED_TRACE("level " + std::to_string(level));
-        if (unwalkable.count(level)) {
-            std::printf("[   NOTE   ] level %d skipped: its platforms are not connected\n", level);
-            continue;
-        }
         TestSupport::TempDir d;
         d.Write("prefs.json", R"({"version": 1, "values": {"TmpLevel": )" + std::to_string(level) + "}}");
         auto r =
