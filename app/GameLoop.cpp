@@ -79,13 +79,13 @@ const Engine::Scene* AnnouncedLevel(Engine::Runtime& runtime) {
     return nullptr;
 }
 
-// A bot run that wins no level for this long (s of real time) is stuck: it ends as a failure.
+// A bot run that wins no level for this long (s of the unscaled clock) is stuck: it ends as a failure.
 constexpr double BotStuckTime = 600.0;
 
 long FrameLimit(const Engine::LaunchOptions& o) {
     if (o.frames) return *o.frames;
     if (o.seconds) return static_cast<long>(*o.seconds / o.dt + 0.5);
-    return -1;  // a run to a number of won levels ends when they are won
+    return -1;
 }
 
 }  // namespace
