@@ -7,6 +7,7 @@
 #include "engine/render/GlTestWindow.h"
 #include "engine/render/ParticleRenderer.h"
 #include "engine/render/Screenshot.h"
+#include "support/MainViewShot.h"
 
 using namespace PushablesTests;
 using Engine::Render::Testing::GlTestWindow;
@@ -16,28 +17,12 @@ namespace {
 constexpr int kWidth = 360, kHeight = 640;
 
 std::vector<uint8_t> Draw() {
-    auto& r = *GlTestWindow::Get().renderer;
-    r.BeginFrame();
-    r.SubmitSceneRenderers();
-    Engine::Render::RenderView view = Engine::Render::Renderer::MainView();
-    Engine::Render::ParticleRenderer::SubmitAll(r.Queue(), view);
-    r.Render(view, kWidth, kHeight);
-    auto pixels = Engine::Render::Screenshot::ReadFramebuffer(kWidth, kHeight);
-    // BRIMVALE_TEST_SHOTS=<folder> keeps the picture for a look.
-    static int shot = 0;
-    ++shot;
-    if (const char* dir = std::getenv("BRIMVALE_TEST_SHOTS"))
-        Engine::Render::Screenshot::WritePng(std::string(dir) + "/pushables-" + std::to_string(shot) + ".png",
-                                             kWidth, kHeight, pixels);
-    return pixels;
+    return TestShots::DrawMainView("pushables", kWidth, kHeight, true);
 }
 
-// Pixels of a kind of colour, whatever their shading.
 template <typename F>
 int Count(const std::vector<uint8_t>& px, F is) {
-    int n = 0;
-    for (size_t i = 0; i + 3 < px.size(); i += 4) n += is(int(px[i]), int(px[i + 1]), int(px[i + 2])) ? 1 : 0;
-    return n;
+    return TestShots::CountPixels(px, is);
 }
 bool Wood(int r, int g, int b) {
     return r > 50 && r < 150 && r >= g && g >= b && r - b > 25 && r - b < 90;
