@@ -13,6 +13,17 @@ std::string ShaderPrefix(GlslDialect dialect) {
 
 namespace ShaderSources {
 
+// What the lit fragment shader reads from both lit vertex shaders (instanced and skinned).
+#define LIT_VERTEX_OUTPUTS           \
+    "uniform mat4 uViewProj;\n"      \
+    "uniform mat4 uLightViewProj;\n" \
+    "uniform float uNormalOffset;\n" \
+    "out vec3 vWorldPos;\n"          \
+    "out vec3 vLocalPos;\n"          \
+    "out vec3 vNormal;\n"            \
+    "out vec4 vColor;\n"             \
+    "out vec4 vLightPos;\n"
+
 const std::string_view kLitVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -21,17 +32,7 @@ layout(location = 3) in vec4 aModel1;
 layout(location = 4) in vec4 aModel2;
 layout(location = 5) in vec4 aModel3;
 layout(location = 6) in vec4 aColor;
-
-uniform mat4 uViewProj;
-uniform mat4 uLightViewProj;
-uniform float uNormalOffset;
-
-out vec3 vWorldPos;
-out vec3 vLocalPos;
-out vec3 vNormal;
-out vec4 vColor;
-out vec4 vLightPos;
-
+)" LIT_VERTEX_OUTPUTS R"(
 void main() {
     mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
     vLocalPos = aPosition;
@@ -184,17 +185,7 @@ void main() { fragColor = vec4(1.0); }
     "           Joint(aJoints.z) * aWeights.z + Joint(aJoints.w) * aWeights.w;\n"                         \
     "}\n"
 
-const std::string_view kSkinnedVertex = SKINNING_PRELUDE R"(
-uniform mat4 uViewProj;
-uniform mat4 uLightViewProj;
-uniform float uNormalOffset;
-
-out vec3 vWorldPos;
-out vec3 vLocalPos;
-out vec3 vNormal;
-out vec4 vColor;
-out vec4 vLightPos;
-
+const std::string_view kSkinnedVertex = SKINNING_PRELUDE LIT_VERTEX_OUTPUTS R"(
 void main() {
     mat4 skin = SkinMatrix();
     vLocalPos = aPosition;
