@@ -4,7 +4,7 @@
 #pragma once
 
 #include "engine/ecs/SystemBase.h"
-#include "engine/ecs/physics/PhysicsWorld.h"
+#include "engine/ecs/physics/detail/PhysicsWorld.h"
 
 namespace Engine::Ecs {
 
