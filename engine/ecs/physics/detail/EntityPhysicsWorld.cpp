@@ -1,4 +1,4 @@
-#include "engine/ecs/physics/detail/PhysicsWorld.h"
+#include "engine/ecs/physics/detail/EntityPhysicsWorld.h"
 
 #include <btBulletDynamicsCommon.h>
 
@@ -79,7 +79,7 @@ btTransform JointFrame(Vector3 pivot, Vector3 axis, Vector3 secondary, JointKind
 }
 }  // namespace
 
-struct PhysicsWorld::Bullets {
+struct EntityPhysicsWorld::Bullets {
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
@@ -87,7 +87,7 @@ struct PhysicsWorld::Bullets {
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
 };
 
-struct PhysicsWorld::Body {
+struct EntityPhysicsWorld::Body {
     Entity entity;
     bool dynamic = false;
     Vector3 center{0};
@@ -101,44 +101,44 @@ struct PhysicsWorld::Body {
     bool exportedAsleep = false;  // the sleeping state (zero velocity) has been written once
 };
 
-struct PhysicsWorld::Joint {
+struct EntityPhysicsWorld::Joint {
     Entity entity;
     Entity a, b;
     std::unique_ptr<btTypedConstraint> constraint;
 };
 
-PhysicsWorld::PhysicsWorld() : _bt(std::make_unique<Bullets>()) {
+EntityPhysicsWorld::EntityPhysicsWorld() : _bt(std::make_unique<Bullets>()) {
     _bt->world.setGravity(ToBt(_gravity));
 }
 
-PhysicsWorld::~PhysicsWorld() {
+EntityPhysicsWorld::~EntityPhysicsWorld() {
     // Constraints reference bodies, so they go first.
     while (!_joints.empty()) RemoveJointAt(_joints.size() - 1);
     while (!_bodies.empty()) RemoveBodyAt(_bodies.size() - 1);
 }
 
-btDiscreteDynamicsWorld& PhysicsWorld::Bullet() const {
+btDiscreteDynamicsWorld& EntityPhysicsWorld::Bullet() const {
     return _bt->world;
 }
 
-long PhysicsWorld::FindBody(Entity e) const {
+long EntityPhysicsWorld::FindBody(Entity e) const {
     if (e.Index >= _bodyByIndex.size() || _bodyByIndex[e.Index] < 0) return -1;
     long i = _bodyByIndex[e.Index];
     return _bodies[size_t(i)]->entity == e ? i : -1;
 }
 
-long PhysicsWorld::FindJoint(Entity e) const {
+long EntityPhysicsWorld::FindJoint(Entity e) const {
     if (e.Index >= _jointByIndex.size() || _jointByIndex[e.Index] < 0) return -1;
     long i = _jointByIndex[e.Index];
     return _joints[size_t(i)]->entity == e ? i : -1;
 }
 
-btRigidBody* PhysicsWorld::BulletBody(Entity e) const {
+btRigidBody* EntityPhysicsWorld::BulletBody(Entity e) const {
     long i = FindBody(e);
     return i < 0 ? nullptr : _bodies[size_t(i)]->body.get();
 }
 
-void PhysicsWorld::RemoveBodyAt(size_t i) {
+void EntityPhysicsWorld::RemoveBodyAt(size_t i) {
     Body& b = *_bodies[i];
     _bt->world.removeRigidBody(b.body.get());
     _bodyByIndex[b.entity.Index] = -1;
@@ -149,7 +149,7 @@ void PhysicsWorld::RemoveBodyAt(size_t i) {
     _bodies.pop_back();
 }
 
-void PhysicsWorld::RemoveJointAt(size_t i) {
+void EntityPhysicsWorld::RemoveJointAt(size_t i) {
     Joint& j = *_joints[i];
     _bt->world.removeConstraint(j.constraint.get());
     _jointByIndex[j.entity.Index] = -1;
@@ -160,7 +160,7 @@ void PhysicsWorld::RemoveJointAt(size_t i) {
     _joints.pop_back();
 }
 
-void PhysicsWorld::RemoveStale(EntityManager& entities) {
+void EntityPhysicsWorld::RemoveStale(EntityManager& entities) {
     auto bodyIsStale = [&](const Body& b) {
         if (!_bodyQuery.Matches(b.entity)) return true;
         const auto* mass = entities.TryGetComponent<PhysicsBody>(b.entity);
@@ -185,9 +185,9 @@ void PhysicsWorld::RemoveStale(EntityManager& entities) {
         if (staleBody[i]) RemoveBodyAt(i);
 }
 
-void PhysicsWorld::CreateBody(Entity e, Vector3 position, Quaternion rotation,
-                              const PhysicsCollider& collider, const PhysicsBody* mass,
-                              const PhysicsVelocity* velocity) {
+void EntityPhysicsWorld::CreateBody(Entity e, Vector3 position, Quaternion rotation,
+                                    const PhysicsCollider& collider, const PhysicsBody* mass,
+                                    const PhysicsVelocity* velocity) {
     auto b = std::make_unique<Body>();
     b->entity = e;
     b->dynamic = mass && mass->Mass > 0;
@@ -226,7 +226,8 @@ void PhysicsWorld::CreateBody(Entity e, Vector3 position, Quaternion rotation,
     _bodies.push_back(std::move(b));
 }
 
-void PhysicsWorld::PushBody(Body& b, Vector3 position, Quaternion rotation, const PhysicsVelocity* velocity) {
+void EntityPhysicsWorld::PushBody(Body& b, Vector3 position, Quaternion rotation,
+                                  const PhysicsVelocity* velocity) {
     bool moved = position != b.position || rotation != b.rotation;
     bool sped = b.dynamic && velocity && (velocity->Linear != b.linear || velocity->Angular != b.angular);
     if (!moved && !sped) return;
@@ -251,7 +252,7 @@ void PhysicsWorld::PushBody(Body& b, Vector3 position, Quaternion rotation, cons
     if (b.dynamic) body.activate(true);
 }
 
-void PhysicsWorld::CreateJoint(Entity e, const PhysicsJoint& joint) {
+void EntityPhysicsWorld::CreateJoint(Entity e, const PhysicsJoint& joint) {
     long ib = FindBody(joint.BodyB);
     long ia = joint.BodyA.IsNull() ? -1 : FindBody(joint.BodyA);
     if (ib < 0 || (!joint.BodyA.IsNull() && ia < 0)) return;  // a body is not (yet) in the physics
@@ -289,7 +290,7 @@ void PhysicsWorld::CreateJoint(Entity e, const PhysicsJoint& joint) {
     _joints.push_back(std::move(j));
 }
 
-void PhysicsWorld::Sync(EntityManager& entities) {
+void EntityPhysicsWorld::Sync(EntityManager& entities) {
     if (_queriesOf != &entities) {
         _bodyQuery = entities.CreateQuery(QueryDesc().With<Translation, Rotation, PhysicsCollider>());
         _jointQuery = entities.CreateQuery(QueryDesc().With<PhysicsJoint>());
@@ -318,7 +319,7 @@ void PhysicsWorld::Sync(EntityManager& entities) {
     });
 }
 
-void PhysicsWorld::Step(float dt, const PhysicsStep& settings) {
+void EntityPhysicsWorld::Step(float dt, const PhysicsStep& settings) {
     if (settings.Gravity != _gravity) {
         _gravity = settings.Gravity;
         _bt->world.setGravity(ToBt(_gravity));
@@ -329,7 +330,7 @@ void PhysicsWorld::Step(float dt, const PhysicsStep& settings) {
     _bt->world.stepSimulation(dt, std::max(1, settings.MaxSubsteps), substep);
 }
 
-void PhysicsWorld::Export(EntityManager& entities) {
+void EntityPhysicsWorld::Export(EntityManager& entities) {
     for (auto& ptr : _bodies) {
         Body& b = *ptr;
         if (!b.dynamic) continue;

@@ -27,12 +27,12 @@ struct PhysicsJoint;
 struct PhysicsStep;
 struct PhysicsVelocity;
 
-class PhysicsWorld {
+class EntityPhysicsWorld {
 public:
-    PhysicsWorld();
-    ~PhysicsWorld();
-    PhysicsWorld(const PhysicsWorld&) = delete;
-    PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+    EntityPhysicsWorld();
+    ~EntityPhysicsWorld();
+    EntityPhysicsWorld(const EntityPhysicsWorld&) = delete;
+    EntityPhysicsWorld& operator=(const EntityPhysicsWorld&) = delete;
 
     /// Makes Bullet match the entities: removes bodies and joints whose entities are gone (or no
     /// longer match), creates them for new entities, and pushes Translation, Rotation and
