@@ -9,14 +9,17 @@
 
 #include "app/GameLoop.h"
 #include "app/GameSession.h"
+#include "engine/services/web/WebStorage.h"
 
 namespace Brimvale::App {
 
 namespace {
 
+// clang-format off
 EM_JS(void, TellPageExit, (int status), {
     if (Module['onGameExit']) Module['onGameExit'](status);
 });
+// clang-format on
 
 std::unique_ptr<GameSession>& TheSession() {
     static std::unique_ptr<GameSession> session;
@@ -32,8 +35,13 @@ void End(int status) {
 void OneFrame(void*) {
     GameSession& session = *TheSession();
     try {
-        if (session.Frame()) return;
-        End(session.Finish());
+        const bool goesOn = session.Frame();
+        // What the frame wrote (the save, analytics) goes to the browser's lasting storage.
+        Engine::Services::WebStorage::PersistChanges();
+        if (goesOn) return;
+        const int status = session.Finish();
+        Engine::Services::WebStorage::PersistChanges();
+        End(status);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "brimvale: %s\n", e.what());
         End(1);

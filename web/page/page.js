@@ -111,10 +111,27 @@
     FS.mount(IDBFS, {}, '/libsdl');
     addRunDependency('saves');
     FS.syncfs(true, (err) => {
-      if (err) console.warn('brimvale: the saved files could not be read from IndexedDB: ' + err);
+      if (err) console.warn('the saved files could not be read from IndexedDB: ' + err);
       removeRunDependency('saves');
     });
   }
+
+  // Writes the files to IndexedDB: one write at a time, and a request during one runs after it.
+  let persisting = false, again = false;
+  function persistSaves() {
+    if (typeof FS === 'undefined' || !window.Module || !Module.calledRun) return;
+    if (persisting) { again = true; return; }
+    persisting = true;
+    FS.syncfs(false, (err) => {
+      persisting = false;
+      if (err) console.warn('the saved files could not be written to IndexedDB: ' + err);
+      document.documentElement.dataset.savesPersisted = String(Date.now());
+      if (again) { again = false; persistSaves(); }
+    });
+  }
+  // Hidden (another tab, the home screen, a locked phone) or closed: whatever changed goes now.
+  document.addEventListener('visibilitychange', () => { if (document.hidden) persistSaves(); });
+  window.addEventListener('pagehide', persistSaves);
 
   function start(wasm, data) {
     window.Module = {
@@ -124,6 +141,7 @@
       wasmBinary: wasm,
       getPreloadedPackage: () => data,
       preRun: [mountSaves],
+      persistSaves: persistSaves,
       // Standard output: the trace lines of --trace -, exactly as a native run writes them.
       print: (line) => console.log(line),
       // Standard error: the game's messages; a fatal one (brimvale: ...) also shows on the page.

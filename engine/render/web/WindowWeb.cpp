@@ -20,11 +20,13 @@ namespace {
 
 constexpr const char* kCanvas = "#canvas";
 
+// clang-format off
 EM_JS(double, PageMaxPixelRatio, (), {
     var page = Module['page'] || {};
     var cap = Number(page['maxPixelRatio']);
     return isFinite(cap) && cap > 0 ? cap : 2;
 });
+// clang-format on
 
 [[noreturn]] void Fail(const std::string& what) {
     throw std::runtime_error(what + ": " + SDL_GetError());

@@ -6,7 +6,11 @@
 namespace Engine::Services {
 
 namespace {
-EM_JS(int, BrowserIsOnline, (), { return (typeof navigator == = 'undefined' || navigator.onLine) ? 1 : 0; });
+// clang-format off
+EM_JS(int, BrowserIsOnline, (), {
+    return (typeof navigator === 'undefined' || navigator.onLine) ? 1 : 0;
+});
+// clang-format on
 }  // namespace
 
 bool NetworkReachability::IsReachable() {
