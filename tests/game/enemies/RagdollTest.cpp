@@ -13,6 +13,7 @@
 #include "game/enemies/RagdollSpawnSystem.h"
 #include "game/enemies/RagdollSpawner.h"
 #include "game/flow/GameController.h"
+#include "support/FreshRun.h"
 
 using namespace Engine::Ecs;
 using Brimvale::ECS::RagdollComponent;
@@ -26,7 +27,6 @@ namespace {
 class Ragdolls : public ::testing::Test {
 protected:
     void SetUp() override {
-        Engine::Time::Reset();
         auto* refs = scene.CreateObject("Config").AddComponent<Brimvale::ConfigRefs>();
         refs->RagdollConfig = std::make_shared<Brimvale::Configs::RagdollConfig>();
         config = refs->RagdollConfig.get();
@@ -51,6 +51,7 @@ protected:
         return roots;
     }
 
+    TestSupport::FreshRun run;
     Engine::SceneManager sm;
     Engine::Scene& scene = sm.CreateScene("Main");
     World world{"test"};

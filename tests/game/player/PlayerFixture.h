@@ -21,6 +21,7 @@
 #include "game/player/PlayerController.h"
 #include "game/player/PlayerFsm.h"
 #include "game/waves/WavesManager.h"
+#include "support/FreshRun.h"
 
 namespace PlayerTests {
 
@@ -72,8 +73,6 @@ protected:
     static constexpr float Dt = 1.0f / 60.0f;
 
     void SetUp() override {
-        Engine::Time::Reset();
-        Engine::Scheduler::Reset();
         Engine::Trace::Capture(true);
         auto* refs = scene.CreateObject("Config").AddComponent<Brimvale::ConfigRefs>();
         refs->PlayerConfig = std::make_shared<Brimvale::Configs::PlayerConfig>();
@@ -96,8 +95,6 @@ protected:
         controller.Dispose();
         fsm.Dispose();
         Engine::Trace::Capture(false);
-        Engine::Scheduler::Reset();
-        Engine::Time::Reset();
     }
     // One frame of the level container's tick.
     void Frame(float dt = Dt) {
@@ -123,6 +120,7 @@ protected:
         fsm.joystick = Vector3(0);
     }
 
+    TestSupport::FreshRun run;
     Engine::SceneManager sm;
     Engine::Scene& scene = sm.CreateScene("Level");
     Brimvale::Configs::PlayerConfig* config = nullptr;
