@@ -102,6 +102,11 @@ int Run(const Engine::LaunchOptions& o, const char* argv0) {
         throw std::runtime_error("unknown scene '" + startScene + "' (no scenes/" + startScene +
                                  ".json in '" + Engine::Assets::Root().string() + "')");
     if (!o.trace.empty()) Engine::Trace::Open(o.trace);
+    // The bot's skill is read before anything runs, so that a bad preset stops the run at once.
+    std::optional<Brimvale::Autoplay::AutoplaySkill> skill;
+    if (o.autoplay)
+        skill = Brimvale::Autoplay::AutoplaySkill::Load(
+            o.autoplaySkill.empty() ? Brimvale::Autoplay::AutoplaySkill::DefaultPreset : o.autoplaySkill);
     Brimvale::Dev::DevTools::SetShown(o.dev || Brimvale::Dev::DevTools::ShownByDefault());
     Engine::Random::Seed(o.seed);
     Engine::Time::Reset();
@@ -148,7 +153,7 @@ int Run(const Engine::LaunchOptions& o, const char* argv0) {
     {
         Engine::Runtime runtime;
         std::optional<Brimvale::Autoplay::AutoplayBot> bot;
-        if (o.autoplay) bot.emplace(runtime);
+        if (skill) bot.emplace(runtime, *skill, o.seed);
         bool shotWritten = false, shotFailed = false;
         if (display.renderer) {
             runtime.OnRender = [&] {

@@ -79,12 +79,44 @@ TEST(AutoplayRun, PlaysOnThroughTheWinScreensFromAFreshSave) {
     EXPECT_EQ(Levels(r.Events("level_loaded")), (std::vector<int>{0, 1, 2}));
 }
 
-TEST(AutoplayRun, LevelsNeedsTheBotAndAWholeCount) {
+TEST(AutoplayRun, LevelsAndSkillNeedTheBotAndSoundValues) {
     TestSupport::TempDir d;
-    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
-             {"--levels", "2"}, {"--autoplay", "--levels", "0"}, {"--autoplay", "--levels", "x"}}) {
-        auto r = RunGame(d.Path(), args);
-        EXPECT_EQ(r.status, 2) << args.back();
-        EXPECT_NE(r.output.find("--levels"), std::string::npos) << r.output;
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        const char* message;
+    } cases[] = {
+        {{"--levels", "2"}, 2, "--levels needs --autoplay"},
+        {{"--autoplay", "--levels", "0"}, 2, "--levels"},
+        {{"--autoplay", "--levels", "x"}, 2, "--levels"},
+        {{"--autoplay-skill", "human"}, 2, "--autoplay-skill needs --autoplay"},
+        {{"--autoplay", "--autoplay-skill", "pro"},
+         1,
+         "file 'project/autoplay.json', field 'pro': no such preset"},
+    };
+    for (const Case& c : cases) {
+        auto r = RunGame(d.Path(), c.args);
+        EXPECT_EQ(r.status, c.status) << c.args.back();
+        EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;
     }
+}
+
+// The "human" preset plays its own game (later, less exact slashes) and, from the same seed, the same
+// one every time; the default is the expert.
+TEST(AutoplayRun, HumanPresetPlaysReproduciblyAndUnlikeTheExpert) {
+    TestSupport::TempDir d;
+    auto slashFrames = [](const E2E::Result& r) {
+        std::vector<long> frames;
+        for (auto& e : r.Events("wave_spawned")) frames.push_back(e["frame"].get<long>());
+        return frames;
+    };
+    const std::vector<std::string> human{"--autoplay", "--autoplay-skill", "human", "--seconds", "8"};
+    auto a = RunGame(d.Path(), human), b = RunGame(d.Path(), human);
+    auto expert = RunGame(d.Path(), {"--autoplay", "--autoplay-skill", "expert", "--seconds", "8"});
+    auto byDefault = RunGame(d.Path(), {"--autoplay", "--seconds", "8"});
+    ASSERT_EQ(a.status, 0) << a.output;
+    ASSERT_FALSE(slashFrames(a).empty());
+    EXPECT_EQ(slashFrames(a), slashFrames(b));
+    EXPECT_NE(slashFrames(a), slashFrames(expert));
+    EXPECT_EQ(slashFrames(expert), slashFrames(byDefault));
 }
