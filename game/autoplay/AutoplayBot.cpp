@@ -340,12 +340,14 @@ void AutoplayBot::Play(double now) {
         Steer(-toTarget);
         return;
     }
-    if (best > _reach) {
+    // Too soon after the last slash for the next one: run on towards the enemy.
+    const bool tooSoon = now < _lastSlash + _skill.slashInterval;
+    if (best > _reach || tooSoon) {
         bool cutOff = false;
         const Vector3 way = WayTowards(me, *target, &cutOff);
         // An enemy that cannot be walked to is slashed at from the nearest spot: the wave's
         // rising floor crosses the gap.
-        if (!cutOff || best > WaveReach) {
+        if (!cutOff || best > WaveReach || tooSoon) {
             SteerUnstuck(way, me, now);
             return;
         }
@@ -354,16 +356,18 @@ void AutoplayBot::Play(double now) {
     // slash towards it.
     if (!_aimDrawn) {
         _aimDrawn = true;
+        _aimSince = now;
         _aimTurn = _skill.aimError > 0 ? static_cast<float>(glm::radians(_skill.aimError * Normal())) : 0.0f;
     }
     const Vector3 aim = _aimTurn == 0.0f
                             ? toTarget
                             : Vector3(toTarget.x * std::cos(_aimTurn) - toTarget.z * std::sin(_aimTurn), 0,
                                       toTarget.x * std::sin(_aimTurn) + toTarget.z * std::cos(_aimTurn));
-    if (_steering && _steerFrames >= 2) {
+    if (_steering && _steerFrames >= 2 && now - _aimSince >= _skill.aimTime) {
         Steer(aim);
         Lift();
         _nextAction = now + _skill.slashPause;
+        _lastSlash = now;
         _aimDrawn = false;
         if (_skill.reachError > 0)
             _reach = SlashReach + static_cast<float>((Uniform() * 2 - 1) * _skill.reachError);

@@ -97,6 +97,8 @@ private:
     float _reach = SlashReach;  // distance from which the next slash is judged in reach
     bool _aimDrawn = false;     // the next slash's aim error has been drawn
     float _aimTurn = 0;         // radians the next slash turns away from the enemy
+    double _lastSlash = -1e9;   // real time of the last slash
+    double _aimSince = 0;       // real time the bot began to aim the next slash
     bool _tapUpNext = false;
     Engine::Vector2 _tapAt{0};
     bool _steering = false;

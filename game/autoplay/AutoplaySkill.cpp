@@ -28,8 +28,9 @@ AutoplaySkill AutoplaySkill::Load(const std::string& preset) {
     const nlohmann::json& fields = data.at(preset);
     const Engine::SettingsReader reader(fields, File, preset, "AutoplaySkill", nullptr);
     if (!fields.is_object()) reader.Fail("", "expected an object of settings");
-    static const std::set<std::string> known{"reactionTime", "aimError",   "reachError",    "slashPause",
-                                             "dodge",        "hesitation", "hesitationMin", "hesitationMax"};
+    static const std::set<std::string> known{"reactionTime",  "aimError",      "reachError", "slashPause",
+                                             "aimTime",       "slashInterval", "dodge",      "hesitation",
+                                             "hesitationMin", "hesitationMax"};
     for (const auto& [name, value] : fields.items())
         if (!known.contains(name)) reader.Fail(name, "unknown setting");
     AutoplaySkill skill;
@@ -37,6 +38,8 @@ AutoplaySkill AutoplaySkill::Load(const std::string& preset) {
     reader.Optional("aimError", skill.aimError);
     reader.Optional("reachError", skill.reachError);
     reader.Optional("slashPause", skill.slashPause);
+    reader.Optional("aimTime", skill.aimTime);
+    reader.Optional("slashInterval", skill.slashInterval);
     reader.Optional("dodge", skill.dodge);
     reader.Optional("hesitation", skill.hesitation);
     reader.Optional("hesitationMin", skill.hesitationMin);
@@ -46,6 +49,8 @@ AutoplaySkill AutoplaySkill::Load(const std::string& preset) {
     NotNegative(reader, "aimError", skill.aimError);
     NotNegative(reader, "reachError", skill.reachError);
     NotNegative(reader, "slashPause", skill.slashPause);
+    NotNegative(reader, "aimTime", skill.aimTime);
+    NotNegative(reader, "slashInterval", skill.slashInterval);
     NotNegative(reader, "hesitation", skill.hesitation);
     NotNegative(reader, "hesitationMin", skill.hesitationMin);
     if (skill.hesitationMax < skill.hesitationMin)

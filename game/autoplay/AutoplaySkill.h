@@ -20,6 +20,11 @@ struct AutoplaySkill {
     float aimError = 0;
     /// Spread (m, either way) of the distance from which the bot judges an enemy in reach.
     float reachError = 0;
+    /// Real time (s) the finger drags towards an enemy in reach before it lifts to slash (besides
+    /// the two frames any drag takes).
+    double aimTime = 0;
+    /// Real time (s) from one slash to the earliest next one; the bot runs on meanwhile.
+    double slashInterval = 0;
     /// Real time (s) after a slash before the next finger goes down.
     double slashPause = 0.3;
     /// Whether it runs away from enemies that come close while its health is low.
