@@ -36,35 +36,56 @@ std::vector<int> Levels(const std::vector<json>& events) {
 
 }  // namespace
 
+// One run from a fresh save through every level scene in order (the tutorial, then 1 .. N), each
+// cleared without a death and ended its own way.
 TEST(AutoplayRun, ClearsEveryLevelSceneWithItsEnding) {
     const std::vector<int> levels = LevelScenes();
     ASSERT_GE(levels.size(), 2u);
-    for (int level : levels) {
+    TestSupport::TempDir d;
+    auto r = RunGame(d.Path(), {"--autoplay", "--levels", std::to_string(levels.size())});
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_TRUE(r.Events("error").empty());
+    EXPECT_EQ(Levels(r.Events("level_won")), levels);
+    EXPECT_EQ(Levels(r.Events("autoplay_level_won")), levels);
+    EXPECT_TRUE(r.Events("player_died").empty());
+    // The trace cut at each level's load: what happened in that level.
+    std::vector<std::vector<json>> byLevel;
+    for (const json& e : r.trace) {
+        if (e["event"] == "level_loaded") byLevel.emplace_back();
+        if (!byLevel.empty()) byLevel.back().push_back(e);
+    }
+    ASSERT_EQ(byLevel.size(), levels.size());
+    int levelsWithTurns = 0;
+    for (size_t i = 0; i < levels.size(); ++i) {
+        const int level = levels[i];
         SCOPED_TRACE("level " + std::to_string(level));
-        TestSupport::TempDir d;
-        d.Write("prefs.json", R"({"version": 1, "values": {"TmpLevel": )" + std::to_string(level) + "}}");
-        auto r =
-            RunGame(d.Path(), {"--autoplay", "--levels", "1", "--prefs", (d.Path() / "prefs.json").string()});
-        ASSERT_EQ(r.status, 0) << r.output;
-        EXPECT_TRUE(r.Events("error").empty());
-        EXPECT_EQ(Levels(r.Events("level_won")), std::vector<int>{level});
-        EXPECT_EQ(Levels(r.Events("autoplay_level_won")), std::vector<int>{level});
-        EXPECT_TRUE(r.Events("player_died").empty());
-        // Odd levels end with the finish run, whose leap the bot taps through; even ones at once.
-        const bool finishRun = level % 2 == 1;
-        EXPECT_EQ(r.Events("finish_started").size(), finishRun ? 1u : 0u);
-        int tapFast = 0, mainMenu = 0;
-        for (auto& e : r.Events("ui_click")) {
+        int finishStarted = 0, tapFast = 0, mainMenu = 0, turns = 0;
+        bool clearedBeforeLastTurn = false, cleared = false;
+        for (const json& e : byLevel[i]) {
+            finishStarted += e["event"] == "finish_started";
+            cleared = cleared || e["event"] == "all_enemies_died";
+            if (e["event"] == "enemy_turn") {
+                ++turns;
+                clearedBeforeLastTurn = clearedBeforeLastTurn || cleared;
+            }
+            if (e["event"] != "ui_click") continue;
             tapFast += e["object"] == "Tap Fast Button";
             mainMenu += e["object"] == "Main Menu Button";
         }
+        // Odd levels end with the finish run, whose leap the bot taps through; even ones at once.
+        const bool finishRun = level % 2 == 1;
+        EXPECT_EQ(finishStarted, finishRun ? 1 : 0);
         if (finishRun)
             EXPECT_GT(tapFast, 5);
         else
             EXPECT_EQ(tapFast, 0);
         // The tutorial starts by itself; every other level waits for a tap on its main menu.
         EXPECT_EQ(mainMenu, level == 0 ? 0 : 1);
+        // Groups that come in turns keep the level open until the last of them is beaten.
+        EXPECT_FALSE(clearedBeforeLastTurn) << turns << " turns";
+        levelsWithTurns += turns > 0;
     }
+    EXPECT_GT(levelsWithTurns, 0);
 }
 
 TEST(AutoplayRun, PlaysOnThroughTheWinScreensFromAFreshSave) {
