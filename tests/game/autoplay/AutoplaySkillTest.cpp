@@ -24,7 +24,7 @@ TEST(AutoplaySkill, ShippedPresetsAreTheExpertBotAndAPersonsPace) {
     const AutoplaySkill human = AutoplaySkill::Load("human");
     EXPECT_NEAR(human.reactionTime, 0.25, 0.05);
     EXPECT_GT(human.aimError, 0);
-    EXPECT_GT(human.slashPause, expert.slashPause);
+    EXPECT_GT(human.slashInterval, expert.slashInterval);
 }
 
 TEST(AutoplaySkill, FaultsNameTheFilePresetAndField) {
