@@ -61,9 +61,9 @@
 #include "game/enemies/EnemyView.h"
 #include "game/enemies/RagdollComponents.h"
 #include "game/enemies/RagdollSpawner.h"
-#include "game/flow/LevelScenesBridge.h"
 #include "game/level/LiftComponent.h"
-#include "game/player/IPlayerController.h"
+#include "game/session/IPlayerController.h"
+#include "game/session/LevelScenesBridge.h"
 #include "game/ui/MainMenuView.h"
 #include "game/waves/WavesManager.h"
 

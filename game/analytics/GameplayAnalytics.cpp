@@ -9,8 +9,8 @@
 #include "engine/services/AnalyticsDelivery.h"
 #include "engine/services/NetworkReachability.h"
 #include "engine/services/PreferenceStore.h"
-#include "game/flow/GameController.h"
-#include "game/flow/RuntimeGameState.h"
+#include "game/session/GameController.h"
+#include "game/session/RuntimeGameState.h"
 
 namespace CustomAnalytics {
 

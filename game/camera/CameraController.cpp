@@ -12,11 +12,11 @@
 #include "engine/scene/SettingsReader.h"
 #include "engine/scene/Transform.h"
 #include "game/core/ConfigRefs.h"
-#include "game/flow/GameController.h"
-#include "game/flow/LevelScenesBridge.h"
-#include "game/player/IPlayerController.h"
-#include "game/player/IPlayerView.h"
 #include "game/player/InputController.h"
+#include "game/session/GameController.h"
+#include "game/session/IPlayerController.h"
+#include "game/session/IPlayerView.h"
+#include "game/session/LevelScenesBridge.h"
 #include "game/waves/WavesManager.h"
 
 namespace Brimvale::Controllers {

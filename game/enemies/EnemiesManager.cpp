@@ -7,7 +7,7 @@
 #include "engine/core/Trace.h"
 #include "engine/scene/GameObject.h"
 #include "game/enemies/EnemyView.h"
-#include "game/flow/GameController.h"
+#include "game/session/GameController.h"
 #include "game/waves/PushableSets.h"
 
 namespace Brimvale::Enemies {

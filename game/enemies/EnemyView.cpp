@@ -21,12 +21,12 @@
 #include "game/camera/CameraController.h"
 #include "game/core/ConfigRefs.h"
 #include "game/core/Effects.h"
+#include "game/core/SoundPlayer.h"
 #include "game/core/Utils.h"
 #include "game/enemies/EnemiesManager.h"
 #include "game/enemies/RagdollSpawner.h"
-#include "game/player/IPlayerController.h"
 #include "game/pushables/CoinsManager.h"
-#include "game/ui/SoundPlayer.h"
+#include "game/session/IPlayerController.h"
 
 namespace Brimvale::Enemies {
 

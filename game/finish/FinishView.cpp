@@ -18,10 +18,10 @@
 #include "game/core/ConfigRefs.h"
 #include "game/enemies/EnemiesManager.h"
 #include "game/finish/Fireworks.h"
-#include "game/flow/GameController.h"
 #include "game/level/PlatformView.h"
-#include "game/player/IPlayerController.h"
 #include "game/player/InputController.h"
+#include "game/session/GameController.h"
+#include "game/session/IPlayerController.h"
 #include "game/ui/SuperPowerView.h"
 #include "game/ui/WinScreenView.h"
 

@@ -1,6 +1,6 @@
 #include "game/flow/LevelScenesBridgeRelease.h"
 
-#include "game/flow/LevelScenesBridge.h"
+#include "game/session/LevelScenesBridge.h"
 
 namespace Brimvale {
 

@@ -11,8 +11,8 @@
 #include "engine/tween/TransformTweens.h"
 #include "game/core/ConfigRefs.h"
 #include "game/finish/FinishView.h"
-#include "game/player/IPlayerController.h"
-#include "game/player/IPlayerView.h"
+#include "game/session/IPlayerController.h"
+#include "game/session/IPlayerView.h"
 
 namespace Brimvale::Player {
 

@@ -5,7 +5,7 @@
 
 #include "engine/di/Interfaces.h"
 #include "engine/rx/Subscription.h"
-#include "game/player/IPlayerController.h"
+#include "game/session/IPlayerController.h"
 
 namespace Brimvale::Player {
 

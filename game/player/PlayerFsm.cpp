@@ -9,9 +9,9 @@
 #include "engine/di/Container.h"
 #include "engine/rx/Scheduler.h"
 #include "game/core/ConfigRefs.h"
-#include "game/player/IPlayerController.h"
-#include "game/player/IPlayerView.h"
 #include "game/player/InputController.h"
+#include "game/session/IPlayerController.h"
+#include "game/session/IPlayerView.h"
 #include "game/ui/FailScreenView.h"
 #include "game/waves/WavesManager.h"
 

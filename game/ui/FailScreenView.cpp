@@ -5,7 +5,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/SettingsReader.h"
 #include "engine/ui/Button.h"
-#include "game/flow/GameController.h"
+#include "game/session/GameController.h"
 
 namespace Brimvale::UI {
 

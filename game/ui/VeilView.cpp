@@ -8,7 +8,7 @@
 #include "engine/tween/EaseSetting.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Image.h"
-#include "game/flow/GameController.h"
+#include "game/session/GameController.h"
 
 namespace Brimvale::UI {
 

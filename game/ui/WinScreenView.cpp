@@ -7,7 +7,7 @@
 #include "engine/scene/SettingsReader.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
-#include "game/flow/GameController.h"
+#include "game/session/GameController.h"
 
 namespace Brimvale::UI {
 

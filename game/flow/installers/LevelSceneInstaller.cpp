@@ -7,7 +7,6 @@
 #include "engine/scene/SceneManager.h"
 #include "game/finish/FinishView.h"
 #include "game/finish/Fireworks.h"
-#include "game/flow/LevelScenesBridge.h"
 #include "game/flow/LevelScenesBridgeRelease.h"
 #include "game/level/LevelMap.h"
 #include "game/level/WaveSpawnSystem.h"
@@ -17,6 +16,7 @@
 #include "game/player/PlayerView.h"
 #include "game/pushables/CoinView.h"
 #include "game/pushables/CoinsManager.h"
+#include "game/session/LevelScenesBridge.h"
 
 namespace Brimvale::Installers {
 

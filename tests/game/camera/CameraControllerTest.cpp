@@ -15,8 +15,8 @@
 #include "engine/services/PreferenceStore.h"
 #include "game/core/ConfigRefs.h"
 #include "game/flow/GameRun.h"
-#include "game/flow/LevelScenesBridge.h"
-#include "game/player/IPlayerView.h"
+#include "game/session/IPlayerView.h"
+#include "game/session/LevelScenesBridge.h"
 #include "support/TestPlayer.h"
 
 using Brimvale::Controllers::CameraController;

@@ -12,7 +12,7 @@
 #include "game/enemies/RagdollComponents.h"
 #include "game/enemies/RagdollSpawnSystem.h"
 #include "game/enemies/RagdollSpawner.h"
-#include "game/flow/GameController.h"
+#include "game/session/GameController.h"
 
 using namespace Engine::Ecs;
 using Brimvale::ECS::RagdollComponent;

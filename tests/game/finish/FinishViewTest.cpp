@@ -19,8 +19,8 @@
 #include "game/camera/CameraController.h"
 #include "game/core/ConfigRefs.h"
 #include "game/enemies/EnemiesManager.h"
-#include "game/flow/LevelScenesBridge.h"
 #include "game/level/PlatformView.h"
+#include "game/session/LevelScenesBridge.h"
 #include "support/TestPlayer.h"
 
 using Brimvale::FinishView;

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "PlayerFixture.h"
-#include "game/flow/GameController.h"
 #include "game/player/InputController.h"
 #include "game/player/PlayerAnimListener.h"
+#include "game/session/GameController.h"
 #include "game/ui/SuperPowerView.h"
 
 using Brimvale::Player::EPlayerFinishState;

@@ -17,9 +17,9 @@
 #include "engine/scene/Transform.h"
 #include "game/core/ConfigRefs.h"
 #include "game/player/FinishFsm.h"
-#include "game/player/IPlayerView.h"
 #include "game/player/PlayerController.h"
 #include "game/player/PlayerFsm.h"
+#include "game/session/IPlayerView.h"
 #include "game/waves/WavesManager.h"
 
 namespace PlayerTests {

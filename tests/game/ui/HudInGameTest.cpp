@@ -3,8 +3,8 @@
 #include <string>
 
 #include "game/enemies/EnemiesFixture.h"
-#include "game/flow/GameController.h"
-#include "game/flow/RuntimeGameState.h"
+#include "game/session/GameController.h"
+#include "game/session/RuntimeGameState.h"
 #include "game/ui/HudView.h"
 
 using Brimvale::GameController;

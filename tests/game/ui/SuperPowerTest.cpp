@@ -10,10 +10,10 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "game/enemies/EnemiesManager.h"
-#include "game/flow/GameController.h"
 #include "game/flow/GameRun.h"
-#include "game/flow/LevelScenesBridge.h"
-#include "game/flow/RuntimeGameState.h"
+#include "game/session/GameController.h"
+#include "game/session/LevelScenesBridge.h"
+#include "game/session/RuntimeGameState.h"
 #include "support/TestPlayer.h"
 
 using Brimvale::GameController;

@@ -1,4 +1,4 @@
-#include "game/flow/GameController.h"
+#include "game/session/GameController.h"
 
 #include <algorithm>
 #include <climits>

@@ -1,9 +1,9 @@
-#include "game/flow/LevelScenesBridge.h"
+#include "game/session/LevelScenesBridge.h"
 
 #include "engine/di/Container.h"
-#include "game/player/IPlayerController.h"
-#include "game/player/IPlayerView.h"
 #include "game/pushables/CoinsManager.h"
+#include "game/session/IPlayerController.h"
+#include "game/session/IPlayerView.h"
 
 namespace Brimvale {
 
