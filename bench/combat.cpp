@@ -59,7 +59,7 @@
 #include "game/core/configs/ConfigStore.h"
 #include "game/enemies/EnemiesManager.h"
 #include "game/enemies/EnemyView.h"
-#include "game/enemies/RagdollComponents.h"
+#include "game/enemies/RagdollComponent.h"
 #include "game/enemies/RagdollSpawner.h"
 #include "game/level/LiftComponent.h"
 #include "game/session/IPlayerController.h"

@@ -45,6 +45,11 @@ void EnemiesManager::OnDestroy() {
     MonoSingletonNoCheck::OnDestroy();
 }
 
+float EnemiesManager::CurrentProgress() const {
+    if (_enemiesTotal <= 0) return 0.0f;
+    return 1.0f - static_cast<float>(_enemiesAlive.size()) / static_cast<float>(_enemiesTotal);
+}
+
 void EnemiesManager::Book(EnemyView& enemy) {
     _enemiesTotal += 1;
     if (std::find(_enemiesAlive.begin(), _enemiesAlive.end(), &enemy) == _enemiesAlive.end()) {

@@ -18,7 +18,6 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/SettingsReader.h"
 #include "engine/services/Haptics.h"
-#include "game/camera/CameraController.h"
 #include "game/core/ConfigRefs.h"
 #include "game/core/Effects.h"
 #include "game/core/SoundPlayer.h"
@@ -242,7 +241,7 @@ void EnemyView::OnEnter_Dead() {
         "enemy_died", {{"object", gameObject().Name()}, {"boss", boss}, {"superWave", _isDiedFromSuperWave}});
     Audio::SoundPlayer::PlayIfAny(Audio::ESound::Death);
     Utilities::Effects::Burst(gameObject(), Utilities::Effects::kDust, position);
-    if (boss) Controllers::CameraController::ShakeForBossDeath();
+    if (boss) Utilities::Effects::ShakeCamera(kBossDeathShake, kBossDeathShakeSeconds);
     if (boss) {
         if (_navMeshAgent) _navMeshAgent->SetEnabled(false);
         if (auto* collider = gameObject().GetComponent<Engine::Physics::Collider>())

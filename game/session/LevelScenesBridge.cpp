@@ -1,17 +1,13 @@
 #include "game/session/LevelScenesBridge.h"
 
-#include "engine/di/Container.h"
-#include "game/pushables/CoinsManager.h"
-#include "game/session/IPlayerController.h"
-#include "game/session/IPlayerView.h"
-
 namespace Brimvale {
 
-void LevelScenesBridge::Inject(Engine::Di::Container& container) {
-    PlayerView = container.TryResolve<Player::IPlayerView>();
-    PlayerController = container.TryResolve<Player::IPlayerController>();
-    CoinsManager = container.TryResolve<Coins::CoinsManager>();
-    _filledBy = &container;
+void LevelScenesBridge::Fill(Player::IPlayerView* view, Player::IPlayerController* controller,
+                             Coins::CoinsManager* coins, const Engine::Di::Container& filledBy) {
+    PlayerView = view;
+    PlayerController = controller;
+    CoinsManager = coins;
+    _filledBy = &filledBy;
     ++_fills;
 }
 

@@ -59,13 +59,6 @@ int HudView::LevelNumber() const {
     return game ? game->LevelNumber.Value() : 0;
 }
 
-float HudView::CurrentProgress() const {
-    Enemies::EnemiesManager* enemies = Enemies::EnemiesManager::Instance();
-    if (!enemies || enemies->EnemiesTotal() <= 0) return 0.0f;
-    return 1.0f -
-           static_cast<float>(enemies->EnemiesAlive().size()) / static_cast<float>(enemies->EnemiesTotal());
-}
-
 void HudView::Start() {
     if (GameController* game = GameController::Instance()) {
         _lifetimeDisposables +=
@@ -116,7 +109,8 @@ void HudView::OnLevelStarted() {
 }
 
 void HudView::OnEnemyDied() {
-    Fill(_levelProgress, CurrentProgress());
+    const Enemies::EnemiesManager* enemies = Enemies::EnemiesManager::Instance();
+    Fill(_levelProgress, enemies ? enemies->CurrentProgress() : 0.0f);
 }
 
 }  // namespace Brimvale::UI

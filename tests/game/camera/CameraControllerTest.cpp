@@ -126,7 +126,7 @@ TEST_F(FollowCamera, SlashWidensForItsGameTimeThenRunOrIdleDistance) {
 }
 
 TEST_F(FollowCamera, SuperJumpWindowOverridesTheSlashDistance) {
-    controller->SetCameraDistanceSuperJump();
+    player->OnSuperPowerJump.Raise();
     Run(0.4f);
     EXPECT_FLOAT_EQ(Distance(), 10) << "the ordinary rule before the window";
     Run(0.2f);

@@ -21,6 +21,7 @@
 #include "game/enemies/EnemiesManager.h"
 #include "game/level/PlatformView.h"
 #include "game/session/LevelScenesBridge.h"
+#include "game/session/RuntimeGameState.h"
 #include "support/TestPlayer.h"
 
 using Brimvale::FinishView;
@@ -108,8 +109,10 @@ protected:
         ASSERT_NE(finish, nullptr);
         finish->SetLevelNumberSource([levelNumber] { return levelNumber; });
         finish->SetPlayerController(&player);
-        due = std::make_unique<Engine::Subscription>(
-            finish->OnWinScreenDue.Subscribe([this] { ++winScreens; }));
+        // The run state the level's container hands the finish area.
+        auto& state = runtime.Containers().Project().Resolve<Brimvale::RuntimeGameState>();
+        due =
+            std::make_unique<Engine::Subscription>(state.OnWinScreenDue.Subscribe([this] { ++winScreens; }));
         completed = std::make_unique<Engine::Subscription>(
             finish->OnLevelCompleted.Subscribe([this] { ++completions; }));
     }

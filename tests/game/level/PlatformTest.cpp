@@ -14,7 +14,6 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/scene/SceneManager.h"
-#include "game/enemies/RagdollComponents.h"
 #include "game/level/LevelMap.h"
 #include "game/session/GameController.h"
 

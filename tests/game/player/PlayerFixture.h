@@ -20,6 +20,7 @@
 #include "game/player/PlayerController.h"
 #include "game/player/PlayerFsm.h"
 #include "game/session/IPlayerView.h"
+#include "game/session/RuntimeGameState.h"
 #include "game/waves/WavesManager.h"
 
 namespace PlayerTests {
@@ -88,9 +89,9 @@ protected:
         body = &scene.CreateObject("Player");
         body->transform().SetPosition({2.5f, 0.0f, -1.5f});
         view = std::make_unique<RecordingView>(body->transform());
-        fsm.Set(*view, controller, *config);
+        fsm.Set(*view, controller, *config, &state);
         finish.Set(*view, controller, nullptr);
-        controller.Set(*view, fsm, finish);
+        controller.Set(*view, fsm, finish, &state);
     }
     void TearDown() override {
         controller.Dispose();
@@ -125,6 +126,7 @@ protected:
 
     Engine::SceneManager sm;
     Engine::Scene& scene = sm.CreateScene("Level");
+    Brimvale::RuntimeGameState state;
     Brimvale::Configs::PlayerConfig* config = nullptr;
     Brimvale::Waves::WavesManager* waves = nullptr;
     Engine::GameObject* body = nullptr;
