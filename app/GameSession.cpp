@@ -22,7 +22,7 @@
 #include "engine/services/PreferenceStore.h"
 #include "engine/ui/Canvas.h"
 #include "game/autoplay/AutoplayBot.h"
-#include "game/flow/GameController.h"
+#include "game/session/GameController.h"
 #include "game/ui/dev/DevTools.h"
 
 namespace Brimvale::App {

@@ -10,9 +10,9 @@
 #include "engine/core/Trace.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/services/PreferenceStore.h"
-#include "game/flow/GameController.h"
 #include "game/flow/GameRun.h"
-#include "game/flow/RuntimeGameState.h"
+#include "game/session/GameController.h"
+#include "game/session/RuntimeGameState.h"
 #include "support/FreshRun.h"
 #include "support/TempDir.h"
 

@@ -15,8 +15,8 @@
 #include "engine/services/PreferenceStore.h"
 #include "game/core/ConfigRefs.h"
 #include "game/flow/GameRun.h"
-#include "game/flow/LevelScenesBridge.h"
-#include "game/player/IPlayerView.h"
+#include "game/session/IPlayerView.h"
+#include "game/session/LevelScenesBridge.h"
 #include "support/FreshRun.h"
 #include "support/TestPlayer.h"
 
@@ -124,7 +124,7 @@ TEST_F(FollowCamera, SlashWidensForItsGameTimeThenRunOrIdleDistance) {
 }
 
 TEST_F(FollowCamera, SuperJumpWindowOverridesTheSlashDistance) {
-    controller->SetCameraDistanceSuperJump();
+    player->OnSuperPowerJump.Raise();
     Run(0.4f);
     EXPECT_FLOAT_EQ(Distance(), 10) << "the ordinary rule before the window";
     Run(0.2f);

@@ -9,10 +9,11 @@
 #include "engine/ecs/physics/PhysicsComponents.h"
 #include "engine/scene/SceneManager.h"
 #include "game/core/ConfigRefs.h"
-#include "game/enemies/RagdollComponents.h"
+#include "game/enemies/RagdollComponent.h"
 #include "game/enemies/RagdollSpawnSystem.h"
 #include "game/enemies/RagdollSpawner.h"
-#include "game/flow/GameController.h"
+#include "game/session/GameController.h"
+#include "game/session/RagdollPrefabRef.h"
 #include "support/FreshRun.h"
 
 using namespace Engine::Ecs;

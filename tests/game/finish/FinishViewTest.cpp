@@ -19,8 +19,9 @@
 #include "game/camera/CameraController.h"
 #include "game/core/ConfigRefs.h"
 #include "game/enemies/EnemiesManager.h"
-#include "game/flow/LevelScenesBridge.h"
 #include "game/level/PlatformView.h"
+#include "game/session/LevelScenesBridge.h"
+#include "game/session/RuntimeGameState.h"
 #include "support/TestPlayer.h"
 
 using Brimvale::FinishView;
@@ -105,8 +106,10 @@ protected:
         ASSERT_NE(finish, nullptr);
         finish->SetLevelNumberSource([levelNumber] { return levelNumber; });
         finish->SetPlayerController(&player);
-        due = std::make_unique<Engine::Subscription>(
-            finish->OnWinScreenDue.Subscribe([this] { ++winScreens; }));
+        // The run state the level's container hands the finish area.
+        auto& state = runtime.Containers().Project().Resolve<Brimvale::RuntimeGameState>();
+        due =
+            std::make_unique<Engine::Subscription>(state.OnWinScreenDue.Subscribe([this] { ++winScreens; }));
         completed = std::make_unique<Engine::Subscription>(
             finish->OnLevelCompleted.Subscribe([this] { ++completions; }));
     }

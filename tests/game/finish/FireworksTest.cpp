@@ -22,8 +22,8 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/SceneDataError.h"
 #include "engine/scene/SceneManager.h"
-#include "game/flow/GameController.h"
 #include "game/flow/GameRun.h"
+#include "game/session/GameController.h"
 
 using Brimvale::Fireworks;
 using Engine::Vector3;

@@ -12,7 +12,7 @@
 #include "engine/ui/FloatingJoystick.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
-#include "game/flow/GameController.h"
+#include "game/session/GameController.h"
 #include "support/FreshRun.h"
 
 using Brimvale::GameController;

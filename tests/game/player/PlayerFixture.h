@@ -17,9 +17,10 @@
 #include "engine/scene/Transform.h"
 #include "game/core/ConfigRefs.h"
 #include "game/player/FinishFsm.h"
-#include "game/player/IPlayerView.h"
 #include "game/player/PlayerController.h"
 #include "game/player/PlayerFsm.h"
+#include "game/session/IPlayerView.h"
+#include "game/session/RuntimeGameState.h"
 #include "game/waves/WavesManager.h"
 #include "support/FreshRun.h"
 
@@ -87,9 +88,9 @@ protected:
         body = &scene.CreateObject("Player");
         body->transform().SetPosition({2.5f, 0.0f, -1.5f});
         view = std::make_unique<RecordingView>(body->transform());
-        fsm.Set(*view, controller, *config);
+        fsm.Set(*view, controller, *config, &state);
         finish.Set(*view, controller, nullptr);
-        controller.Set(*view, fsm, finish);
+        controller.Set(*view, fsm, finish, &state);
     }
     void TearDown() override {
         controller.Dispose();
@@ -123,6 +124,7 @@ protected:
     TestSupport::FreshRun run;
     Engine::SceneManager sm;
     Engine::Scene& scene = sm.CreateScene("Level");
+    Brimvale::RuntimeGameState state;
     Brimvale::Configs::PlayerConfig* config = nullptr;
     Brimvale::Waves::WavesManager* waves = nullptr;
     Engine::GameObject* body = nullptr;

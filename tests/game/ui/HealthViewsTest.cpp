@@ -8,7 +8,7 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/ui/Image.h"
-#include "game/flow/LevelScenesBridge.h"
+#include "game/session/LevelScenesBridge.h"
 #include "game/ui/DamageIndicator.h"
 #include "game/ui/HealthBarView.h"
 #include "support/FreshRun.h"
