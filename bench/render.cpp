@@ -4,6 +4,7 @@
 // can be had) and excludes waiting for the GPU. Counters report draw calls against cube counts:
 // the draw calls must stay flat as the cubes multiply.
 #include <benchmark/benchmark.h>
+#include <epoxy/gl.h>
 
 #include <glm/gtc/matrix_transform.hpp>
 

@@ -1,8 +1,10 @@
 #include "engine/render/Renderer.h"
 
+#include <epoxy/gl.h>
 #include <nlohmann/json.hpp>
 
 #include <cmath>
+#include <type_traits>
 
 #include "engine/core/Log.h"
 #include "engine/core/Trace.h"
@@ -13,9 +15,15 @@
 #include "engine/render/Screenshot.h"
 #include "engine/render/SkinnedMesh.h"
 #include "engine/render/detail/Draw2DPass.h"
+#include "engine/render/detail/GpuMeshes.h"
+#include "engine/render/detail/GpuSkinnedMeshes.h"
+#include "engine/render/detail/ShaderProgram.h"
 #include "engine/render/detail/ShadowMap.h"
 
 namespace Engine::Render {
+
+static_assert(std::is_same_v<GLint, int> && std::is_same_v<GLuint, unsigned int>,
+              "the header keeps GL names and locations as plain integers");
 
 namespace {
 
@@ -34,7 +42,8 @@ namespace {
 Renderer* g_current = nullptr;
 }  // namespace
 
-Renderer::Renderer(GlslDialect dialect, int shadowResolution) {
+Renderer::Renderer(GlslDialect dialect, int shadowResolution)
+    : _meshes(std::make_unique<GpuMeshes>()), _skinnedMeshes(std::make_unique<GpuSkinnedMeshes>()) {
     _lit = std::make_unique<ShaderProgram>("lit", ShaderSources::kLitVertex, ShaderSources::kLitFragment,
                                            dialect);
     _depth = std::make_unique<ShaderProgram>("depth", ShaderSources::kDepthVertex,
@@ -150,7 +159,7 @@ void Renderer::UploadInstances() {
 
 void Renderer::DrawBatch(size_t i) {
     const RenderBatch& b = *_queue.Ordered()[i];
-    const GpuMeshes::Entry* mesh = _meshes.Get(b.mesh);
+    const GpuMeshes::Entry* mesh = _meshes->Get(b.mesh);
     if (!mesh) return;
     glBindVertexArray(mesh->vao);
     GpuMeshes::BindInstances(_instanceBuffer, _firstInstance[i]);
@@ -282,7 +291,7 @@ void Renderer::DrawSkinned(bool depthOnly) {
     for (const SkinnedDraw& d : draws) {
         if (depthOnly && !(d.shadows & ShadowCast)) continue;
         if (depthOnly && d.color.a < 0.999f) continue;
-        const GpuSkinnedMeshes::Entry& mesh = _skinnedMeshes.Get(*d.mesh);
+        const GpuSkinnedMeshes::Entry& mesh = _skinnedMeshes->Get(*d.mesh);
         const bool blend = !depthOnly && d.color.a < 0.999f;
         if (blend) {
             glEnable(GL_BLEND);
