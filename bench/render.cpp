@@ -306,17 +306,20 @@ void BM_EnemyDraws(benchmark::State& state) {
 // rasteriser's own threads would count into process CPU time.
 BENCHMARK(BM_EnemyDraws)->Arg(1)->Arg(10)->Arg(50)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
-// The assets folder, or empty when none has the game's scenes and materials.
+bool HoldsAssets(const std::filesystem::path& p) {
+    std::error_code ec;
+    return std::filesystem::is_directory(p / "scenes", ec) &&
+           std::filesystem::is_regular_file(p / "materials.json", ec);
+}
+
+// The assets folder, or empty when none has the game's scenes and materials. A folder named by
+// BRIMVALE_ASSETS is the only one tried.
 std::filesystem::path FindAssets(const char* argv0) {
-    auto usable = [](const std::filesystem::path& p) {
-        std::error_code ec;
-        return std::filesystem::is_directory(p / "scenes", ec) &&
-               std::filesystem::is_regular_file(p / "materials.json", ec);
-    };
     const std::filesystem::path found = Assets::FindDefaultRoot(argv0);
-    if (usable(found)) return found;
+    if (HoldsAssets(found)) return found;
+    if (const char* env = std::getenv("BRIMVALE_ASSETS"); env && *env) return {};
 #ifdef BRIMVALE_ASSETS_DIR
-    if (usable(BRIMVALE_ASSETS_DIR)) return BRIMVALE_ASSETS_DIR;
+    if (HoldsAssets(BRIMVALE_ASSETS_DIR)) return BRIMVALE_ASSETS_DIR;
 #endif
     return {};
 }
@@ -326,11 +329,16 @@ std::filesystem::path FindAssets(const char* argv0) {
 int main(int argc, char** argv) {
     const std::filesystem::path assets = FindAssets(argv[0]);
     if (assets.empty()) {
-        std::fprintf(
-            stderr,
-            "bench_render: the game's assets were not found (looked in $BRIMVALE_ASSETS, ./assets, beside "
-            "the program and the source tree it was built from); set BRIMVALE_ASSETS to the assets "
-            "folder\n");
+        const char* env = std::getenv("BRIMVALE_ASSETS");
+        if (env && *env)
+            std::fprintf(stderr,
+                         "bench_render: BRIMVALE_ASSETS=%s holds no game assets (scenes/, materials.json)\n",
+                         env);
+        else
+            std::fprintf(
+                stderr,
+                "bench_render: the game's assets were not found in ./assets, beside the program or in "
+                "the source tree it was built from; set BRIMVALE_ASSETS to the assets folder\n");
         return 1;
     }
     Assets::SetRoot(assets);
