@@ -67,7 +67,6 @@ class FrameContent {
 public:
     explicit FrameContent(int cubes) {
         auto& meshes = MeshLibrary::Instance();
-        auto& materials = MaterialLibrary::Instance();
         _cube = {meshes.Get("box 1x1x1 offset 0.5,-0.5,0.5"), Need("FloorCube")};
         const int side = 100;
         for (int i = 0; i < cubes; ++i)
