@@ -116,17 +116,20 @@
     });
   }
 
-  // Writes the files to IndexedDB: one write at a time, and a request during one runs after it.
-  let persisting = false, again = false;
+  // Writes the files to IndexedDB: one write at a time, and a request during one runs after it. The
+  // page's data-saves-persisted counts the writes done; data-saves-busy is set while one runs or waits.
+  let persisting = false, again = false, persisted = 0;
+  const root = document.documentElement;
   function persistSaves() {
     if (typeof FS === 'undefined' || !window.Module || !Module.calledRun) return;
     if (persisting) { again = true; return; }
     persisting = true;
+    root.dataset.savesBusy = '1';
     FS.syncfs(false, (err) => {
       persisting = false;
       if (err) console.warn('the saved files could not be written to IndexedDB: ' + err);
-      document.documentElement.dataset.savesPersisted = String(Date.now());
-      if (again) { again = false; persistSaves(); }
+      root.dataset.savesPersisted = String(++persisted);
+      if (again) { again = false; persistSaves(); } else { delete root.dataset.savesBusy; }
     });
   }
   // Hidden (another tab, the home screen, a locked phone) or closed: whatever changed goes now.

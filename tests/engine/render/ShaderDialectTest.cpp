@@ -6,10 +6,10 @@
 
 #include "GlTestWindow.h"
 #include "engine/render/MaterialLibrary.h"
-#include "engine/render/MeshLibrary.h"
 #include "engine/render/Screenshot.h"
-#include "engine/render/ShaderProgram.h"
 #include "engine/render/SkinnedMesh.h"
+#include "engine/render/detail/MeshLibrary.h"
+#include "engine/render/detail/ShaderProgram.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/render/SkinnedMesh.h"
-#include "engine/render/SkinnedQueue.h"
+#include "engine/render/detail/SkinnedQueue.h"
 
 using namespace Engine;
 using namespace Engine::Render;
