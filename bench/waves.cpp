@@ -17,6 +17,7 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/services/Haptics.h"
 #include "game/core/ConfigRefs.h"
+#include "game/core/Singletons.h"
 #include "game/level/CubePrefabRef.h"
 #include "game/level/ILevelMap.h"
 #include "game/level/LiftComponent.h"
@@ -36,6 +37,7 @@ public:
 
 // The game's wave tuning (assets/configs/WaveConfig.json) with the radius of a big final wave.
 struct Ripple {
+    Brimvale::Utilities::Singletons singletons;  // the singletons of this run's scenes
     Engine::SceneManager scenes;
     Engine::Scene& scene = scenes.CreateScene("Main");
     World world{"bench"};

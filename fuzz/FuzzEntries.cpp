@@ -23,6 +23,7 @@
 #include "engine/services/PreferenceStore.h"
 #include "fuzz/FuzzAssets.h"
 #include "game/GameTypes.h"
+#include "game/core/Singletons.h"
 #include "game/core/configs/CameraConfig.h"
 #include "game/core/configs/CoinsConfig.h"
 #include "game/core/configs/ConfigStore.h"
@@ -98,6 +99,7 @@ void Prepare(const fs::path& assets) {
 void Scene(std::string_view bytes) {
     UseFuzzAssets assets;
     FuzzAssets::Instance().Write("scenes/Fuzz.json", bytes);
+    Brimvale::Utilities::Singletons singletons;  // the singletons of this run's scenes
     Engine::SceneManager scenes;
     auto op = scenes.LoadSceneAsync("Fuzz", Engine::LoadSceneMode::Additive);
     for (int frame = 0; frame < 8 && !op->IsDone(); ++frame) scenes.EndOfFrame();
@@ -137,6 +139,7 @@ void Level(std::string_view bytes) {
 void Template(std::string_view bytes) {
     UseFuzzAssets assets;
     FuzzAssets::Instance().Write("templates/Fuzz.json", bytes);
+    Brimvale::Utilities::Singletons singletons;  // the singletons of this run's scenes
     Engine::SceneManager scenes;
     scenes.CreateScene("Fuzz");
     try {
@@ -295,6 +298,7 @@ void Gltf(std::string_view bytes) {
     }
     Engine::Anim::AnimatorController::ClearCache();
     Engine::Anim::ModelLibrary::Instance().Add("models/Fuzz.glb", std::move(model));
+    Brimvale::Utilities::Singletons singletons;  // the singletons of this run's scenes
     Engine::SceneManager scenes;
     try {
         scenes.LoadSceneFromData(

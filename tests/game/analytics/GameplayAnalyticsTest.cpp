@@ -10,6 +10,7 @@
 #include "engine/core/Trace.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/services/PreferenceStore.h"
+#include "game/core/Singletons.h"
 #include "game/flow/GameRun.h"
 #include "game/session/GameController.h"
 #include "game/session/RuntimeGameState.h"
@@ -57,6 +58,7 @@ protected:
         Time::Reset();
     }
     TestSupport::TempDir dir;
+    Brimvale::Utilities::Singletons singletons;  // the singletons of this run's scenes
     Engine::SceneManager sm;
     Engine::Scene& scene = sm.CreateScene("Main");
     GameplayAnalytics* analytics = nullptr;

@@ -14,6 +14,7 @@
 #include "engine/scene/Transform.h"
 #include "engine/services/PreferenceStore.h"
 #include "game/core/ConfigRefs.h"
+#include "game/core/Singletons.h"
 #include "game/flow/GameRun.h"
 #include "game/session/IPlayerView.h"
 #include "game/session/LevelScenesBridge.h"
@@ -77,6 +78,7 @@ protected:
     }
     float Distance() const { return vcam->Framing.CameraDistance; }
 
+    Brimvale::Utilities::Singletons singletons;  // the singletons of this run's scenes
     Engine::SceneManager sm;
     Engine::Scene& scene = sm.CreateScene("Main");
     Brimvale::Configs::CameraConfig* cfg = nullptr;
@@ -207,6 +209,7 @@ TEST_F(FollowCamera, WithoutAPlayerTheDistanceIsLeftAlone) {
 }
 
 TEST(CameraDistance, UnknownKindIsOutOfRange) {
+    Brimvale::Utilities::Singletons singletons;  // the singletons of this run's scenes
     Engine::SceneManager sm;
     auto& go = sm.CreateScene("Main").CreateObject("Main");
     auto* refs = go.AddComponent<Brimvale::ConfigRefs>();
@@ -261,6 +264,7 @@ TEST(CameraControllerSettings, BadValuesNameTheirField) {
              {{{"id", "cam"}, {"name", "Cam"}, {"components", {{{"type", "Engine::Render::VirtualCamera"}}}}},
               {{"id", "plain"}, {"name", "Plain"}},
               {{"name", "Controller"}, {"components", {component}}}}}};
+        Brimvale::Utilities::Singletons singletons;  // the singletons of this run's scenes
         Engine::SceneManager sm;
         try {
             sm.LoadSceneFromData("Main", data, "scenes/Main.json");

@@ -11,6 +11,7 @@
 #include "game/camera/PostPhysicsResetDeltaTimeSystem.h"
 #include "game/camera/PrePhysicsSetDeltaTimeSystem.h"
 #include "game/core/ConfigRefs.h"
+#include "game/core/Singletons.h"
 
 using namespace Brimvale;
 using Brimvale::Controllers::PrePhysicsSetDeltaTimeSystem;
@@ -56,6 +57,7 @@ protected:
         }
     }
 
+    Brimvale::Utilities::Singletons singletons;  // the singletons of this run's scenes
     Engine::SceneManager sm;
     Engine::Scene& scene = sm.CreateScene("Main");
     ConfigRefs* refs = nullptr;

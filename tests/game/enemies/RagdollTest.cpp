@@ -9,6 +9,7 @@
 #include "engine/ecs/physics/PhysicsComponents.h"
 #include "engine/scene/SceneManager.h"
 #include "game/core/ConfigRefs.h"
+#include "game/core/Singletons.h"
 #include "game/enemies/RagdollComponent.h"
 #include "game/enemies/RagdollSpawnSystem.h"
 #include "game/enemies/RagdollSpawner.h"
@@ -52,6 +53,7 @@ protected:
         return roots;
     }
 
+    Brimvale::Utilities::Singletons singletons;  // the singletons of this run's scenes
     Engine::SceneManager sm;
     Engine::Scene& scene = sm.CreateScene("Main");
     World world{"test"};

@@ -12,6 +12,7 @@
 #include "engine/ecs/World.h"
 #include "engine/scene/SceneManager.h"
 #include "game/core/ConfigRefs.h"
+#include "game/core/Singletons.h"
 #include "game/level/CubePrefabRef.h"
 #include "game/level/ILevelMap.h"
 #include "game/level/LiftComponent.h"
@@ -102,6 +103,7 @@ protected:
         return out;
     }
 
+    Brimvale::Utilities::Singletons singletons;  // the singletons of this run's scenes
     Engine::SceneManager sm;
     Engine::Scene& scene = sm.CreateScene("Main");
     World world{"test"};

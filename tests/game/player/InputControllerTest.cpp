@@ -12,6 +12,7 @@
 #include "engine/ui/FloatingJoystick.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "game/core/Singletons.h"
 #include "game/session/GameController.h"
 
 using Brimvale::GameController;
@@ -73,6 +74,7 @@ protected:
         Engine::Input::BeginFrame();
     }
 
+    Brimvale::Utilities::Singletons singletons;  // the singletons of this run's scenes
     Engine::SceneManager sm;
     Engine::Scene& scene = sm.CreateScene("Main");
     GameController* game = nullptr;

@@ -16,6 +16,7 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/Transform.h"
 #include "game/core/ConfigRefs.h"
+#include "game/core/Singletons.h"
 #include "game/player/FinishFsm.h"
 #include "game/player/PlayerController.h"
 #include "game/player/PlayerFsm.h"
@@ -125,6 +126,7 @@ protected:
         fsm.joystick = Vector3(0);
     }
 
+    Brimvale::Utilities::Singletons singletons;  // the singletons of this run's scenes
     Engine::SceneManager sm;
     Engine::Scene& scene = sm.CreateScene("Level");
     Brimvale::RuntimeGameState state;

@@ -63,7 +63,6 @@ protected:
         Engine::Tween::TweenManager::Instance().Update(0, 0);
     }
     float Alpha() const { return flashImage->GetColor().a; }
-
     Engine::SceneManager sm;
     Engine::Scene& scene = sm.CreateScene("Main");
     Brimvale::LevelScenesBridge bridge;

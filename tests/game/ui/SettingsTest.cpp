@@ -10,6 +10,7 @@
 #include "engine/services/Haptics.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "game/core/Singletons.h"
 #include "game/core/SoundPlayer.h"
 
 using Brimvale::Audio::SoundPlayer;
@@ -77,6 +78,7 @@ protected:
         return n;
     }
 
+    Brimvale::Utilities::Singletons singletons;  // the singletons of this run's scenes
     Engine::SceneManager sm;
     Engine::Scene* scene = nullptr;
     SettingsView* view = nullptr;
@@ -161,6 +163,7 @@ TEST_F(Settings, DisabledPanelIgnoresItsButtons) {
 }
 
 TEST(SettingsData, MissingReferencesNameTheirField) {
+    Brimvale::Utilities::Singletons singletons;  // the singletons of this run's scenes
     Engine::SceneManager sm;
     json data = json::parse(R"({"objects": [{"name": "Settings", "components": [
         {"type": "Brimvale::UI::SettingsView", "_bgCollapsed": null}]}]})");

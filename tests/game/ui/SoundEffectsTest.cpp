@@ -12,6 +12,7 @@
 #include "engine/scene/SceneDataError.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Button.h"
+#include "game/core/Singletons.h"
 #include "game/core/SoundPlayer.h"
 
 using Brimvale::Audio::ESound;
@@ -56,6 +57,7 @@ protected:
     }
     void Tap() { scene->Find("Play Button")->GetComponent<Engine::Ui::Button>()->Click(); }
 
+    Brimvale::Utilities::Singletons singletons;  // the singletons of this run's scenes
     Engine::SceneManager sm;
     Engine::Scene* scene = nullptr;
     SoundPlayer* player = nullptr;

@@ -222,7 +222,6 @@ protected:
         for (int i = static_cast<int>(seconds * 100 + 0.5f); i > 0; --i)
             Engine::Tween::TweenManager::Instance().Update(real ? 0 : 0.01f, real ? 0.01f : 0.01f);
     }
-
     Engine::SceneManager sm;
 };
 

@@ -39,7 +39,6 @@ protected:
                                         r.dirDeviation, r.proximity);
         return r;
     }
-
     Engine::SceneManager sm;
     Engine::Scene& scene = sm.CreateScene("Main");
     Brimvale::Configs::WaveConfig* config = nullptr;

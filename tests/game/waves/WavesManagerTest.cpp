@@ -10,6 +10,7 @@
 #include "engine/scene/Transform.h"
 #include "engine/services/Haptics.h"
 #include "game/core/ConfigRefs.h"
+#include "game/core/Singletons.h"
 #include "game/waves/PushableBase.h"
 #include "game/waves/PushableSets.h"
 #include "game/waves/WavesManager.h"
@@ -75,6 +76,7 @@ protected:
         return out;
     }
 
+    Brimvale::Utilities::Singletons singletons;  // the singletons of this run's scenes
     Engine::SceneManager sm;
     Engine::Scene& scene = sm.CreateScene("Main");
     Brimvale::Configs::WaveConfig* config = nullptr;
