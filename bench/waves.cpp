@@ -14,10 +14,10 @@
 #include "engine/ecs/Components.h"
 #include "engine/ecs/EntityManager.h"
 #include "engine/ecs/World.h"
+#include "engine/runtime/RunState.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/services/Haptics.h"
 #include "game/core/ConfigRefs.h"
-#include "game/core/Singletons.h"
 #include "game/level/CubePrefabRef.h"
 #include "game/level/ILevelMap.h"
 #include "game/level/LiftComponent.h"
@@ -37,7 +37,7 @@ public:
 
 // The game's wave tuning (assets/configs/WaveConfig.json) with the radius of a big final wave.
 struct Ripple {
-    Brimvale::Utilities::Singletons singletons;  // the singletons of this run's scenes
+    Engine::RunState run;  // first: a fresh run that outlives the scene and the world
     Engine::SceneManager scenes;
     Engine::Scene& scene = scenes.CreateScene("Main");
     World world{"bench"};
@@ -46,7 +46,6 @@ struct Ripple {
     EntityQuery cubes;
 
     Ripple() {
-        Engine::Time::Reset();
         Engine::Services::Haptics::SetEnabled(false);  // a desktop impulse is a log line
         auto* refs = scene.CreateObject("Config").AddComponent<Brimvale::ConfigRefs>();
         refs->WaveConfig = std::make_shared<Brimvale::Configs::WaveConfig>();

@@ -16,6 +16,7 @@
 #include "engine/input/Input.h"
 #include "engine/input/ScriptedInput.h"
 #include "engine/runtime/EngineTypes.h"
+#include "engine/runtime/RunState.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/SceneDataError.h"
@@ -23,7 +24,6 @@
 #include "engine/services/PreferenceStore.h"
 #include "fuzz/FuzzAssets.h"
 #include "game/GameTypes.h"
-#include "game/core/Singletons.h"
 #include "game/core/configs/CameraConfig.h"
 #include "game/core/configs/CoinsConfig.h"
 #include "game/core/configs/ConfigStore.h"
@@ -99,7 +99,6 @@ void Prepare(const fs::path& assets) {
 void Scene(std::string_view bytes) {
     UseFuzzAssets assets;
     FuzzAssets::Instance().Write("scenes/Fuzz.json", bytes);
-    Brimvale::Utilities::Singletons singletons;  // the singletons of this run's scenes
     Engine::SceneManager scenes;
     auto op = scenes.LoadSceneAsync("Fuzz", Engine::LoadSceneMode::Additive);
     for (int frame = 0; frame < 8 && !op->IsDone(); ++frame) scenes.EndOfFrame();
@@ -139,7 +138,6 @@ void Level(std::string_view bytes) {
 void Template(std::string_view bytes) {
     UseFuzzAssets assets;
     FuzzAssets::Instance().Write("templates/Fuzz.json", bytes);
-    Brimvale::Utilities::Singletons singletons;  // the singletons of this run's scenes
     Engine::SceneManager scenes;
     scenes.CreateScene("Fuzz");
     try {
@@ -226,7 +224,7 @@ void Input(std::string_view bytes) {
         RequireNamesFile(e.what(), file.string());
         return;
     }
-    Engine::Input::Reset();
+    Engine::RunState run;  // fresh input
     // Frame by frame as the game feeds it, then everything left at once.
     for (int frame = 0; frame < 64 && !script.Finished(); ++frame) {
         Engine::Input::BeginFrame();
@@ -235,7 +233,6 @@ void Input(std::string_view bytes) {
     Engine::Input::BeginFrame();
     script.Feed(script.LastTime() + 1);
     Require(script.Finished(), "events are left after their time");
-    Engine::Input::Reset();
 }
 
 void Gltf(std::string_view bytes) {
@@ -298,7 +295,6 @@ void Gltf(std::string_view bytes) {
     }
     Engine::Anim::AnimatorController::ClearCache();
     Engine::Anim::ModelLibrary::Instance().Add("models/Fuzz.glb", std::move(model));
-    Brimvale::Utilities::Singletons singletons;  // the singletons of this run's scenes
     Engine::SceneManager scenes;
     try {
         scenes.LoadSceneFromData(

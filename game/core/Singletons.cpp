@@ -2,26 +2,17 @@
 
 #include <atomic>
 
+#include "engine/core/CurrentRun.h"
 #include "engine/runtime/Runtime.h"
 
 namespace Brimvale::Utilities {
 
-namespace {
-Singletons* g_current = nullptr;
-}  // namespace
-
-Singletons::Singletons() : _previous(g_current) {
-    g_current = this;
-}
-
-Singletons::~Singletons() {
-    if (g_current == this) g_current = _previous;
-}
-
-Singletons* Singletons::Current() {
-    // The project container is built on the first scene of a run; a singleton may register before.
-    if (!g_current && Engine::Runtime::HasInstance()) Engine::Runtime::Instance().Containers().Project();
-    return g_current;
+Singletons& Singletons::Current() {
+    using Run = Engine::CurrentRun<Singletons>;
+    // The project container, which holds the run's registry, is built on the run's first scene; a
+    // singleton may register before that.
+    if (!Run::IsBound() && Engine::Runtime::HasInstance()) Engine::Runtime::Instance().Containers().Project();
+    return Run::Get();
 }
 
 size_t Singletons::NewSlot() {

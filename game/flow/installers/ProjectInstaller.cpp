@@ -1,5 +1,6 @@
 #include "game/flow/installers/ProjectInstaller.h"
 
+#include "engine/core/CurrentRun.h"
 #include "engine/di/Container.h"
 #include "engine/scene/SettingsReader.h"
 #include "game/core/Singletons.h"
@@ -21,7 +22,7 @@ void ProjectInstaller::Read(Engine::SettingsReader& r) {
 
 void ProjectInstaller::InstallBindings(Engine::Di::Container& c, Engine::Scene&) {
     // First: the run's singletons register in it from the first scene on, and it goes with the run.
-    c.BindInstance(std::make_shared<Utilities::Singletons>());
+    c.BindInstance(std::make_shared<Engine::RunPart<Utilities::Singletons>>());
     c.BindInstance(std::make_shared<LevelScenesBridge>());
     c.BindInstance(std::make_shared<RuntimeGameState>());
     c.BindInstance(_rootConfig);

@@ -14,10 +14,10 @@
 #include "engine/scene/Transform.h"
 #include "engine/services/PreferenceStore.h"
 #include "game/core/ConfigRefs.h"
-#include "game/core/Singletons.h"
 #include "game/flow/GameRun.h"
 #include "game/session/IPlayerView.h"
 #include "game/session/LevelScenesBridge.h"
+#include "support/FreshRun.h"
 #include "support/TestPlayer.h"
 
 using Brimvale::Controllers::CameraController;
@@ -31,7 +31,6 @@ namespace {
 class FollowCamera : public ::testing::Test {
 protected:
     void SetUp() override {
-        Time::Reset();
         auto& main = scene.CreateObject("Main");
         auto* refs = main.AddComponent<Brimvale::ConfigRefs>();
         refs->CameraConfig = std::make_shared<Brimvale::Configs::CameraConfig>();
@@ -57,10 +56,7 @@ protected:
         controller->Start();
         LoadLevel();
     }
-    void TearDown() override {
-        sm.UnloadAll();
-        Time::Reset();
-    }
+    void TearDown() override { sm.UnloadAll(); }
     // A new level scene's player behind the bridge, announced as a level load.
     void LoadLevel() {
         player = std::make_unique<TestSupport::TestPlayerController>();
@@ -78,7 +74,7 @@ protected:
     }
     float Distance() const { return vcam->Framing.CameraDistance; }
 
-    Brimvale::Utilities::Singletons singletons;  // the singletons of this run's scenes
+    TestSupport::FreshRun run;
     Engine::SceneManager sm;
     Engine::Scene& scene = sm.CreateScene("Main");
     Brimvale::Configs::CameraConfig* cfg = nullptr;
@@ -209,7 +205,6 @@ TEST_F(FollowCamera, WithoutAPlayerTheDistanceIsLeftAlone) {
 }
 
 TEST(CameraDistance, UnknownKindIsOutOfRange) {
-    Brimvale::Utilities::Singletons singletons;  // the singletons of this run's scenes
     Engine::SceneManager sm;
     auto& go = sm.CreateScene("Main").CreateObject("Main");
     auto* refs = go.AddComponent<Brimvale::ConfigRefs>();
@@ -264,7 +259,6 @@ TEST(CameraControllerSettings, BadValuesNameTheirField) {
              {{{"id", "cam"}, {"name", "Cam"}, {"components", {{{"type", "Engine::Render::VirtualCamera"}}}}},
               {{"id", "plain"}, {"name", "Plain"}},
               {{"name", "Controller"}, {"components", {component}}}}}};
-        Brimvale::Utilities::Singletons singletons;  // the singletons of this run's scenes
         Engine::SceneManager sm;
         try {
             sm.LoadSceneFromData("Main", data, "scenes/Main.json");

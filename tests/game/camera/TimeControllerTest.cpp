@@ -11,7 +11,7 @@
 #include "game/camera/PostPhysicsResetDeltaTimeSystem.h"
 #include "game/camera/PrePhysicsSetDeltaTimeSystem.h"
 #include "game/core/ConfigRefs.h"
-#include "game/core/Singletons.h"
+#include "support/FreshRun.h"
 
 using namespace Brimvale;
 using Brimvale::Controllers::PrePhysicsSetDeltaTimeSystem;
@@ -23,7 +23,6 @@ namespace {
 class SlowMotion : public ::testing::Test {
 protected:
     void SetUp() override {
-        Time::Reset();
         PrePhysicsSetDeltaTimeSystem::timeScale = 1;
         auto& go = scene.CreateObject("Main");
         refs = go.AddComponent<ConfigRefs>();
@@ -42,11 +41,7 @@ protected:
         finish.SlomoDuration2 = 0.5f;
         controller->SetFinishConfig(&finish);
     }
-    void TearDown() override {
-        Engine::Tween::TweenManager::Instance().KillAll();
-        Time::Reset();
-        PrePhysicsSetDeltaTimeSystem::timeScale = 1;
-    }
+    void TearDown() override { PrePhysicsSetDeltaTimeSystem::timeScale = 1; }
     // The frame in which the controller acts ends with the tween update that does not advance it.
     void EndFrame() { Engine::Tween::TweenManager::Instance().Update(0, 0); }
     // Advances real time to `t` seconds after frame 0.
@@ -57,7 +52,7 @@ protected:
         }
     }
 
-    Brimvale::Utilities::Singletons singletons;  // the singletons of this run's scenes
+    TestSupport::FreshRun run;
     Engine::SceneManager sm;
     Engine::Scene& scene = sm.CreateScene("Main");
     ConfigRefs* refs = nullptr;
@@ -113,7 +108,7 @@ TEST_F(SlowMotion, FinishSequenceLeavesTheEntityPhysicsAlone) {
 }
 
 TEST(EntityPhysicsStep, ScaledAroundThePhysicsAndPutBack) {
-    Time::Reset();
+    TestSupport::FreshRun run;
     Time::SetFixedDeltaTime(0.02f);
     Engine::Ecs::World world("test");
     Engine::Ecs::AddPhysicsSystems(world);
@@ -129,5 +124,4 @@ TEST(EntityPhysicsStep, ScaledAroundThePhysicsAndPutBack) {
     EXPECT_FLOAT_EQ(step->LastStep(), 0.005f);
     EXPECT_FLOAT_EQ(Time::fixedDeltaTime(), 0.02f);
     PrePhysicsSetDeltaTimeSystem::timeScale = 1;
-    Time::Reset();
 }

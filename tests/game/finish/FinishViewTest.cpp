@@ -91,16 +91,13 @@ nlohmann::json FinishArea(const nlohmann::json& overrides = nlohmann::json::obje
 class FinishAreaTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Engine::Time::Reset();
         Engine::Trace::Capture(true);
         Engine::GameObject& managers = runtime.Scenes().CreateScene("Main").CreateObject("Managers");
         enemies = managers.AddComponent<Brimvale::Enemies::EnemiesManager>();
     }
     void TearDown() override {
         runtime.Scenes().UnloadAll();
-        Engine::Tween::TweenManager::Instance().KillAll();
         Engine::Trace::Capture(false);
-        Engine::Time::Reset();
     }
     void Load(int levelNumber, const nlohmann::json& overrides = nlohmann::json::object()) {
         level = &runtime.Scenes().LoadSceneFromData("Level", FinishArea(overrides), "scenes/Level.json",

@@ -56,8 +56,6 @@ namespace {
 class FireworksRun : public ::testing::Test {
 protected:
     void SetUp() override {
-        Engine::Time::Reset();
-        Engine::Input::Reset();
         Engine::Random::Seed(7);
         Engine::Screen::SetSize(540, 960);
         Engine::Trace::Capture(true);
@@ -74,8 +72,6 @@ protected:
     void TearDown() override {
         runtime.reset();
         Engine::Trace::Capture(false);
-        Engine::Input::Reset();
-        Engine::Time::Reset();
     }
     void Frames(int n) {
         for (int i = 0; i < n; ++i) {

@@ -12,13 +12,13 @@
 #include "engine/ecs/World.h"
 #include "engine/scene/SceneManager.h"
 #include "game/core/ConfigRefs.h"
-#include "game/core/Singletons.h"
 #include "game/level/CubePrefabRef.h"
 #include "game/level/ILevelMap.h"
 #include "game/level/LiftComponent.h"
 #include "game/level/LiftSystem.h"
 #include "game/level/WaveSpawnSystem.h"
 #include "game/waves/WavesManager.h"
+#include "support/FreshRun.h"
 
 using namespace Engine::Ecs;
 using Brimvale::ECS::CubePrefabRef;
@@ -47,7 +47,6 @@ public:
 class Cubes : public ::testing::Test {
 protected:
     void SetUp() override {
-        Engine::Time::Reset();
         Engine::Trace::Capture(true);
         auto* refs = scene.CreateObject("Config").AddComponent<Brimvale::ConfigRefs>();
         refs->WaveConfig = std::make_shared<Brimvale::Configs::WaveConfig>();
@@ -74,10 +73,7 @@ protected:
         world.CreateSystem<LiftSystem>();
         Frame();  // the spawner starts running and listens to new waves
     }
-    void TearDown() override {
-        Engine::Trace::Capture(false);
-        Engine::Time::Reset();
-    }
+    void TearDown() override { Engine::Trace::Capture(false); }
     void Frame(float dt = 1.0f / 60.0f) {
         Engine::Time::BeginFrame(dt);
         world.Update();
@@ -103,7 +99,7 @@ protected:
         return out;
     }
 
-    Brimvale::Utilities::Singletons singletons;  // the singletons of this run's scenes
+    TestSupport::FreshRun run;
     Engine::SceneManager sm;
     Engine::Scene& scene = sm.CreateScene("Main");
     World world{"test"};

@@ -12,8 +12,8 @@
 #include "engine/ui/FloatingJoystick.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
-#include "game/core/Singletons.h"
 #include "game/session/GameController.h"
+#include "support/FreshRun.h"
 
 using Brimvale::GameController;
 using Brimvale::Controllers::InputController;
@@ -29,8 +29,6 @@ class TouchInput : public ::testing::Test {
 protected:
     void SetUp() override {
         Engine::Screen::SetSize(540, 960);
-        Engine::Input::Reset();
-        Engine::Ui::EventSystem::Reset();
         game = scene.CreateObject("Game Controller").AddComponent<GameController>();
 
         Engine::GameObject& canvasGo = scene.CreateObject("Canvas");
@@ -52,11 +50,7 @@ protected:
         inputGo.SetActive(true);
         touchEnds = input->OnTouchEnd.Subscribe([this] { dirsAtTouchEnd.push_back(input->JoystickDir()); });
     }
-    void TearDown() override {
-        sm.UnloadAll();
-        Engine::Ui::EventSystem::Reset();
-        Engine::Input::Reset();
-    }
+    void TearDown() override { sm.UnloadAll(); }
 
     Engine::GameObject& Rect(const char* name, Engine::GameObject* parent, Vector2 min, Vector2 max,
                              Vector2 size) {
@@ -74,7 +68,7 @@ protected:
         Engine::Input::BeginFrame();
     }
 
-    Brimvale::Utilities::Singletons singletons;  // the singletons of this run's scenes
+    TestSupport::FreshRun run;
     Engine::SceneManager sm;
     Engine::Scene& scene = sm.CreateScene("Main");
     GameController* game = nullptr;

@@ -16,13 +16,13 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/Transform.h"
 #include "game/core/ConfigRefs.h"
-#include "game/core/Singletons.h"
 #include "game/player/FinishFsm.h"
 #include "game/player/PlayerController.h"
 #include "game/player/PlayerFsm.h"
 #include "game/session/IPlayerView.h"
 #include "game/session/RuntimeGameState.h"
 #include "game/waves/WavesManager.h"
+#include "support/FreshRun.h"
 
 namespace PlayerTests {
 
@@ -74,8 +74,6 @@ protected:
     static constexpr float Dt = 1.0f / 60.0f;
 
     void SetUp() override {
-        Engine::Time::Reset();
-        Engine::Scheduler::Reset();
         Engine::Trace::Capture(true);
         auto* refs = scene.CreateObject("Config").AddComponent<Brimvale::ConfigRefs>();
         refs->PlayerConfig = std::make_shared<Brimvale::Configs::PlayerConfig>();
@@ -99,8 +97,6 @@ protected:
         controller.Dispose();
         fsm.Dispose();
         Engine::Trace::Capture(false);
-        Engine::Scheduler::Reset();
-        Engine::Time::Reset();
     }
     // One frame of the level container's tick.
     void Frame(float dt = Dt) {
@@ -126,7 +122,7 @@ protected:
         fsm.joystick = Vector3(0);
     }
 
-    Brimvale::Utilities::Singletons singletons;  // the singletons of this run's scenes
+    TestSupport::FreshRun run;
     Engine::SceneManager sm;
     Engine::Scene& scene = sm.CreateScene("Level");
     Brimvale::RuntimeGameState state;

@@ -10,7 +10,6 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "game/core/ConfigRefs.h"
-#include "game/core/Singletons.h"
 #include "game/ui/dev/DevMenuView.h"
 #include "game/ui/dev/DevParameterView.h"
 #include "game/ui/dev/DevTools.h"
@@ -94,8 +93,6 @@ protected:
     Engine::GameObject& Panel() { return *scene->Find("Dev Menu Panel"); }
     void Press(const char* button) { scene->Find(button)->GetComponent<Engine::Ui::Button>()->Click(); }
     WaveConfig& Wave() { return *refs->WaveConfig; }
-
-    Brimvale::Utilities::Singletons singletons;  // the singletons of this run's scenes
     Engine::SceneManager sm;
     Engine::Scene* scene = nullptr;
     ConfigRefs* refs = nullptr;
@@ -159,7 +156,6 @@ TEST_F(DevMenu, RadiusIsTruncatedTowardZero) {
 }
 
 TEST(DevParameter, ShowsAndRaisesTheValueFromTheMomentItIsEnabled) {
-    Brimvale::Utilities::Singletons singletons;  // the singletons of this run's scenes
     Engine::SceneManager sm;
     Engine::GameObject& go = sm.CreateScene("Dev").CreateObject("Angle");
     go.SetActive(false);
@@ -197,7 +193,6 @@ TEST(DevToolsShown, HiddenFromPlayersTheButtonPanelAndFrameRateLabelNeverShow) {
     for (bool shown : {false, true}) {
         SCOPED_TRACE(shown ? "shown" : "hidden");
         Brimvale::Dev::DevTools::SetShown(shown);
-        Brimvale::Utilities::Singletons singletons;  // the singletons of this run's scenes
         Engine::SceneManager sm;
         json scene = DevPanelScene();
         scene["objects"].push_back(

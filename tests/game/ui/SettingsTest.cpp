@@ -10,7 +10,6 @@
 #include "engine/services/Haptics.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
-#include "game/core/Singletons.h"
 #include "game/core/SoundPlayer.h"
 
 using Brimvale::Audio::SoundPlayer;
@@ -77,8 +76,6 @@ protected:
         for (const json& l : lines) n += l["event"] == event;
         return n;
     }
-
-    Brimvale::Utilities::Singletons singletons;  // the singletons of this run's scenes
     Engine::SceneManager sm;
     Engine::Scene* scene = nullptr;
     SettingsView* view = nullptr;
@@ -163,7 +160,6 @@ TEST_F(Settings, DisabledPanelIgnoresItsButtons) {
 }
 
 TEST(SettingsData, MissingReferencesNameTheirField) {
-    Brimvale::Utilities::Singletons singletons;  // the singletons of this run's scenes
     Engine::SceneManager sm;
     json data = json::parse(R"({"objects": [{"name": "Settings", "components": [
         {"type": "Brimvale::UI::SettingsView", "_bgCollapsed": null}]}]})");

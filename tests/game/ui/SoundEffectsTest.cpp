@@ -12,7 +12,6 @@
 #include "engine/scene/SceneDataError.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Button.h"
-#include "game/core/Singletons.h"
 #include "game/core/SoundPlayer.h"
 
 using Brimvale::Audio::ESound;
@@ -56,8 +55,6 @@ protected:
         return out;
     }
     void Tap() { scene->Find("Play Button")->GetComponent<Engine::Ui::Button>()->Click(); }
-
-    Brimvale::Utilities::Singletons singletons;  // the singletons of this run's scenes
     Engine::SceneManager sm;
     Engine::Scene* scene = nullptr;
     SoundPlayer* player = nullptr;

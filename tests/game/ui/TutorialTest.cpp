@@ -20,6 +20,7 @@
 #include "game/ui/TutorialStep2.h"
 #include "game/ui/TutorialStep3.h"
 #include "game/waves/WavesManager.h"
+#include "support/FreshRun.h"
 #include "support/TestPlayer.h"
 
 using Brimvale::GameController;
@@ -207,10 +208,7 @@ json Rect(const std::string& id, float x, float y, json extra = json::array()) {
 
 class TutorialHints : public ::testing::Test {
 protected:
-    void TearDown() override {
-        Engine::Tween::TweenManager::Instance().KillAll();
-        sm.UnloadAll();
-    }
+    void TearDown() override { sm.UnloadAll(); }
     Engine::GameObject& Load(const json& component, const json& children) {
         Engine::Scene& scene = sm.LoadSceneFromData("Hints", HintScene(component, children), "hints.json");
         return *scene.Find("Hint");
@@ -222,6 +220,8 @@ protected:
         for (int i = static_cast<int>(seconds * 100 + 0.5f); i > 0; --i)
             Engine::Tween::TweenManager::Instance().Update(real ? 0 : 0.01f, real ? 0.01f : 0.01f);
     }
+
+    TestSupport::FreshRun run;
     Engine::SceneManager sm;
 };
 
