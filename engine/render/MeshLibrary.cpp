@@ -25,8 +25,8 @@ MeshId MeshLibrary::Add(Mesh mesh) {
 }
 
 const Mesh* MeshLibrary::Find(MeshId id) const {
-    if (id.generation != _generation || id.index >= _meshes.size()) return nullptr;
-    return _meshes[id.index].get();
+    if (id.Generation != _generation || id.Index >= _meshes.size()) return nullptr;
+    return _meshes[id.Index].get();
 }
 
 void MeshLibrary::Clear() {

@@ -13,7 +13,7 @@ namespace {
 constexpr float kOpaqueAlpha = 0.999f;
 
 uint64_t KeyOf(MeshId mesh, MaterialId material, uint8_t shadows, bool transparent) {
-    return static_cast<uint64_t>(mesh.index) | static_cast<uint64_t>(material.index) << 24 |
+    return static_cast<uint64_t>(mesh.Index) | static_cast<uint64_t>(material.Index) << 24 |
            static_cast<uint64_t>(shadows) << 48 | static_cast<uint64_t>(transparent) << 50;
 }
 
