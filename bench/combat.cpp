@@ -383,13 +383,14 @@ void BM_Combat_WorstFrame(benchmark::State& state) {
     long cubeFrames = 0, walkingFrames = 0, waveFrames = 0;
     int fewestAware = 1 << 30, fewestAlive = 1 << 30;
     long allocs = 0;
+    CountStacks(true);
     for (auto _ : state) {
-        const long allocsBefore = g_allocs;
+        const long allocsBefore = AllocationCount();
         const auto wall = std::chrono::steady_clock::now();
         const double cpu = ThreadCpuSeconds();
         combat.Frame();
         const double spent = ThreadCpuSeconds() - cpu;
-        allocs += g_allocs - allocsBefore;
+        allocs += AllocationCount() - allocsBefore;
         const double spentWall =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - wall).count();
         state.PauseTiming();

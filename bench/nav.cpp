@@ -101,12 +101,12 @@ static void BM_CrowdUpdate(benchmark::State& st) {
     };
     retarget();
     for (int i = 0; i < 60; ++i) Navigation::Update(1.0f / 60.0f);  // under way, paths found
-    long before = g_allocs;
+    long before = AllocationCount();
     for (auto _ : st) {
         retarget();
         Navigation::Update(1.0f / 60.0f);
     }
-    st.counters["allocs_per_update"] = double(g_allocs - before) / static_cast<double>(st.iterations());
+    st.counters["allocs_per_update"] = double(AllocationCount() - before) / static_cast<double>(st.iterations());
     int walking = 0;
     for (NavMeshAgent* a : agents) walking += glm::length(a->Velocity()) > 0.1f ? 1 : 0;
     st.counters["walking"] = walking;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/InsertionSort.h"
 #include "engine/render/MaterialLibrary.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/GameObject.h"
@@ -115,7 +116,7 @@ void RenderQueue::Finish(Vector3 cameraPosition) {
         b.sortDistance = DistanceSquared(b.instances.front(), cameraPosition);
         _ordered.push_back(&b);
     }
-    std::stable_sort(
+    InsertionSort(
         _ordered.begin() + static_cast<std::ptrdiff_t>(firstTransparent), _ordered.end(),
         [](const RenderBatch* x, const RenderBatch* y) { return x->sortDistance > y->sortDistance; });
 }

@@ -57,20 +57,27 @@ bool OwnerAlive(const Running& r) {
 }
 
 // Resumes one routine; returns false when it has finished (or failed) and must be removed.
-bool Resume(Running& r) {
-    r.handle.resume();
-    auto& p = r.handle.promise();
+// The name of a running routine, for messages.
+std::string NameOf(uint64_t id) {
+    for (const Running& r : List())
+        if (r.id == id) return r.name;
+    return "a stopped routine";
+}
+
+bool Resume(Routine::Handle handle, uint64_t id) {
+    handle.resume();
+    auto& p = handle.promise();
     if (p.error) {
         try {
             std::rethrow_exception(p.error);
         } catch (const std::exception& e) {
-            Log::Error(std::string(e.what()) + " (in " + r.name + ")");
+            Log::Error(std::string(e.what()) + " (in " + NameOf(id) + ")");
         } catch (...) {
-            Log::Error("unknown exception (in " + r.name + ")");
+            Log::Error("unknown exception (in " + NameOf(id) + ")");
         }
         return false;
     }
-    return !r.handle.done();
+    return !handle.done();
 }
 
 bool Due(const Routine::promise_type& p, bool endOfFrame) {
@@ -92,9 +99,12 @@ bool Due(const Routine::promise_type& p, bool endOfFrame) {
 
 void Step(bool endOfFrame) {
     auto& list = List();
-    // Work on a snapshot: routines started while resuming join the list for the next tick.
+    // Work on a snapshot: routines started while resuming join the list for the next tick. The
+    // snapshot reuses the last one's memory.
+    static std::vector<uint64_t> spare;
     std::vector<uint64_t> ids;
-    ids.reserve(list.size());
+    ids.swap(spare);
+    ids.clear();
     for (auto& r : list) ids.push_back(r.id);
     for (uint64_t id : ids) {
         auto it = std::find_if(list.begin(), list.end(), [&](const Running& r) { return r.id == id; });
@@ -106,14 +116,15 @@ void Step(bool endOfFrame) {
             continue;
         }
         if (!Due(it->handle.promise(), endOfFrame)) continue;
-        Running r = *it;  // resuming may start or stop other routines
-        bool alive = Resume(r);
+        const Routine::Handle handle = it->handle;  // resuming may start or stop other routines
+        bool alive = Resume(handle, id);
         it = std::find_if(list.begin(), list.end(), [&](const Running& x) { return x.id == id; });
         if (!alive && it != list.end()) {
             list.erase(it);
-            r.handle.destroy();
+            handle.destroy();
         }
     }
+    spare.swap(ids);
 }
 
 }  // namespace
@@ -123,7 +134,7 @@ RoutineHandle Routines::Start(const Object& owner, Routine routine, std::string 
     if (!h) return {};
     Running r{g_nextId++, h, owner.Life(), &owner, std::move(name)};
     List().push_back(r);
-    bool alive = Resume(r);
+    bool alive = Resume(h, r.id);
     auto& list = List();
     auto it = std::find_if(list.begin(), list.end(), [&](const Running& x) { return x.id == r.id; });
     if (!alive) {

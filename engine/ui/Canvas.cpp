@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/InsertionSort.h"
 #include "engine/core/Log.h"
 #include "engine/core/Screen.h"
 #include "engine/scene/GameObject.h"
@@ -114,8 +115,9 @@ void Canvas::Refresh() {
 
 void Canvas::Collect(GameObject& go, const LayoutFrame& frame) {
     if (go.IsDestroying()) return;
-    for (Graphic* g : go.GetComponents<Graphic>())
+    go.ForEachComponent<Graphic>([&](Graphic* g) {
         if (g->IsActiveAndEnabled()) _elements.push_back({g, frame, frame.CanvasRect()});
+    });
     for (Transform* child : go.transform().Children()) {
         GameObject& cg = child->gameObject();
         if (!cg.ActiveSelf()) continue;
@@ -141,16 +143,23 @@ Graphic* Canvas::Raycast(Vector2 screenPoint) const {
 }
 
 std::vector<Canvas*> Canvas::All() {
-    std::vector<Canvas*> out = Registry();
-    std::stable_sort(out.begin(), out.end(),
-                     [](const Canvas* a, const Canvas* b) { return a->_sortOrder < b->_sortOrder; });
+    std::vector<Canvas*> out;
+    All(out);
     return out;
+}
+
+void Canvas::All(std::vector<Canvas*>& out) {
+    out.assign(Registry().begin(), Registry().end());
+    InsertionSort(out.begin(), out.end(),
+                  [](const Canvas* a, const Canvas* b) { return a->_sortOrder < b->_sortOrder; });
 }
 
 const Render::DrawList2D& Canvas::BuildDrawLists() {
     static Render::DrawList2D list;
+    static std::vector<Canvas*> canvases;
     list.Clear();
-    for (Canvas* c : All()) {
+    All(canvases);
+    for (Canvas* c : canvases) {
         c->Refresh();
         c->BuildDrawList(list);
     }

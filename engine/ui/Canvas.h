@@ -61,6 +61,8 @@ public:
 
     /// Enabled canvases on active objects, bottom first (sort order, then the order they were enabled).
     static std::vector<Canvas*> All();
+    /// The same into `out` (its memory is reused: the frame's own walks allocate nothing).
+    static void All(std::vector<Canvas*>& out);
     /// Refreshes every canvas and draws them all, bottom first, into one list that lives until the
     /// next call. The frame loop hands it to the renderer (Renderer::SubmitDrawList).
     static const Render::DrawList2D& BuildDrawLists();

@@ -31,7 +31,8 @@ struct Hit {
 };
 
 Hit RaycastAll(Vector2 p) {
-    const std::vector<Canvas*> canvases = Canvas::All();
+    static std::vector<Canvas*> canvases;
+    Canvas::All(canvases);
     for (auto it = canvases.rbegin(); it != canvases.rend(); ++it)
         if (Graphic* g = (*it)->Raycast(p)) return {g, *it};
     return {};
@@ -89,8 +90,12 @@ void Release(int id, const PointerEvent& e) {
 }  // namespace
 
 void EventSystem::Process() {
-    for (Canvas* c : Canvas::All()) c->Refresh();
-    const std::vector<PointerEvent> events = Input::PointerEvents();  // a handler may feed input
+    // The frame's walks reuse their lists; a handler may feed input, so the events are copied.
+    static std::vector<Canvas*> canvases;
+    static std::vector<PointerEvent> events;
+    Canvas::All(canvases);
+    for (Canvas* c : canvases) c->Refresh();
+    events.assign(Input::PointerEvents().begin(), Input::PointerEvents().end());
     for (const PointerEvent& e : events) Dispatch(e);
 }
 

@@ -95,7 +95,7 @@ void PlayerController::SpawnLandingWave() {
 void PlayerController::TakeDamage(int damage) {
     if (_playerFsm->State() == EPlayerState::Dead) return;
     HealthCur = HealthCur.Value() - damage;
-    Engine::Trace::Emit("player_damaged", {{"health", HealthCur.Value()}});
+    if (Engine::Trace::Enabled()) Engine::Trace::Emit("player_damaged", {{"health", HealthCur.Value()}});
     if (HealthCur.Value() > 0) return;
     if (CustomAnalytics::GameplayAnalytics* analytics = CustomAnalytics::GameplayAnalytics::Instance()) {
         // The share of the level's enemies already killed, truncated toward zero.
