@@ -106,7 +106,8 @@ static void BM_CrowdUpdate(benchmark::State& st) {
         retarget();
         Navigation::Update(1.0f / 60.0f);
     }
-    st.counters["allocs_per_update"] = double(AllocationCount() - before) / static_cast<double>(st.iterations());
+    st.counters["allocs_per_update"] =
+        double(AllocationCount() - before) / static_cast<double>(st.iterations());
     int walking = 0;
     for (NavMeshAgent* a : agents) walking += glm::length(a->Velocity()) > 0.1f ? 1 : 0;
     st.counters["walking"] = walking;
