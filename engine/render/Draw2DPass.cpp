@@ -1,6 +1,8 @@
 #include "engine/render/Draw2DPass.h"
 
 #include <cstddef>
+#include <cstdint>
+#include <vector>
 
 namespace Engine::Render {
 
@@ -51,6 +53,18 @@ GLuint Draw2DPass::TextureFor(const std::shared_ptr<const Image2D>& image) {
     glBindTexture(GL_TEXTURE_2D, t.id);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     const bool coverage = image->channels == 1;
+#ifdef __EMSCRIPTEN__
+    // WebGL 2 has no texture swizzle: a coverage image goes up as luminance (white) and alpha.
+    if (coverage) {
+        std::vector<uint8_t> la(image->pixels.size() * 2, 255);
+        for (size_t i = 0; i < image->pixels.size(); ++i) la[2 * i + 1] = image->pixels[i];
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_LUMINANCE_ALPHA, image->width, image->height, 0, GL_LUMINANCE_ALPHA,
+                     GL_UNSIGNED_BYTE, la.data());
+    } else {
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image->width, image->height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     image->pixels.data());
+    }
+#else
     glTexImage2D(GL_TEXTURE_2D, 0, coverage ? GL_R8 : GL_RGBA8, image->width, image->height, 0,
                  coverage ? GL_RED : GL_RGBA, GL_UNSIGNED_BYTE, image->pixels.data());
     // A coverage image samples as white with its one channel as alpha, so the shader stays the same.
@@ -61,6 +75,7 @@ GLuint Draw2DPass::TextureFor(const std::shared_ptr<const Image2D>& image) {
     const GLint colourSources[4] = {GL_RED, GL_GREEN, GL_BLUE, GL_ALPHA};
     for (int i = 0; i < 4; ++i)
         glTexParameteri(GL_TEXTURE_2D, swizzles[i], coverage ? coverageSources[i] : colourSources[i]);
+#endif
     const GLint filter = image->linearFilter ? GL_LINEAR : GL_NEAREST;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);

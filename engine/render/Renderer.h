@@ -35,7 +35,7 @@ struct FrameStats {
 class Renderer {
 public:
     /// Compiles the shaders and makes the shadow map. Throws ShaderError or std::runtime_error.
-    explicit Renderer(GlslDialect dialect = GlslDialect::Desktop330, int shadowResolution = 1024);
+    explicit Renderer(GlslDialect dialect = kPlatformGlsl, int shadowResolution = 1024);
     ~Renderer();
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
