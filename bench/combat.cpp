@@ -222,7 +222,8 @@ public:
                 r.SubmitSceneRenderers();
                 const Engine::Render::RenderView view = Engine::Render::Renderer::MainView();
                 Engine::Render::ParticleRenderer::SubmitAll(r.Queue(), view);
-                r.SubmitDrawList(Engine::Ui::Canvas::BuildDrawLists());
+                Engine::Ui::Canvas::BuildDrawLists(_interface);
+                r.SubmitDrawList(_interface);
                 r.Queue().Finish(view.position);
                 _batches = r.Queue().Ordered().size();
             };
@@ -368,6 +369,7 @@ private:
     Engine::Vector2 _lastPosition{0};
     bool _wavesOn = false;
     size_t _batches = 0;
+    Engine::Render::DrawList2D _interface;
 };
 
 // One run of the combat: the frames' CPU times and what was going on.

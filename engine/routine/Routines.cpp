@@ -45,9 +45,17 @@ struct Running {
     std::string name;
 };
 
+// The running routines, and the ids a step walks (kept for its memory: a step runs twice a frame).
+struct RoutineList {
+    std::vector<Running> running;
+    std::vector<uint64_t> stepping;
+};
+RoutineList& State() {
+    static RoutineList state;
+    return state;
+}
 std::vector<Running>& List() {
-    static std::vector<Running> list;
-    return list;
+    return State().running;
 }
 uint64_t g_nextId = 1;
 
@@ -56,7 +64,6 @@ bool OwnerAlive(const Running& r) {
     return life && life->object;
 }
 
-// Resumes one routine; returns false when it has finished (or failed) and must be removed.
 // The name of a running routine, for messages.
 std::string NameOf(uint64_t id) {
     for (const Running& r : List())
@@ -64,6 +71,7 @@ std::string NameOf(uint64_t id) {
     return "a stopped routine";
 }
 
+// Resumes one routine; returns false when it has finished (or failed) and must be removed.
 bool Resume(Routine::Handle handle, uint64_t id) {
     handle.resume();
     auto& p = handle.promise();
@@ -99,11 +107,10 @@ bool Due(const Routine::promise_type& p, bool endOfFrame) {
 
 void Step(bool endOfFrame) {
     auto& list = List();
-    // Work on a snapshot: routines started while resuming join the list for the next tick. The
-    // snapshot reuses the last one's memory.
-    static std::vector<uint64_t> spare;
+    // Work on a snapshot: routines started while resuming join the list for the next tick. It
+    // reuses the last step's memory.
     std::vector<uint64_t> ids;
-    ids.swap(spare);
+    ids.swap(State().stepping);
     ids.clear();
     for (auto& r : list) ids.push_back(r.id);
     for (uint64_t id : ids) {
@@ -124,7 +131,7 @@ void Step(bool endOfFrame) {
             handle.destroy();
         }
     }
-    spare.swap(ids);
+    State().stepping.swap(ids);
 }
 
 }  // namespace

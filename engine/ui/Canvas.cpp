@@ -13,8 +13,20 @@
 namespace Engine::Ui {
 
 namespace {
-std::vector<Canvas*>& Registry() {
-    static std::vector<Canvas*> canvases;  // in the order they were enabled
+// The enabled canvases in the order they were enabled, and the same in draw order, which is
+// rebuilt when a canvas is enabled, disabled or reordered, so that the frame's walks sort nothing.
+struct Registered {
+    std::vector<Canvas*> enabled;
+    std::vector<Canvas*> drawOrder;
+
+    void Reorder() {
+        drawOrder.assign(enabled.begin(), enabled.end());
+        InsertionSort(drawOrder.begin(), drawOrder.end(),
+                      [](const Canvas* a, const Canvas* b) { return a->SortOrder() < b->SortOrder(); });
+    }
+};
+Registered& Registry() {
+    static Registered canvases;
     return canvases;
 }
 }  // namespace
@@ -33,8 +45,15 @@ void Canvas::Read(SettingsReader& reader) {
     reader.Optional("matchWidthOrHeight", match);
     if (match < 0 || match > 1) reader.Fail("matchWidthOrHeight", "must be from 0 (width) to 1 (height)");
     _match = match;
-    reader.Optional("sortOrder", _sortOrder);
+    int sortOrder = _sortOrder;
+    reader.Optional("sortOrder", sortOrder);
+    SetSortOrder(sortOrder);
     _scaleFor = {0, 0};
+}
+
+void Canvas::SetSortOrder(int order) {
+    _sortOrder = order;
+    if (_registered) Registry().Reorder();
 }
 
 void Canvas::SetReferenceResolution(Vector2 r) {
@@ -49,8 +68,9 @@ void Canvas::SetMatchWidthOrHeight(float m) {
 
 void Canvas::OnEnable() {
     if (_registered) return;
-    Registry().push_back(this);
+    Registry().enabled.push_back(this);
     _registered = true;
+    Registry().Reorder();
 }
 
 void Canvas::OnDisable() {
@@ -60,8 +80,9 @@ void Canvas::OnDisable() {
 
 void Canvas::Unregister() {
     if (!_registered) return;
-    std::erase(Registry(), this);
+    std::erase(Registry().enabled, this);
     _registered = false;
+    Registry().Reorder();
 }
 
 float Canvas::ScaleFactor() const {
@@ -142,28 +163,16 @@ Graphic* Canvas::Raycast(Vector2 screenPoint) const {
     return nullptr;
 }
 
-std::vector<Canvas*> Canvas::All() {
-    std::vector<Canvas*> out;
-    All(out);
-    return out;
+const std::vector<Canvas*>& Canvas::InDrawOrder() {
+    return Registry().drawOrder;
 }
 
-void Canvas::All(std::vector<Canvas*>& out) {
-    out.assign(Registry().begin(), Registry().end());
-    InsertionSort(out.begin(), out.end(),
-                  [](const Canvas* a, const Canvas* b) { return a->_sortOrder < b->_sortOrder; });
-}
-
-const Render::DrawList2D& Canvas::BuildDrawLists() {
-    static Render::DrawList2D list;
-    static std::vector<Canvas*> canvases;
-    list.Clear();
-    All(canvases);
-    for (Canvas* c : canvases) {
+void Canvas::BuildDrawLists(Render::DrawList2D& out) {
+    out.Clear();
+    for (Canvas* c : InDrawOrder()) {
         c->Refresh();
-        c->BuildDrawList(list);
+        c->BuildDrawList(out);
     }
-    return list;
 }
 
 }  // namespace Engine::Ui

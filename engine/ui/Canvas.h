@@ -38,7 +38,7 @@ public:
     float MatchWidthOrHeight() const { return _match; }
     void SetMatchWidthOrHeight(float m);
     int SortOrder() const { return _sortOrder; }
-    void SetSortOrder(int order) { _sortOrder = order; }
+    void SetSortOrder(int order);
 
     /// Screen pixels per canvas unit, for the current screen size.
     float ScaleFactor() const;
@@ -59,13 +59,14 @@ public:
     /// The topmost raycast target under a screen point among the last Refresh's elements, or null.
     Graphic* Raycast(Vector2 screenPoint) const;
 
-    /// Enabled canvases on active objects, bottom first (sort order, then the order they were enabled).
-    static std::vector<Canvas*> All();
-    /// The same into `out` (its memory is reused: the frame's own walks allocate nothing).
-    static void All(std::vector<Canvas*>& out);
-    /// Refreshes every canvas and draws them all, bottom first, into one list that lives until the
-    /// next call. The frame loop hands it to the renderer (Renderer::SubmitDrawList).
-    static const Render::DrawList2D& BuildDrawLists();
+    /// Enabled canvases on active objects, bottom first (sort order, then the order they were
+    /// enabled). The list changes when a canvas is enabled, disabled or reordered: a walk that may
+    /// do that walks a copy.
+    static const std::vector<Canvas*>& InDrawOrder();
+    /// Refreshes every canvas and draws them all, bottom first, into `out` (cleared first). The
+    /// frame loop hands it to the renderer (Renderer::SubmitDrawList) and keeps it for the next
+    /// frame, whose list then reuses its memory.
+    static void BuildDrawLists(Render::DrawList2D& out);
 
     /// Conversions for objects outside any canvas: canvas units are then screen pixels, y up.
     static Vector2 CanvasToScreen(const Canvas* canvas, Vector2 p);

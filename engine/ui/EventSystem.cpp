@@ -31,8 +31,7 @@ struct Hit {
 };
 
 Hit RaycastAll(Vector2 p) {
-    static std::vector<Canvas*> canvases;
-    Canvas::All(canvases);
+    const std::vector<Canvas*>& canvases = Canvas::InDrawOrder();
     for (auto it = canvases.rbegin(); it != canvases.rend(); ++it)
         if (Graphic* g = (*it)->Raycast(p)) return {g, *it};
     return {};
@@ -90,13 +89,14 @@ void Release(int id, const PointerEvent& e) {
 }  // namespace
 
 void EventSystem::Process() {
-    // The frame's walks reuse their lists; a handler may feed input, so the events are copied.
-    static std::vector<Canvas*> canvases;
-    static std::vector<PointerEvent> events;
-    Canvas::All(canvases);
-    for (Canvas* c : canvases) c->Refresh();
-    events.assign(Input::PointerEvents().begin(), Input::PointerEvents().end());
-    for (const PointerEvent& e : events) Dispatch(e);
+    for (Canvas* c : Canvas::InDrawOrder()) c->Refresh();
+    // The events that were there when the walk began, each copied before it is handled: a handler
+    // may feed input, which may move the list.
+    const size_t count = Input::PointerEvents().size();
+    for (size_t i = 0; i < count && i < Input::PointerEvents().size(); ++i) {
+        const PointerEvent e = Input::PointerEvents()[i];
+        Dispatch(e);
+    }
 }
 
 void EventSystem::Dispatch(const PointerEvent& e) {

@@ -48,10 +48,7 @@ void DecodeUtf8(const std::string& s, std::vector<uint32_t>& out) {
     }
 }
 
-struct Line {
-    size_t begin, end;  // code point range, trailing spaces excluded
-    float width;        // atlas pixels
-};
+using Line = Text::Line;
 
 class LineBreaker {
 public:
@@ -173,9 +170,8 @@ void Text::Populate(const DrawContext& context) const {
     const Vector2 bottomRight = context.ToScreen({context.rect.x + context.rect.width, context.rect.y});
     const Rect box{topLeft.x, topLeft.y, bottomRight.x - topLeft.x, bottomRight.y - topLeft.y};
 
-    // Every label is drawn every frame: the decoded text and its lines reuse one pair of buffers.
-    static std::vector<uint32_t> cps;
-    static std::vector<Line> lines;
+    std::vector<uint32_t>& cps = _codepoints;
+    std::vector<Line>& lines = _lines;
     DecodeUtf8(_text, cps);
     LineBreaker breaker(*font, atlas, cps);
     breaker.Break(_wrap, box.width / gx, lines);
