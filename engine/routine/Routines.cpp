@@ -123,7 +123,7 @@ void Step(bool endOfFrame) {
             continue;
         }
         if (!Due(it->handle.promise(), endOfFrame)) continue;
-        const Routine::Handle handle = it->handle;  // resuming may start or stop other routines
+        Routine::Handle handle = it->handle;  // resuming may start or stop other routines
         bool alive = Resume(handle, id);
         it = std::find_if(list.begin(), list.end(), [&](const Running& x) { return x.id == id; });
         if (!alive && it != list.end()) {
