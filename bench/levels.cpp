@@ -31,7 +31,7 @@
 #include "game/GameTypes.h"
 #include "game/autoplay/AutoplayBot.h"
 #include "game/core/configs/ConfigStore.h"
-#include "game/flow/GameController.h"
+#include "game/session/GameController.h"
 
 namespace {
 
@@ -52,7 +52,6 @@ void BM_Levels_SteadyAllocations(benchmark::State& state) {
     int won = 0;
     for (auto _ : state) {
         Engine::Random::Seed(1);
-        Engine::Time::Reset();
         Engine::Services::PreferenceStore::OpenFresh();
         Engine::Audio::AudioDevice::Install(
             Engine::Audio::AudioDevice::Open(Engine::Audio::AudioBackend::Null));

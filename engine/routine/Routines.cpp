@@ -35,28 +35,24 @@ std::suspend_always Routine::promise_type::await_transform(WaitEndOfFrame) {
     return {};
 }
 
+RoutineState::~RoutineState() {
+    Clear();
+}
+
+void RoutineState::Clear() {
+    auto running = std::move(list);
+    list.clear();
+    for (auto& r : running) r.handle.destroy();
+}
+
 namespace {
 
-struct Running {
-    uint64_t id;
-    Routine::Handle handle;
-    std::weak_ptr<ObjectLife> owner;
-    const Object* ownerPtr;
-    std::string name;
-};
+using Running = RoutineState::Running;
 
-// The running routines, and the ids a step walks (kept for its memory: a step runs twice a frame).
-struct RoutineList {
-    std::vector<Running> running;
-    std::vector<uint64_t> stepping;
-};
-RoutineList& State() {
-    static RoutineList state;
-    return state;
-}
 std::vector<Running>& List() {
-    return State().running;
+    return CurrentRun<RoutineState>::Get().list;
 }
+// Ids are unique across runs, so that a handle kept from an earlier run never stops another routine.
 uint64_t g_nextId = 1;
 
 bool OwnerAlive(const Running& r) {
@@ -106,11 +102,12 @@ bool Due(const Routine::promise_type& p, bool endOfFrame) {
 }
 
 void Step(bool endOfFrame) {
-    auto& list = List();
+    RoutineState& state = CurrentRun<RoutineState>::Get();
+    auto& list = state.list;
     // Work on a snapshot: routines started while resuming join the list for the next tick. It
     // reuses the last step's memory.
     std::vector<uint64_t> ids;
-    ids.swap(State().stepping);
+    ids.swap(state.stepping);
     ids.clear();
     for (auto& r : list) ids.push_back(r.id);
     for (uint64_t id : ids) {
@@ -131,7 +128,7 @@ void Step(bool endOfFrame) {
             handle.destroy();
         }
     }
-    State().stepping.swap(ids);
+    state.stepping.swap(ids);
 }
 
 }  // namespace
@@ -188,12 +185,6 @@ void Routines::TickEndOfFrame() {
 }
 size_t Routines::Count() {
     return List().size();
-}
-
-void Routines::Reset() {
-    auto list = std::move(List());
-    List().clear();
-    for (auto& r : list) r.handle.destroy();
 }
 
 }  // namespace Engine

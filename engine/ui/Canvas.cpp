@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/InsertionSort.h"
 #include "engine/core/Log.h"
 #include "engine/core/Screen.h"
 #include "engine/scene/GameObject.h"
@@ -11,29 +10,6 @@
 #include "engine/ui/Graphic.h"
 
 namespace Engine::Ui {
-
-namespace {
-// The enabled canvases in the order they were enabled, and the same in draw order, which is
-// rebuilt when a canvas is enabled, disabled or reordered, so that the frame's walks sort nothing.
-struct Registered {
-    std::vector<Canvas*> enabled;
-    std::vector<Canvas*> drawOrder;
-
-    void Reorder() {
-        drawOrder.assign(enabled.begin(), enabled.end());
-        InsertionSort(drawOrder.begin(), drawOrder.end(),
-                      [](const Canvas* a, const Canvas* b) { return a->SortOrder() < b->SortOrder(); });
-    }
-};
-Registered& Registry() {
-    static Registered canvases;
-    return canvases;
-}
-}  // namespace
-
-Canvas::~Canvas() {
-    Unregister();
-}
 
 void Canvas::Read(SettingsReader& reader) {
     Vector2 reference = _reference;
@@ -45,15 +21,8 @@ void Canvas::Read(SettingsReader& reader) {
     reader.Optional("matchWidthOrHeight", match);
     if (match < 0 || match > 1) reader.Fail("matchWidthOrHeight", "must be from 0 (width) to 1 (height)");
     _match = match;
-    int sortOrder = _sortOrder;
-    reader.Optional("sortOrder", sortOrder);
-    SetSortOrder(sortOrder);
+    reader.Optional("sortOrder", _sortOrder);
     _scaleFor = {0, 0};
-}
-
-void Canvas::SetSortOrder(int order) {
-    _sortOrder = order;
-    if (_registered) Registry().Reorder();
 }
 
 void Canvas::SetReferenceResolution(Vector2 r) {
@@ -67,22 +36,12 @@ void Canvas::SetMatchWidthOrHeight(float m) {
 }
 
 void Canvas::OnEnable() {
-    if (_registered) return;
-    Registry().enabled.push_back(this);
-    _registered = true;
-    Registry().Reorder();
+    _listed.Add(this);
 }
 
 void Canvas::OnDisable() {
-    Unregister();
+    _listed.Remove();
     _elements.clear();
-}
-
-void Canvas::Unregister() {
-    if (!_registered) return;
-    std::erase(Registry().enabled, this);
-    _registered = false;
-    Registry().Reorder();
 }
 
 float Canvas::ScaleFactor() const {
@@ -136,9 +95,8 @@ void Canvas::Refresh() {
 
 void Canvas::Collect(GameObject& go, const LayoutFrame& frame) {
     if (go.IsDestroying()) return;
-    go.ForEachComponent<Graphic>([&](Graphic* g) {
+    for (Graphic* g : go.GetComponents<Graphic>())
         if (g->IsActiveAndEnabled()) _elements.push_back({g, frame, frame.CanvasRect()});
-    });
     for (Transform* child : go.transform().Children()) {
         GameObject& cg = child->gameObject();
         if (!cg.ActiveSelf()) continue;
@@ -163,16 +121,33 @@ Graphic* Canvas::Raycast(Vector2 screenPoint) const {
     return nullptr;
 }
 
-const std::vector<Canvas*>& Canvas::InDrawOrder() {
-    return Registry().drawOrder;
+std::vector<Canvas*> Canvas::All() {
+    std::vector<Canvas*> out;
+    WalkBottomFirst([&](Canvas& c) {
+        out.push_back(&c);
+        return false;
+    });
+    return out;
+}
+
+std::optional<int> Canvas::NextSortOrder(std::optional<int> after, bool down) {
+    std::optional<int> next;
+    for (const Canvas* c : EnabledList<Canvas>::All()) {
+        if (!c) continue;
+        const int order = c->_sortOrder;
+        if (after && (down ? order >= *after : order <= *after)) continue;
+        if (!next || (down ? order > *next : order < *next)) next = order;
+    }
+    return next;
 }
 
 void Canvas::BuildDrawLists(Render::DrawList2D& out) {
     out.Clear();
-    for (Canvas* c : InDrawOrder()) {
-        c->Refresh();
-        c->BuildDrawList(out);
-    }
+    WalkBottomFirst([&](Canvas& c) {
+        c.Refresh();
+        c.BuildDrawList(out);
+        return false;
+    });
 }
 
 }  // namespace Engine::Ui

@@ -13,16 +13,10 @@ namespace Engine::Ui {
 
 namespace {
 
-struct HeldPointer {
-    WeakRef<Component> holder;  // empty when the pointer landed on a target without a handler
-    IPointerHandler* handler = nullptr;
-    WeakRef<Canvas> canvas;
-    Vector2 press{0}, last{0};
-};
+using HeldPointer = EventSystemState::HeldPointer;
 
 std::map<int, HeldPointer>& Held() {
-    static std::map<int, HeldPointer> held;
-    return held;
+    return CurrentRun<EventSystemState>::Get().held;
 }
 
 struct Hit {
@@ -31,10 +25,12 @@ struct Hit {
 };
 
 Hit RaycastAll(Vector2 p) {
-    const std::vector<Canvas*>& canvases = Canvas::InDrawOrder();
-    for (auto it = canvases.rbegin(); it != canvases.rend(); ++it)
-        if (Graphic* g = (*it)->Raycast(p)) return {g, *it};
-    return {};
+    Hit hit;
+    Canvas::WalkTopFirst([&](Canvas& c) {
+        hit = {c.Raycast(p), &c};
+        return hit.graphic != nullptr;
+    });
+    return hit.graphic ? hit : Hit{};
 }
 
 // The nearest pointer handler on the hit object or its ancestors, up to the canvas.
@@ -89,7 +85,10 @@ void Release(int id, const PointerEvent& e) {
 }  // namespace
 
 void EventSystem::Process() {
-    for (Canvas* c : Canvas::InDrawOrder()) c->Refresh();
+    Canvas::WalkBottomFirst([](Canvas& c) {
+        c.Refresh();
+        return false;
+    });
     // The events that were there when the walk began, each copied before it is handled: a handler
     // may feed input, which may move the list.
     const size_t count = Input::PointerEvents().size();
@@ -149,10 +148,6 @@ bool EventSystem::IsPointerOverUi(int pointerId) {
 Component* EventSystem::PointerHolder(int pointerId) {
     auto it = Held().find(pointerId);
     return it == Held().end() ? nullptr : it->second.holder.Get();
-}
-
-void EventSystem::Reset() {
-    Held().clear();
 }
 
 }  // namespace Engine::Ui

@@ -155,19 +155,20 @@ TEST_F(Layout, CanvasesStackBySortOrderThenByTheOrderTheyWereEnabled) {
     Canvas* late = MakeCanvas("Late", 0);  // same order as the fixture's canvas, enabled after it
     Canvas* bottom = MakeCanvas("Bottom", -1);
     using List = std::vector<Canvas*>;
-    EXPECT_EQ(Canvas::InDrawOrder(), (List{bottom, canvas, late, top}));
+    EXPECT_EQ(Canvas::All(), (List{bottom, canvas, late, top}));
     late->SetSortOrder(9);
-    EXPECT_EQ(Canvas::InDrawOrder(), (List{bottom, canvas, top, late}));
+    EXPECT_EQ(Canvas::All(), (List{bottom, canvas, top, late}));
     late->SetSortOrder(0);  // back among its equals by when it was enabled, not moved to their end
-    EXPECT_EQ(Canvas::InDrawOrder(), (List{bottom, canvas, late, top}));
+    EXPECT_EQ(Canvas::All(), (List{bottom, canvas, late, top}));
     canvas->SetEnabled(false);
-    EXPECT_EQ(Canvas::InDrawOrder(), (List{bottom, late, top}));
+    EXPECT_EQ(Canvas::All(), (List{bottom, late, top}));
     canvas->SetEnabled(true);
-    EXPECT_EQ(Canvas::InDrawOrder(), (List{bottom, late, canvas, top}));
+    EXPECT_EQ(Canvas::All(), (List{bottom, late, canvas, top}));
 
-    // Touches go to the topmost canvas first.
+    // Touches go to the topmost canvas first: of equal sort orders, the one enabled last.
     const RectSpec fill{{0, 0}, {1, 1}, {0, 0}, {0, 0}};
     Image& below = MakeImage("Below", fill);
+    MakeImage("Beside", fill, &late->gameObject());
     Image& above = MakeImage("Above", fill, &top->gameObject());
     EventSystem::Process();
     EXPECT_EQ(EventSystem::Raycast({270, 480}), &above);
