@@ -19,8 +19,8 @@ inline std::filesystem::path FindAssetsOrExit(const char* argv0) {
     std::error_code ec;
     const fs::path found = Engine::Assets::FindDefaultRoot(argv0);
     if (fs::is_directory(found / "scenes", ec)) return fs::absolute(found, ec);
-#ifdef BRIMVALE_SOURCE_ASSETS
-    if (fs::is_directory(fs::path(BRIMVALE_SOURCE_ASSETS) / "scenes", ec)) return BRIMVALE_SOURCE_ASSETS;
+#ifdef BRIMVALE_ASSETS_DIR
+    if (fs::is_directory(fs::path(BRIMVALE_ASSETS_DIR) / "scenes", ec)) return BRIMVALE_ASSETS_DIR;
 #endif
     std::fprintf(stderr,
                  "%s: no game data folder (a folder 'assets' with 'scenes' in it) in the working folder, "
