@@ -130,6 +130,30 @@ async function dragMakesWave(game, label, drag) {
   }
 }
 
+// The page goes out of sight (another tab, the home screen): the game pauses, no game time passes
+// while hidden, and it goes on when the page shows again.
+async function hiddenPauses(game) {
+  const setHidden = (hidden) => game.page.evaluate((h) => {
+    Object.defineProperty(document, 'hidden', { configurable: true, get: () => h });
+    Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => (h ? 'hidden' : 'visible') });
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, hidden);
+  try {
+    const from = game.trace.length;
+    await setHidden(true);
+    const paused = await game.waitFor((l) => l.event === 'paused' && l.paused === true, from, 'pause');
+    await game.page.waitForTimeout(1500);
+    const whileHidden = game.trace.slice(game.trace.indexOf(paused) + 1).filter((l) => l.event !== 'paused');
+    await setHidden(false);
+    const resumed = await game.waitFor((l) => l.event === 'paused' && l.paused === false, from, 'resume');
+    const next = await game.waitFor((l) => l.frame > resumed.frame, game.trace.indexOf(resumed) + 1, 'a frame after resuming');
+    check('hidden page: the game pauses and goes on when shown', whileHidden.length === 0 && next.unscaled - paused.unscaled < 0.5,
+          `${whileHidden.length} lines while hidden, ${(next.unscaled - paused.unscaled).toFixed(3)} s of game time across 1.5 s hidden`);
+  } catch (e) {
+    check('hidden page: the game pauses and goes on when shown', false, e.message);
+  }
+}
+
 async function pageChecks(game, label) {
   // Game time never runs ahead of the page's real time since it opened.
   const last = game.trace[game.trace.length - 1];
@@ -180,6 +204,7 @@ async function main() {
     await dragMakesWave(game, 'level 0: touch drag', () => touchDrag(game, cdp, size));
     await dragMakesWave(game, 'level 0: mouse drag', () => mouseDrag(game, size));
     await pageChecks(game, 'level 0');
+    await hiddenPauses(game);
 
     // N (the keyboard's next-level key) opens level 1, which the save keeps; once the save is in
     // IndexedDB (a write of it done, none running or waiting), the page reloads.
