@@ -40,24 +40,29 @@ function sizes() {
   return out;
 }
 
-// Resident memory of the browser and all its children (renderer, GPU process, ...), from /proc.
+// Resident memory of the browser's processes by kind (browser, renderer, gpu-process, utility...),
+// from /proc: the page's own is the renderer's. Shared pages count in each process.
 function residentKiB(rootPid) {
-  const children = (pid) => {
+  const parent = new Map();
+  for (const d of fs.readdirSync('/proc')) {
+    if (!/^\d+$/.test(d)) continue;
     try {
-      return fs.readFileSync(`/proc/${pid}/task/${pid}/children`, 'utf8').trim().split(/\s+/).filter(Boolean).map(Number);
-    } catch (e) { return []; }
-  };
-  let total = 0;
-  const todo = [rootPid];
-  while (todo.length) {
-    const pid = todo.pop();
+      const stat = fs.readFileSync(`/proc/${d}/stat`, 'utf8');
+      parent.set(Number(d), Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]));
+    } catch (e) { /* gone */ }
+  }
+  const inTree = (pid) => { for (let p = pid; p > 1; p = parent.get(p)) if (p === rootPid) return true; return false; };
+  const kinds = {};
+  for (const pid of parent.keys()) {
+    if (pid === rootPid || !inTree(pid)) continue;
     try {
       const m = /VmRSS:\s+(\d+)/.exec(fs.readFileSync(`/proc/${pid}/status`, 'utf8'));
-      if (m) total += Number(m[1]);
+      const type = /--type=([a-z-]+)/.exec(fs.readFileSync(`/proc/${pid}/cmdline`, 'utf8'));
+      const kind = type ? type[1] : 'browser';
+      if (m) kinds[kind] = Math.max(kinds[kind] || 0, Number(m[1]));
     } catch (e) { /* gone */ }
-    todo.push(...children(pid));
   }
-  return total;
+  return kinds;
 }
 
 // Counts the display frames and times each frame's callbacks (the game's frame runs in one).
@@ -115,7 +120,7 @@ async function frames(browser, base, scale) {
       jsHeap: performance.memory ? performance.memory.usedJSHeapSize : 0,
     };
   }, from);
-  r.residentKiB = residentKiB(browser.process ? browser.process().pid : 0);
+  r.residentKiB = residentKiB(process.pid);  // playwright starts the browser as a child of this process
   await context.close();
   return r;
 }
@@ -139,7 +144,7 @@ async function main() {
       result[`frames_ratio${scale}`] = r;
       console.log(`405x720 CSS px at pixel ratio ${scale} (${r.pixels} pixels): ${r.fps.toFixed(1)} fps, ` +
                   `frame callback ${r.callbackMeanMs.toFixed(2)} ms mean, ${r.callbackP95Ms.toFixed(2)} ms 95th percentile; ` +
-                  `wasm heap ${mb(r.wasmHeap)}, JS heap ${mb(r.jsHeap)}, chromium resident ${kb(r.residentKiB * 1024)}`);
+                  `wasm heap ${mb(r.wasmHeap)}, JS heap ${mb(r.jsHeap)}, resident (largest process of each kind) ${Object.entries(r.residentKiB).map(([k, v]) => `${k} ${kb(v * 1024)}`).join(', ')}`);
     }
   } finally {
     await browser.close();
