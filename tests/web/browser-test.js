@@ -181,6 +181,63 @@ async function pageChecks(game, label) {
   check(`${label}: a screenshot shows the level`, colours >= 64, `${colours} colours`);
 }
 
+const messageShown = (page) => page.waitForFunction(() => {
+  const m = document.getElementById('message');
+  return m && !m.hidden && m.textContent.trim().length > 0 ? m.textContent : null;
+}, null, { timeout: WAIT_MS }).then((h) => h.jsonValue());
+
+async function offlineAfterLoad(browser, base, size) {
+  const context = await browser.newContext({ viewport: size, serviceWorkers: 'allow' });
+  const game = new GamePage(await context.newPage());
+  try {
+    await game.open(`${base}?args=${encodeURIComponent('--trace -')}`);
+    await game.waitFor((l) => l.event === 'first_level_frame', 0, 'first level frame');
+    await game.page.evaluate(async () => {
+      const registration = await navigator.serviceWorker.ready;
+      const worker = registration.active;
+      if (worker && worker.state !== 'activated')
+        await new Promise((resolve) => worker.addEventListener('statechange', () => worker.state === 'activated' && resolve()));
+    });
+    await context.setOffline(true);
+    await game.open(`${base}?args=${encodeURIComponent('--trace -')}`);
+    const first = await game.waitFor((l) => l.event === 'first_level_frame', 0, 'first level frame offline');
+    check('offline after a load: the game still starts', first.event === 'first_level_frame');
+  } catch (e) {
+    check('offline after a load: the game still starts', false, e.message);
+  } finally {
+    await context.close();
+  }
+}
+
+async function failedLoadSaysSo(browser, base, size) {
+  const context = await browser.newContext({ viewport: size });
+  const page = await context.newPage();
+  await page.route('**/brimvale.data', (route) => route.fulfill({ status: 503, body: 'unavailable' }));
+  try {
+    await page.goto(`${base}?nosw`);
+    const text = await messageShown(page);
+    check('a failed load shows a message', /could not be loaded/.test(text), text);
+  } catch (e) {
+    check('a failed load shows a message', false, e.message);
+  } finally {
+    await context.close();
+  }
+}
+
+async function noWebGL2SaysSo(base, size) {
+  const browser = await chromium.launch({ executablePath: chromiumPath, args: ['--disable-webgl', '--disable-3d-apis'] });
+  try {
+    const page = await browser.newPage({ viewport: size });
+    await page.goto(`${base}?nosw`);
+    const text = await messageShown(page);
+    check('without WebGL 2 the page says so', /WebGL 2/.test(text), text);
+  } catch (e) {
+    check('without WebGL 2 the page says so', false, e.message);
+  } finally {
+    await browser.close();
+  }
+}
+
 async function main() {
   if (!dist || !fs.existsSync(path.join(dist, 'index.html'))) throw new Error('give the web build (dist/ with index.html)');
   const server = await serve(dist);
@@ -192,6 +249,7 @@ async function main() {
   });
   const size = { width: 405, height: 720 };
   try {
+    await noWebGL2SaysSo(base, size);
     const context = await browser.newContext({ viewport: size, deviceScaleFactor: 1, hasTouch: true });
     const page = await context.newPage();
     const game = new GamePage(page);
@@ -232,8 +290,14 @@ async function main() {
     await dragMakesWave(game, 'level 1: mouse drag', () => mouseDrag(game, size));
     await pageChecks(game, 'level 1');
 
-    // A replayed script at a fixed frame time writes the native program's trace, line for line.
     await page.close();
+
+    // Once loaded, the service worker keeps the game playable offline.
+    await offlineAfterLoad(browser, base, size);
+    // A failed load and a browser without WebGL 2 each get a clear message, not a blank page.
+    await failedLoadSaysSo(browser, base, size);
+
+    // A replayed script at a fixed frame time writes the native program's trace, line for line.
     const binary = process.env.BRIMVALE_BINARY;
     if (binary && fs.existsSync(binary)) {
       const script = 'assets/input/shots/ripple.json';
