@@ -12,16 +12,13 @@ const path = require('path');
 const zlib = require('zlib');
 const { chromium } = require('playwright-core');
 const { serve } = require(path.join(__dirname, '..', '..', 'web', 'test', 'serve.js'));
+const browserStart = require(path.join(__dirname, '..', '..', 'web', 'test', 'browser.js'));
 
 const argv = process.argv.slice(2);
-const option = (flag, fallback) => {
-  const i = argv.indexOf(flag);
-  return i >= 0 && i + 1 < argv.length ? argv[i + 1] : fallback;
-};
+const option = (flag, fallback) => browserStart.option(argv, flag, fallback);
 const dist = argv[0];
 const runs = Number(option('--runs', 3));
 const seconds = Number(option('--seconds', 8));
-const GL = ['--use-gl=angle', '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist'];
 
 const median = (xs) => { const s = [...xs].sort((a, b) => a - b); return s[Math.floor(s.length / 2)]; };
 const kb = (n) => (n / 1024).toFixed(0) + ' KiB';
@@ -134,7 +131,7 @@ async function main() {
     if (s[f]) console.log(`  ${f.padEnd(14)} ${mb(s[f].raw).padStart(9)} / ${mb(s[f].gzip)}`);
   const server = await serve(dist);
   const base = `http://127.0.0.1:${server.address().port}/index.html`;
-  const browser = await chromium.launch({ executablePath: option('--chromium', '/usr/bin/chromium'), args: GL });
+  const browser = await browserStart.launch(chromium, option('--chromium', '/usr/bin/chromium'));
   try {
     const times = await startup(browser, base);
     result.firstLevelFrameMs = times;

@@ -14,12 +14,10 @@ const fs = require('fs');
 const path = require('path');
 const { chromium } = require('playwright-core');
 const { serve } = require(path.join(__dirname, '..', '..', 'web', 'test', 'serve.js'));
+const browserStart = require(path.join(__dirname, '..', '..', 'web', 'test', 'browser.js'));
 
 const argv = process.argv.slice(2);
-const option = (flag, fallback) => {
-  const i = argv.indexOf(flag);
-  return i >= 0 && i + 1 < argv.length ? argv[i + 1] : fallback;
-};
+const option = (flag, fallback) => browserStart.option(argv, flag, fallback);
 const dist = argv[0];
 const chromiumPath = option('--chromium', '/usr/bin/chromium');
 const shots = option('--shots', null);
@@ -242,11 +240,8 @@ async function main() {
   if (!dist || !fs.existsSync(path.join(dist, 'index.html'))) throw new Error('give the web build (dist/ with index.html)');
   const server = await serve(dist);
   const base = `http://127.0.0.1:${server.address().port}/index.html`;
-  const browser = await chromium.launch({
-    executablePath: chromiumPath,
-    args: ['--use-gl=angle', '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist',
-           '--autoplay-policy=no-user-gesture-required'],
-  });
+  const browser = await browserStart.launch(chromium, chromiumPath, ['--autoplay-policy=no-user-gesture-required']);
+
   const size = { width: 405, height: 720 };
   try {
     await noWebGL2SaysSo(base, size);
