@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 #include <thread>
 
 #include "app/StartupClock.h"
@@ -68,6 +69,11 @@ GameSession::GameSession(const Engine::LaunchOptions& o, const char* argv0) : _o
         throw std::runtime_error("unknown scene '" + startScene + "' (no scenes/" + startScene +
                                  ".json in '" + Engine::Assets::Root().string() + "')");
     if (!o.trace.empty()) Engine::Trace::Open(o.trace);
+    // The bot's skill is read before anything runs, so that a bad preset stops the run at once.
+    std::optional<Brimvale::Autoplay::AutoplaySkill> skill;
+    if (o.autoplay)
+        skill = Brimvale::Autoplay::AutoplaySkill::Load(
+            o.autoplaySkill.empty() ? Brimvale::Autoplay::AutoplaySkill::DefaultPreset : o.autoplaySkill);
     Brimvale::Dev::DevTools::SetShown(o.dev || Brimvale::Dev::DevTools::ShownByDefault());
     Engine::Random::Seed(o.seed);
     Engine::Time::Reset();
@@ -116,7 +122,7 @@ GameSession::GameSession(const Engine::LaunchOptions& o, const char* argv0) : _o
     if (!o.record.empty()) _recorder.emplace(o.record);
 
     _runtime = std::make_unique<Engine::Runtime>();
-    if (o.autoplay) _bot = std::make_unique<Brimvale::Autoplay::AutoplayBot>(*_runtime);
+    if (skill) _bot = std::make_unique<Brimvale::Autoplay::AutoplayBot>(*_runtime, *skill, o.seed);
     if (_renderer) _runtime->OnRender = [this] { DrawFrame(); };
     // The first scene is built at the end of the first frame.
     _runtime->Scenes().LoadScene(startScene, Engine::LoadSceneMode::Single);

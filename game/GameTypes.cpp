@@ -16,6 +16,7 @@
 #include "game/core/DontDestroyOnLoad.h"
 #include "game/enemies/EnemiesManager.h"
 #include "game/enemies/EnemyAnimationEventsListener.h"
+#include "game/enemies/EnemyTurns.h"
 #include "game/enemies/EnemyView.h"
 #include "game/enemies/RagdollAuthoring.h"
 #include "game/enemies/RagdollSpawnSystem.h"
@@ -77,6 +78,7 @@ void RegisterGameTypes(Engine::ComponentRegistry& components, Engine::Ecs::Syste
     components.Add<Brimvale::ConfigRefs>("Brimvale::ConfigRefs");
     components.Add<Brimvale::Utilities::DontDestroyOnLoad>("Brimvale::Utilities::DontDestroyOnLoad");
     components.Add<Brimvale::Enemies::EnemiesManager>("Brimvale::Enemies::EnemiesManager");
+    components.Add<Brimvale::Enemies::EnemyTurns>("Brimvale::Enemies::EnemyTurns");
     components.Add<Brimvale::Enemies::EnemyAnimationEventsListener>(
         "Brimvale::Enemies::EnemyAnimationEventsListener");
     components.Add<Brimvale::Enemies::EnemyView>("Brimvale::Enemies::EnemyView");

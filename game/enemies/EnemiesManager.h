@@ -19,13 +19,16 @@ class EnemyView;
 
 class EnemiesManager : public Utilities::MonoSingletonNoCheck<EnemiesManager> {
 public:
-    /// Enemies booked since the last level close.
-    int EnemiesTotal() const { return _enemiesTotal; }
+    /// Enemies booked since the last level close, and those announced to come later.
+    int EnemiesTotal() const { return _enemiesTotal + EnemiesToCome(); }
+    /// Announced enemies that have not booked themselves yet (groups that come in turns).
+    int EnemiesToCome() const { return _enemiesAsleep + _enemiesWaking; }
     /// Booked enemies that have not died, in booking order (each once).
     const std::vector<EnemyView*>& EnemiesAlive() const { return _enemiesAlive; }
     /// Raised once per death, after the enemy has left EnemiesAlive; true for a super wave's kill.
     Engine::Signal<bool> EnemyDied;
-    /// Raised when a death leaves EnemiesAlive empty (before the other listeners hear EnemyDied).
+    /// Raised when a death leaves EnemiesAlive empty with no enemy still to come (before the other
+    /// listeners hear EnemyDied).
     Engine::Signal<> AllEnemiesDied;
 
     void OnEnable() override;
@@ -34,6 +37,11 @@ public:
 
     /// Counts the enemy and listens to its death. Called by every enemy on its first frame.
     void Book(EnemyView& enemy);
+    /// Announces `count` enemies that will book themselves later in this level: they count in
+    /// EnemiesTotal from now on, and AllEnemiesDied waits for them.
+    void AnnounceEnemies(int count);
+    /// `count` of the announced enemies are woken: their first frames book them.
+    void WakeEnemies(int count);
     /// Takes out an enemy that is being destroyed alive, announcing nothing.
     void Unbook(EnemyView& enemy);
     /// Forgets the closed level's enemies and their subscriptions.
@@ -44,6 +52,8 @@ private:
     void Remove(EnemyView& enemy);
 
     int _enemiesTotal = 0;
+    int _enemiesAsleep = 0;  // announced, not woken
+    int _enemiesWaking = 0;  // woken, not booked yet
     std::vector<EnemyView*> _enemiesAlive;
     std::vector<Waves::PushableBase*> _pushables;  // EnemiesAlive as the waves see it
     Engine::SubscriptionBag _lifetimeDisposables;

@@ -62,8 +62,9 @@ int HudView::LevelNumber() const {
 float HudView::CurrentProgress() const {
     Enemies::EnemiesManager* enemies = Enemies::EnemiesManager::Instance();
     if (!enemies || enemies->EnemiesTotal() <= 0) return 0.0f;
-    return 1.0f -
-           static_cast<float>(enemies->EnemiesAlive().size()) / static_cast<float>(enemies->EnemiesTotal());
+    // Enemies of turns still to come are not beaten yet.
+    const size_t left = enemies->EnemiesAlive().size() + static_cast<size_t>(enemies->EnemiesToCome());
+    return 1.0f - static_cast<float>(left) / static_cast<float>(enemies->EnemiesTotal());
 }
 
 void HudView::Start() {

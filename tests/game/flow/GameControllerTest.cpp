@@ -37,7 +37,7 @@ TEST(GameController, FreshInstallLoadsTheTutorialLevel) {
 TEST(GameController, SavedLevelPicksItsScene) {
     GameRun run;
     GameRun::Save(run.PrefsPath(),
-                  R"({"version": 1, "values": {"TmpLevel": 12, "TmpCoins": 12, "TmpCharge": 0.5}})");
+                  R"({"version": 1, "values": {"TmpLevel": 32, "TmpCoins": 12, "TmpCharge": 0.5}})");
     PreferenceStore::Open(run.PrefsPath());
     run.Frames(3);
     auto loaded = run.Events("level_loaded");

@@ -93,7 +93,8 @@ TEST(LevelScenes, EachLoadsWithPlayerEnemiesAndFinish) {
             ASSERT_FALSE(playerViews.empty());
             ASSERT_FALSE(finishViews.empty());
             Engine::Vector3 spawn = playerViews[0]->transform().Position();
-            for (auto* enemy : scene->FindObjectsOfType<Brimvale::Enemies::EnemyView>()) {
+            // Enemies of later turns too, though they wait inactive.
+            for (auto* enemy : scene->FindObjectsOfType<Brimvale::Enemies::EnemyView>(true)) {
                 if (enemy->IsFinishDude()) continue;
                 EXPECT_TRUE(Walkable(*surface->Mesh(), spawn, enemy->transform().Position()))
                     << enemy->gameObject().Name() << " cannot be reached";
