@@ -22,7 +22,7 @@
 #include "engine/services/PreferenceStore.h"
 #include "engine/ui/Canvas.h"
 #include "game/autoplay/AutoplayBot.h"
-#include "game/flow/GameController.h"
+#include "game/session/GameController.h"
 #include "game/ui/dev/DevTools.h"
 
 namespace Brimvale::App {
@@ -76,7 +76,6 @@ GameSession::GameSession(const Engine::LaunchOptions& o, const char* argv0) : _o
             o.autoplaySkill.empty() ? Brimvale::Autoplay::AutoplaySkill::DefaultPreset : o.autoplaySkill);
     Brimvale::Dev::DevTools::SetShown(o.dev || Brimvale::Dev::DevTools::ShownByDefault());
     Engine::Random::Seed(o.seed);
-    Engine::Time::Reset();
     if (!o.input.empty()) _script = Engine::ScriptedInput::FromFile(o.input);
     // A recorded session, played back without a length of its own, runs as many frames as it has.
     _replay = _script && _script->HasFrameTimes();

@@ -7,7 +7,7 @@
 #include "engine/core/Trace.h"
 #include "engine/scene/GameObject.h"
 #include "game/enemies/EnemyView.h"
-#include "game/flow/GameController.h"
+#include "game/session/GameController.h"
 #include "game/waves/PushableSets.h"
 
 namespace Brimvale::Enemies {
@@ -44,6 +44,14 @@ void EnemiesManager::OnDestroy() {
     _lifetimeDisposables.Clear();
     _levelDisposables.Clear();
     MonoSingletonNoCheck::OnDestroy();
+}
+
+float EnemiesManager::CurrentProgress() const {
+    const int total = EnemiesTotal();
+    if (total <= 0) return 0.0f;
+    // Enemies of turns still to come are not beaten yet.
+    const size_t left = _enemiesAlive.size() + static_cast<size_t>(EnemiesToCome());
+    return 1.0f - static_cast<float>(left) / static_cast<float>(total);
 }
 
 void EnemiesManager::AnnounceEnemies(int count) {

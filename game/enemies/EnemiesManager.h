@@ -1,6 +1,7 @@
 // The registry of the current level's living enemies: counts those booked since the level opened,
-// announces every death (EnemyDied) and the death that leaves none alive (AllEnemiesDied), and
-// offers the living ones to the waves. One in the main scene; the newest instance wins.
+// announces every death (EnemyDied) and the death that leaves none alive (AllEnemiesDied), keeps
+// the level's progress and offers the living ones to the waves. One in the main scene; the newest
+// instance wins.
 #pragma once
 
 #include <vector>
@@ -25,6 +26,9 @@ public:
     int EnemiesToCome() const { return _enemiesAsleep + _enemiesWaking; }
     /// Booked enemies that have not died, in booking order (each once).
     const std::vector<EnemyView*>& EnemiesAlive() const { return _enemiesAlive; }
+    /// The level's progress: the share of its enemies already killed (those still to come count
+    /// as not killed), 0 at the start and 1 when all are dead (0 for a level without enemies).
+    float CurrentProgress() const;
     /// Raised once per death, after the enemy has left EnemiesAlive; true for a super wave's kill.
     Engine::Signal<bool> EnemyDied;
     /// Raised when a death leaves EnemiesAlive empty with no enemy still to come (before the other

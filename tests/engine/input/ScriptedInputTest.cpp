@@ -3,12 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Screen.h"
+#include "support/FreshRun.h"
 
 using namespace Engine;
 using nlohmann::json;
 
 TEST(ScriptedInput, FeedsEventsAtTheirTimes) {
-    Input::Reset();
+    TestSupport::FreshRun run;
     Screen::SetSize(100, 200);
     auto script = ScriptedInput::FromJson(json::parse(R"([
         {"t": 1.0, "key": "N"},
@@ -30,11 +31,10 @@ TEST(ScriptedInput, FeedsEventsAtTheirTimes) {
     script.Feed(1.1);
     EXPECT_FALSE(Input::GetKey("N"));  // a tap holds the key for one frame
     EXPECT_TRUE(script.Finished());
-    Input::Reset();
 }
 
 TEST(ScriptedInput, FingersAreSeparatePointersThatLiftWhereEachWas) {
-    Input::Reset();
+    TestSupport::FreshRun run;
     Screen::SetSize(100, 200);
     auto script = ScriptedInput::FromJson(json::parse(R"([
         {"t": 0, "pointer": "down", "x": 0.5, "y": 0.5},
@@ -50,7 +50,6 @@ TEST(ScriptedInput, FingersAreSeparatePointersThatLiftWhereEachWas) {
     for (size_t i = 0; i < e.size(); ++i) EXPECT_EQ(e[i].id, ids[i]) << i;
     EXPECT_EQ(e[3].position, Vector2(20, 160));  // finger 2 lifts where it moved to
     EXPECT_EQ(e[4].position, Vector2(50, 100));  // the default pointer where it went down
-    Input::Reset();
 }
 
 TEST(ScriptedInput, MalformedEntriesNameTheirIndex) {
@@ -86,11 +85,10 @@ TEST(ScriptedInput, MalformedEntriesNameTheirIndex) {
 }
 
 TEST(Input, ReleasingAllKeysReportsThemUp) {
-    Input::Reset();
+    TestSupport::FreshRun run;
     Input::FeedKey("S", true);
     Input::BeginFrame();
     Input::ReleaseAllKeys();
     EXPECT_FALSE(Input::GetKey("S"));
     EXPECT_TRUE(Input::GetKeyUp("S"));
-    Input::Reset();
 }

@@ -73,7 +73,6 @@ TEST(LevelScenes, EachLoadsWithPlayerEnemiesAndFinish) {
     for (int number : LevelNumbers()) {
         const std::string name = "NLevel " + std::to_string(number);
         SCOPED_TRACE(name);
-        Engine::Time::Reset();
         Engine::Trace::Capture(true);
         int fighters = 0, finishDudes = 0, players = 0, finishes = 0;
         {
@@ -119,5 +118,4 @@ TEST(LevelScenes, EachLoadsWithPlayerEnemiesAndFinish) {
         EXPECT_EQ(finishes, 1);
         EXPECT_GE(finishDudes, 1);
     }
-    Engine::Time::Reset();
 }

@@ -1,4 +1,4 @@
-#include "game/flow/GameController.h"
+#include "game/session/GameController.h"
 
 #include <algorithm>
 #include <climits>
@@ -17,9 +17,7 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/SettingsReader.h"
 #include "engine/services/PreferenceStore.h"
-#include "game/analytics/AdsManager.h"
-#include "game/enemies/RagdollComponents.h"
-#include "game/ui/VeilView.h"
+#include "game/session/RagdollPrefabRef.h"
 
 namespace Brimvale {
 
@@ -133,12 +131,10 @@ void GameController::SaveGame() {
 
 void GameController::LoadLevel() {
     int index = LevelSceneIndex(LevelNumber.Value(), _levelScenesCount);
-    if (AdsManager* ads = AdsManager::Current()) {
-        ads->TryShowInterstitial("", -1, "", -1, "", false, "");
-    } else {
+    if (OnLevelLoading.SubscriberCount() == 0)
         Engine::Log::Warning("no ad pacing object: the level loads without asking for an interstitial",
-                             gameObject().Name(), "Brimvale::GameController");
-    }
+                             gameObject().Name(), kComponent);
+    OnLevelLoading.Raise();
     std::string scene = Engine::Format("NLevel {0}", index);
     Engine::SceneManager::Instance().LoadScene(scene, Engine::LoadSceneMode::Single);
     int level = LevelNumber.Value();
@@ -182,15 +178,15 @@ void GameController::OpenNextLevel() {
 void GameController::RestartLevelVeil() {
     // The veil calls RestartLevel once it covers the screen. Without one (a scene that has no
     // interface) the level changes at once rather than never.
-    if (auto* veil = UI::VeilView::Instance())
-        veil->StartVeil(false);
+    if (OnLevelChangeRequested.SubscriberCount() > 0)
+        OnLevelChangeRequested.Raise(false);
     else
         RestartLevel();
 }
 
 void GameController::OpenNextLevelVeil() {
-    if (auto* veil = UI::VeilView::Instance())
-        veil->StartVeil(true);
+    if (OnLevelChangeRequested.SubscriberCount() > 0)
+        OnLevelChangeRequested.Raise(true);
     else
         OpenNextLevel();
 }

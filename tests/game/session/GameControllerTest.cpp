@@ -1,8 +1,8 @@
-#include "game/flow/GameController.h"
+#include "game/session/GameController.h"
 
 #include <gtest/gtest.h>
 
-#include "GameRun.h"
+#include "../flow/GameRun.h"
 #include "game/analytics/AdsManager.h"
 
 using Brimvale::GameController;
