@@ -130,7 +130,7 @@ async function dragMakesWave(game, label, drag) {
 
 // The page goes out of sight (another tab, the home screen): the game pauses, no game time passes
 // while hidden, and it goes on when the page shows again.
-async function hiddenPauses(game) {
+async function hiddenPauses(game, cdp, size) {
   const setHidden = (hidden) => game.page.evaluate((h) => {
     Object.defineProperty(document, 'hidden', { configurable: true, get: () => h });
     Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => (h ? 'hidden' : 'visible') });
@@ -144,9 +144,14 @@ async function hiddenPauses(game) {
     const whileHidden = game.trace.slice(game.trace.indexOf(paused) + 1).filter((l) => l.event !== 'paused');
     await setHidden(false);
     const resumed = await game.waitFor((l) => l.event === 'paused' && l.paused === false, from, 'resume');
-    const next = await game.waitFor((l) => l.frame > resumed.frame, game.trace.indexOf(resumed) + 1, 'a frame after resuming');
-    check('hidden page: the game pauses and goes on when shown', whileHidden.length === 0 && next.unscaled - paused.unscaled < 0.5,
-          `${whileHidden.length} lines while hidden, ${(next.unscaled - paused.unscaled).toFixed(3)} s of game time across 1.5 s hidden`);
+    // The clock as the game resumed against the clock as it paused: the hidden time is not in it.
+    const across = resumed.unscaled - paused.unscaled;
+    // It plays again: a drag runs.
+    const lift = await touchDrag(game, cdp, size);
+    await game.waitFor(isRun, game.trace.indexOf(resumed) + 1, 'a run after resuming');
+    await lift();
+    check('hidden page: the game pauses and goes on when shown', whileHidden.length === 0 && across < 0.5,
+          `${whileHidden.length} lines while hidden, ${across.toFixed(3)} s of game time across 1.5 s hidden`);
   } catch (e) {
     check('hidden page: the game pauses and goes on when shown', false, e.message);
   }
@@ -257,7 +262,7 @@ async function main() {
     await dragMakesWave(game, 'level 0: touch drag', () => touchDrag(game, cdp, size));
     await dragMakesWave(game, 'level 0: mouse drag', () => mouseDrag(game, size));
     await pageChecks(game, 'level 0');
-    await hiddenPauses(game);
+    await hiddenPauses(game, cdp, size);
 
     // N (the keyboard's next-level key) opens level 1, which the save keeps; once the save is in
     // IndexedDB (a write of it done, none running or waiting), the page reloads.
