@@ -163,6 +163,7 @@ void GameSession::Pause(bool paused) {
     // No game time passes and no sound plays while paused; the clock restarts on the way back.
     _paused = paused;
     Engine::Audio::AudioDevice::Current().SetPaused(paused);
+    Engine::Trace::Emit("paused", {{"paused", paused}});
     if (!paused) _last = std::chrono::steady_clock::now();
 }
 
