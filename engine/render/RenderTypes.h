@@ -12,18 +12,18 @@ namespace Engine::Render {
 /// A mesh in the MeshLibrary. Meshes live for the whole run; the generation guards against ids
 /// from another library (tests clear it).
 struct MeshId {
-    uint32_t index = 0;
-    uint32_t generation = 0;  // 0: no mesh
-    bool IsValid() const { return generation != 0; }
+    uint32_t Index = 0;
+    uint32_t Generation = 0;  // 0: no mesh
+    bool IsValid() const { return Generation != 0; }
     bool operator==(const MeshId&) const = default;
 };
 
 /// A material in the MaterialLibrary. Destroyed materials bump their slot's generation, so an old
 /// id reads as missing instead of reaching the slot's next owner.
 struct MaterialId {
-    uint32_t index = 0;
-    uint32_t generation = 0;  // 0: no material
-    bool IsValid() const { return generation != 0; }
+    uint32_t Index = 0;
+    uint32_t Generation = 0;  // 0: no material
+    bool IsValid() const { return Generation != 0; }
     bool operator==(const MaterialId&) const = default;
 };
 
