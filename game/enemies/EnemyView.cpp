@@ -125,7 +125,10 @@ bool EnemyView::IsInAttackRange() const {
 void EnemyView::StateTransitions() {
     switch (_state) {
         case EEnemyState::UnawareOfPlayer:
-            if (DistanceToPlayer() < EnemyConfig().Sight) Transition(EEnemyState::WaitBeforeAttack);
+            // A character still on the main menu is not yet in play: it is seen once the level starts.
+            if (_playerController && _playerController->IsLevelStarted.Value() &&
+                DistanceToPlayer() < EnemyConfig().Sight)
+                Transition(EEnemyState::WaitBeforeAttack);
             break;
         case EEnemyState::WaitBeforeAttack:
             if (_timer.IsReady()) Transition(EEnemyState::ComeCloserToPlayer);

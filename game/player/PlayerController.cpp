@@ -36,11 +36,15 @@ void PlayerController::Initialize() {
         Engine::Log::Warning("no input controller: the character cannot slash", "Player", "PlayerController");
     }
     // Subscribe hands over the current state at once, so a level that starts charged shows the effect.
-    if (_runtimeGameState)
+    if (_runtimeGameState) {
         _lifetimeDisposables += _runtimeGameState->IsSuperPowerCharged.Subscribe(
             [this](bool charged) { _playerView->SetChargeFx(charged); });
-    else
+        _lifetimeDisposables += _runtimeGameState->OnLevelStarted.Subscribe([this] { IsLevelStarted = true; });
+    } else {
         _playerView->SetChargeFx(false);
+        // Nobody will ever start it: a controller built alone plays at once.
+        IsLevelStarted = true;
+    }
 }
 
 void PlayerController::Dispose() {
@@ -92,7 +96,8 @@ void PlayerController::SpawnLandingWave() {
 }
 
 void PlayerController::TakeDamage(int damage) {
-    if (_playerFsm->State() == EPlayerState::Dead) return;
+    // The menu is still up: the character is out of play.
+    if (!IsLevelStarted.Value() || _playerFsm->State() == EPlayerState::Dead) return;
     HealthCur = HealthCur.Value() - damage;
     if (Engine::Trace::Enabled()) Engine::Trace::Emit("player_damaged", {{"health", HealthCur.Value()}});
     if (HealthCur.Value() > 0) return;
