@@ -95,11 +95,24 @@ void FinishFsm::OnEnter_Jump() {
     if (t > 0) _playerView->SetJumpSpeedMul(1 / t);
     _playerView->Play("Jump Attack");
     if (_finishArea) {
+        // The landing platform may still be flying in: aim where it will be when the flight ends.
+        const float flight = t * p + d;
         const Vector3 target =
-            LandingTarget(_finishArea->LandingPoint(), _playerView->Position(), JumpPointDist());
-        Engine::Trace::Emit("finish_jump", {{"target", {target.x, target.y, target.z}}, {"duration", d}});
+            LandingTarget(_finishArea->LandingPointIn(flight), _playerView->Position(), JumpPointDist());
+        if (Engine::Trace::Enabled()) {
+            const Level::PlatformBounds platform = _finishArea->LandingPlatformAtRest();
+            Engine::Trace::Emit("finish_jump",
+                                {{"target", {target.x, target.y, target.z}},
+                                 {"duration", d},
+                                 {"platform", {platform.center.x, platform.center.y, platform.center.z}},
+                                 {"platformSize", {platform.size.x, platform.size.y, platform.size.z}}});
+        }
         _sequence = Engine::Tween::Jump(_playerView->Transform(), target, h, 1, d);
-        _sequence.SetDelay(t * p).OnComplete([this] { _sequence.Reset(); });
+        _sequence.SetDelay(t * p).OnComplete([this] {
+            _sequence.Reset();
+            const Vector3 pos = _playerView->Position();
+            Engine::Trace::Emit("finish_landed", {{"pos", {pos.x, pos.y, pos.z}}});
+        });
     }
     _playerController->OnFinishJump.Raise();
 }

@@ -1,9 +1,11 @@
 // The autoplay bot in headless runs: it starts each level scene from the main menu, clears it the
 // way the level ends (odd levels through the finish run and its tap-fast meter, even ones at once),
 // presses on through the win screen, and `--levels N` ends the run with status 0 once N are won.
+// Every finish leap lands on its platform.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -26,6 +28,31 @@ std::vector<int> LevelScenes() {
     }
     std::sort(out.begin(), out.end());
     return out;
+}
+
+// A finish leap's landing, against the platform the leap was aimed at (its resting box): on its top,
+// inside its edges. Fails (and returns false) when the level has no leap or no landing.
+bool LandedOnThePlatform(const std::vector<json>& trace) {
+    json jump, landed;
+    for (const json& e : trace) {
+        if (e["event"] == "finish_jump") jump = e;
+        if (e["event"] == "finish_landed") landed = e;
+    }
+    if (jump.is_null() || landed.is_null()) {
+        ADD_FAILURE() << "no finish leap " << (jump.is_null() ? "taken" : "landed");
+        return false;
+    }
+    bool on = true;
+    const json &pos = landed["pos"], &centre = jump["platform"], &size = jump["platformSize"];
+    for (int axis : {0, 2}) {
+        const double off = std::abs(pos[axis].get<double>() - centre[axis].get<double>());
+        EXPECT_LT(off, size[axis].get<double>() / 2) << "axis " << axis << ": landed at " << pos << " on "
+                                                     << centre << " sized " << size;
+        on = on && off < size[axis].get<double>() / 2;
+    }
+    const double top = centre[1].get<double>() + size[1].get<double>() / 2;
+    EXPECT_NEAR(pos[1].get<double>(), top, 0.1) << "feet on the platform's top";
+    return on;
 }
 
 std::vector<int> Levels(const std::vector<json>& events) {
@@ -75,9 +102,10 @@ TEST(AutoplayRun, ClearsEveryLevelSceneWithItsEnding) {
         // Odd levels end with the finish run, whose leap the bot taps through; even ones at once.
         const bool finishRun = level % 2 == 1;
         EXPECT_EQ(finishStarted, finishRun ? 1 : 0);
-        if (finishRun)
+        if (finishRun) {
             EXPECT_GT(tapFast, 5);
-        else
+            LandedOnThePlatform(byLevel[i]);
+        } else
             EXPECT_EQ(tapFast, 0);
         // The tutorial starts by itself; every other level waits for a tap on its main menu.
         EXPECT_EQ(mainMenu, level == 0 ? 0 : 1);
@@ -86,6 +114,20 @@ TEST(AutoplayRun, ClearsEveryLevelSceneWithItsEnding) {
         levelsWithTurns += turns > 0;
     }
     EXPECT_GT(levelsWithTurns, 0);
+}
+
+// Level 1's last kill comes close to the jump pad, so the leap starts while the landing platform is
+// still flying in: with every seed it lands on the platform where it came to rest.
+TEST(AutoplayRun, TheFinishLeapLandsOnThePlatformWithEverySeed) {
+    TestSupport::TempDir d;
+    for (const char* seed : {"2", "3", "4", "5"}) {
+        SCOPED_TRACE(std::string("seed ") + seed);
+        d.Write("prefs.json", R"({"version": 1, "values": {"TmpLevel": 1}})");
+        auto r = RunGame(d.Path(), {"--autoplay", "--levels", "1", "--seed", seed, "--prefs",
+                                    (d.Path() / "prefs.json").string()});
+        ASSERT_EQ(r.status, 0) << r.output;
+        LandedOnThePlatform(r.trace);
+    }
 }
 
 TEST(AutoplayRun, PlaysOnThroughTheWinScreensFromAFreshSave) {
