@@ -275,7 +275,8 @@ Vector3 FinishView::LandingPlatformShiftAt(double time) const {
     const double flown = time - _landingSentAt - _timing.landingDelay;
     const float p = duration > 0 ? static_cast<float>(std::clamp(flown / duration, 0.0, 1.0)) : 1.0f;
     const Vector3 start = _landingRestLocal + Vector3(0, 0, LandingStartOffsetZ);
-    const Vector3 then = start + (_landingRestLocal - start) * Engine::Tween::Evaluate(_timing.landingEase, p);
+    const Vector3 then =
+        start + (_landingRestLocal - start) * Engine::Tween::Evaluate(_timing.landingEase, p);
     const Engine::Transform* parent = t.Parent();
     return parent ? parent->TransformPoint(then) - parent->TransformPoint(t.LocalPosition())
                   : then - t.LocalPosition();

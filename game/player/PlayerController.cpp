@@ -39,7 +39,8 @@ void PlayerController::Initialize() {
     if (_runtimeGameState) {
         _lifetimeDisposables += _runtimeGameState->IsSuperPowerCharged.Subscribe(
             [this](bool charged) { _playerView->SetChargeFx(charged); });
-        _lifetimeDisposables += _runtimeGameState->OnLevelStarted.Subscribe([this] { IsLevelStarted = true; });
+        _lifetimeDisposables +=
+            _runtimeGameState->OnLevelStarted.Subscribe([this] { IsLevelStarted = true; });
     } else {
         _playerView->SetChargeFx(false);
         // Nobody will ever start it: a controller built alone plays at once.

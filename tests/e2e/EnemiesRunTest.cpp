@@ -1,6 +1,6 @@
-// Enemies on level 1, headless: left alone once started, the nearest enemies notice the character, come up and
-// strike it to death through their animations' impact events; a slash kills them into ragdolls that
-// drop coins, every death slows time for a moment, and a later loss reports the share killed.
+// Enemies on level 1, headless: left alone once started, the nearest enemies notice the character, come up
+// and strike it to death through their animations' impact events; a slash kills them into ragdolls that drop
+// coins, every death slows time for a moment, and a later loss reports the share killed.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -14,7 +14,8 @@ TEST(EnemiesRun, LeftAloneAfterTheMenuTheEnemiesInSightStrikeTheCharacterToDeath
     TestSupport::TempDir d;
     d.Write("prefs.json", R"({"version": 1, "values": {"TmpLevel": 1}})");
     // Only the tap that starts the level.
-    d.Write("input.json", R"([{"t": 0.6, "pointer": "down", "x": 0.5, "y": 0.5}, {"t": 0.65, "pointer": "up"}])");
+    d.Write("input.json",
+            R"([{"t": 0.6, "pointer": "down", "x": 0.5, "y": 0.5}, {"t": 0.65, "pointer": "up"}])");
     auto r = RunGame(d.Path(), {"--seconds", "20", "--prefs", (d.Path() / "prefs.json").string(), "--input",
                                 (d.Path() / "input.json").string()});
     ASSERT_EQ(r.status, 0) << r.output;

@@ -200,8 +200,9 @@ TEST(LevelScreensRun, IdleOnTheMainMenuOfEveryLevelNothingStirsAndNothingIsRepor
     json input = json::array();
     for (int i = 1; i < kLevels; ++i) input.push_back({{"t", kStay * i}, {"key", "N"}});
     d.Write("input.json", input.dump());
-    auto r = RunGame(d.Path(), {"--seconds", std::to_string(kStay * kLevels), "--dt", "0.05", "--prefs",
-                                (d.Path() / "prefs.json").string(), "--input", (d.Path() / "input.json").string()});
+    auto r = RunGame(d.Path(),
+                     {"--seconds", std::to_string(kStay * kLevels), "--dt", "0.05", "--prefs",
+                      (d.Path() / "prefs.json").string(), "--input", (d.Path() / "input.json").string()});
     ASSERT_EQ(r.status, 0) << r.output;
 
     auto loaded = r.Events("level_loaded");
@@ -210,7 +211,8 @@ TEST(LevelScreensRun, IdleOnTheMainMenuOfEveryLevelNothingStirsAndNothingIsRepor
     ASSERT_EQ(closed.size(), static_cast<size_t>(kLevels - 1));
     for (int i = 0; i < kLevels; ++i) {
         EXPECT_EQ(loaded[i]["level"], i + 1);
-        const double end = i + 1 < kLevels ? closed[i]["time"].get<double>() : r.trace.back()["time"].get<double>();
+        const double end =
+            i + 1 < kLevels ? closed[i]["time"].get<double>() : r.trace.back()["time"].get<double>();
         EXPECT_GE(end - loaded[i]["time"].get<double>(), 60.0) << "level " << i + 1 << " idled a minute";
     }
     EXPECT_TRUE(r.Events("player_damaged").empty());
