@@ -1,7 +1,7 @@
 // The autoplay bot in headless runs: it starts each level scene from the main menu, clears it the
 // way the level ends (odd levels through the finish run and its tap-fast meter, even ones at once),
 // presses on through the win screen, and `--levels N` ends the run with status 0 once N are won.
-// Every finish leap lands on its platform.
+// Every finish leap lands on its platform; the dead lie down or go under.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -46,13 +46,32 @@ bool LandedOnThePlatform(const std::vector<json>& trace) {
     const json &pos = landed["pos"], &centre = jump["platform"], &size = jump["platformSize"];
     for (int axis : {0, 2}) {
         const double off = std::abs(pos[axis].get<double>() - centre[axis].get<double>());
-        EXPECT_LT(off, size[axis].get<double>() / 2) << "axis " << axis << ": landed at " << pos << " on "
-                                                     << centre << " sized " << size;
+        EXPECT_LT(off, size[axis].get<double>() / 2)
+            << "axis " << axis << ": landed at " << pos << " on " << centre << " sized " << size;
         on = on && off < size[axis].get<double>() / 2;
     }
     const double top = centre[1].get<double>() + size[1].get<double>() / 2;
     EXPECT_NEAR(pos[1].get<double>(), top, 0.1) << "feet on the platform's top";
     return on;
+}
+
+// The dead of one level: each one that came to rest lies down (its hips well below their standing
+// height: no corpse stands or hangs at hip height), and each one that fell below the platforms
+// went under with a splash. Returns the number of splashes.
+int ExpectTheDeadLieOrSink(const std::vector<json>& trace) {
+    std::vector<std::string> sank;
+    for (const json& e : trace)
+        if (e["event"] == "splash") sank.push_back(e["object"]);
+    for (const json& e : trace) {
+        if (e["event"] != "ragdoll_rest") continue;
+        const double height = e["height"], standing = e["standing"];
+        EXPECT_LT(height, 0.6 * standing) << e;
+        const bool under = std::find(sank.begin(), sank.end(), e["object"]) != sank.end();
+        if (height < -0.3) {
+            EXPECT_TRUE(under) << "below the floor but not gone under: " << e;
+        }
+    }
+    return static_cast<int>(sank.size());
 }
 
 std::vector<int> Levels(const std::vector<json>& events) {
@@ -64,7 +83,7 @@ std::vector<int> Levels(const std::vector<json>& events) {
 }  // namespace
 
 // One run from a fresh save through every level scene in order (the tutorial, then 1 .. N), each
-// cleared without a death and ended its own way.
+// cleared without a death and ended its own way; hundreds of enemies die on the way.
 TEST(AutoplayRun, ClearsEveryLevelSceneWithItsEnding) {
     const std::vector<int> levels = LevelScenes();
     ASSERT_GE(levels.size(), 2u);
@@ -82,10 +101,11 @@ TEST(AutoplayRun, ClearsEveryLevelSceneWithItsEnding) {
         if (!byLevel.empty()) byLevel.back().push_back(e);
     }
     ASSERT_EQ(byLevel.size(), levels.size());
-    int levelsWithTurns = 0;
+    int levelsWithTurns = 0, splashes = 0;
     for (size_t i = 0; i < levels.size(); ++i) {
         const int level = levels[i];
         SCOPED_TRACE("level " + std::to_string(level));
+        splashes += ExpectTheDeadLieOrSink(byLevel[i]);
         int finishStarted = 0, tapFast = 0, mainMenu = 0, turns = 0;
         bool clearedBeforeLastTurn = false, cleared = false;
         for (const json& e : byLevel[i]) {
@@ -114,6 +134,8 @@ TEST(AutoplayRun, ClearsEveryLevelSceneWithItsEnding) {
         levelsWithTurns += turns > 0;
     }
     EXPECT_GT(levelsWithTurns, 0);
+    EXPECT_GT(splashes, 0) << "what the waves knock off the platforms goes into the sea";
+    EXPECT_GT(r.Events("ragdoll_rest").size(), 100u) << "many deaths";
 }
 
 // Level 1's last kill comes close to the jump pad, so the leap starts while the landing platform is
