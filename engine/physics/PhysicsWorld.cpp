@@ -319,11 +319,6 @@ void PhysicsWorld::RebuildBody(Rigidbody& r) {
     b.shape = std::move(built.shape);
     b.childShapes = std::move(built.boxes);
     r.ApplySettings();
-    if (r._pendingForce != Vector3(0) && !r._isKinematic) {
-        b.body->applyCentralForce(ToBt(r._pendingForce));
-        b.body->activate(true);
-    }
-    r._pendingForce = Vector3(0);
     _bt->world.addRigidBody(b.body.get(), -1, -1);
     b.syncedPosition = position;
     b.syncedRotation = rotation;

@@ -63,7 +63,6 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(const std::string& 
     load->mode = mode;
     load->file = "scenes/" + name + ".json";
     load->op = std::make_shared<AsyncOperation>();
-    load->op->_sceneName = name;
     auto op = load->op;
     _loads.push_back(std::move(load));
     Trace::Emit("scene_load_requested", {{"scene", name}, {"mode", ModeName(mode)}});
@@ -72,7 +71,6 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(const std::string& 
 
 std::shared_ptr<AsyncOperation> SceneManager::UnloadSceneAsync(const std::string& name) {
     auto op = std::make_shared<AsyncOperation>();
-    op->_sceneName = name;
     _unloads.emplace_back(name, op);
     return op;
 }

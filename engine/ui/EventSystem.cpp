@@ -145,9 +145,4 @@ bool EventSystem::IsPointerOverUi(int pointerId) {
     return Held().count(pointerId) != 0;
 }
 
-Component* EventSystem::PointerHolder(int pointerId) {
-    auto it = Held().find(pointerId);
-    return it == Held().end() ? nullptr : it->second.holder.Get();
-}
-
 }  // namespace Engine::Ui
