@@ -234,7 +234,8 @@ void GameSession::DrawFrame() {
     r.SubmitSceneRenderers();
     Engine::Render::RenderView view = Engine::Render::Renderer::MainView();
     Engine::Render::ParticleRenderer::SubmitAll(r.Queue(), view);
-    r.SubmitDrawList(Engine::Ui::Canvas::BuildDrawLists());
+    Engine::Ui::Canvas::BuildDrawLists(_interface);
+    r.SubmitDrawList(_interface);
     Engine::Vector2Int size = _window->DrawableSize();
     r.Render(view, size.x, size.y);
     if (_screenshot && Engine::Time::frameCount() == _o.screenshotFrame) {

@@ -72,11 +72,6 @@ void SoundPlayer::OnDisable() {
     _lifetimeDisposables.Clear();
 }
 
-void SoundPlayer::SetSound(Engine::Audio::AudioSource* source, Engine::Audio::AudioClip clip) {
-    _audioSource = source;
-    _waveSound = std::move(clip);
-}
-
 void SoundPlayer::PlayWaveSound() {
     if (!SoundEnabled) return;
     Engine::Audio::AudioSource* source = _audioSource.Get();
@@ -99,7 +94,7 @@ void SoundPlayer::Play(ESound sound) {
     source->SetPitch(e.minPitch + (e.maxPitch - e.minPitch) * u);
     const bool started = source->PlayOneShot(clip);
     source->SetPitch(pitch);
-    if (started) Engine::Trace::Emit("sound", {{"name", e.name}});
+    if (started && Engine::Trace::Enabled()) Engine::Trace::Emit("sound", {{"name", e.name}});
 }
 
 void SoundPlayer::PlayIfAny(ESound sound) {
