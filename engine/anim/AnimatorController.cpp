@@ -5,6 +5,7 @@
 #include <map>
 
 #include "engine/core/Assets.h"
+#include "engine/core/Json.h"
 
 namespace Engine::Anim {
 
@@ -122,9 +123,7 @@ std::shared_ptr<const AnimatorController> AnimatorController::Load(const std::st
     if (auto it = cache.find(assetPath); it != cache.end()) return it->second;
     nlohmann::json data;
     try {
-        data = nlohmann::json::parse(Assets::ReadText(assetPath));
-    } catch (const nlohmann::json::parse_error& e) {
-        throw ControllerError(assetPath + ": not valid JSON: " + e.what());
+        data = Json::Parse(Assets::ReadText(assetPath), assetPath);
     } catch (const std::exception& e) {
         throw ControllerError(e.what());
     }

@@ -1,9 +1,11 @@
 #include "engine/render/MaterialLibrary.h"
 
 #include <fstream>
+#include <iterator>
 #include <stdexcept>
 
 #include "engine/core/Assets.h"
+#include "engine/core/Json.h"
 #include "engine/core/Log.h"
 
 namespace Engine::Render {
@@ -74,10 +76,12 @@ void MaterialLibrary::Clear() {
 }
 
 void MaterialLibrary::LoadFile(const std::filesystem::path& path) {
-    std::ifstream in(path);
+    std::ifstream in(path, std::ios::binary);
     if (!in) Fail(path.filename().string(), {}, "cannot be read");
-    nlohmann::json data = nlohmann::json::parse(in, nullptr, false);
-    if (data.is_discarded()) Fail(path.filename().string(), {}, "is not valid JSON");
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    nlohmann::json data;
+    std::string error;
+    if (!Json::TryParse(text, data, error)) Fail(path.filename().string(), {}, error);
     LoadJson(data, path.filename().string());
 }
 

@@ -125,10 +125,7 @@ Template SceneManager::LoadTemplate(const std::string& name) {
     } catch (const std::exception& e) {
         throw SceneDataError("template '" + name + "': " + e.what());
     }
-    json data = json::parse(text, nullptr, false);
-    if (data.is_discarded())
-        throw SceneDataError(DescribeDataLocation(file, "", "", "") + ": not valid JSON");
-    CheckDataNesting(data, file);
+    json data = ParseDataText(text, file);
     Template t;
     t._name = name;
     t._file = file;
@@ -218,10 +215,7 @@ void SceneManager::AdvanceLoads() {
                         load.op->_progress = 0.3f;
                         break;
                     case 1:
-                        load.data = json::parse(load.text, nullptr, false);
-                        if (load.data.is_discarded())
-                            throw SceneDataError(DescribeDataLocation(load.file, "", "", "") +
-                                                 ": not valid JSON");
+                        load.data = ParseDataText(load.text, load.file);
                         load.text.clear();
                         load.op->_progress = 0.6f;
                         break;
