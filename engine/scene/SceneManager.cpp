@@ -26,7 +26,8 @@ struct SceneManager::PendingLoad {
     LoadSceneMode mode;
     std::shared_ptr<AsyncOperation> op;
     bool immediate = false;
-    int stage = 0;  // 0 read, 1 parse, 2 build, 3 wait for activation
+    bool prepared = false;  // held for a LoadScene of it
+    int stage = 0;          // 0 read, 1 parse, 2 build, 3 wait for activation
     std::string file;
     std::string text;
     json data;
@@ -53,8 +54,40 @@ bool SceneManager::HasInstance() {
 }
 
 void SceneManager::LoadScene(const std::string& name, LoadSceneMode mode) {
+    for (auto& load : _loads)
+        if (load->prepared && load->name == name && load->mode == mode) {
+            load->prepared = false;
+            load->immediate = true;
+            load->op->AllowSceneActivation = true;
+            Trace::Emit("scene_load_requested", {{"scene", name}, {"mode", ModeName(mode)}});
+            return;
+        }
     auto op = LoadSceneAsync(name, mode);
     _loads.back()->immediate = true;
+}
+
+std::shared_ptr<AsyncOperation> SceneManager::PrepareScene(const std::string& name, LoadSceneMode mode) {
+    auto load = std::make_unique<PendingLoad>();
+    load->name = name;
+    load->mode = mode;
+    load->prepared = true;
+    load->file = "scenes/" + name + ".json";
+    load->op = std::make_shared<AsyncOperation>();
+    load->op->_sceneName = name;
+    load->op->AllowSceneActivation = false;
+    auto op = load->op;
+    _loads.push_back(std::move(load));
+    Trace::Emit("scene_load_prepared", {{"scene", name}, {"mode", ModeName(mode)}});
+    return op;
+}
+
+void SceneManager::CancelLoad(const std::shared_ptr<AsyncOperation>& op) {
+    auto it = std::find_if(_loads.begin(), _loads.end(), [&](auto& l) { return l->op == op; });
+    if (it == _loads.end()) return;
+    std::unique_ptr<PendingLoad> cancelled = std::move(*it);
+    _loads.erase(it);
+    cancelled->op->_error = "cancelled";
+    cancelled->op->Complete();
 }
 
 std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(const std::string& name, LoadSceneMode mode) {

@@ -74,6 +74,9 @@ void GameController::OnDestroy() {
     // down) nothing may reach it through a stale instance.
     _lifetimeDisposables.Clear();
     _pendingLevelLoads.clear();
+    if (_preparedLevel && Engine::SceneManager::HasInstance())
+        Engine::SceneManager::Instance().CancelLoad(_preparedLevel);
+    _preparedLevel.reset();
     MonoSingletonNoCheck::OnDestroy();
 }
 
@@ -140,6 +143,10 @@ void GameController::LoadLevel() {
                              gameObject().Name(), "Brimvale::GameController");
     }
     std::string scene = Engine::Format("NLevel {0}", index);
+    // A scene prepared for another level (the number moved on meanwhile) is not the one.
+    if (_preparedLevel && _preparedLevel->SceneName() != scene)
+        Engine::SceneManager::Instance().CancelLoad(_preparedLevel);
+    _preparedLevel.reset();
     Engine::SceneManager::Instance().LoadScene(scene, Engine::LoadSceneMode::Single);
     int level = LevelNumber.Value();
     _loadedLevel = level;
@@ -179,20 +186,34 @@ void GameController::OpenNextLevel() {
     LoadLevel();
 }
 
+void GameController::PrepareLevel(int levelNumber) {
+    const std::string scene = Engine::Format("NLevel {0}", LevelSceneIndex(levelNumber, _levelScenesCount));
+    auto& scenes = Engine::SceneManager::Instance();
+    if (_preparedLevel) {
+        if (_preparedLevel->SceneName() == scene) return;
+        scenes.CancelLoad(_preparedLevel);
+    }
+    _preparedLevel = scenes.PrepareScene(scene, Engine::LoadSceneMode::Single);
+}
+
 void GameController::RestartLevelVeil() {
-    // The veil calls RestartLevel once it covers the screen. Without one (a scene that has no
-    // interface) the level changes at once rather than never.
-    if (auto* veil = UI::VeilView::Instance())
+    // The veil calls RestartLevel once it covers the screen; meanwhile the level scene is read and
+    // built. Without a veil (a scene that has no interface) the level changes at once rather than never.
+    if (auto* veil = UI::VeilView::Instance()) {
+        PrepareLevel(LevelNumber.Value());
         veil->StartVeil(false);
-    else
+    } else {
         RestartLevel();
+    }
 }
 
 void GameController::OpenNextLevelVeil() {
-    if (auto* veil = UI::VeilView::Instance())
+    if (auto* veil = UI::VeilView::Instance()) {
+        PrepareLevel(LevelNumber.Value() < INT_MAX ? LevelNumber.Value() + 1 : LevelNumber.Value());
         veil->StartVeil(true);
-    else
+    } else {
         OpenNextLevel();
+    }
 }
 
 void GameController::AddCoins(int64_t amount) {

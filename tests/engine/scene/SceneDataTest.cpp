@@ -188,3 +188,35 @@ TEST_F(SceneData, AsyncLoadHoldsActivationAndReportsProgress) {
     EXPECT_NE(missing->Error().find("Nowhere"), std::string::npos);
     EXPECT_NE(sm.FatalError().find("Nowhere"), std::string::npos);
 }
+
+// A prepared scene is read and built over the frames before its change and only activated by the
+// LoadScene that asks for it; one not used is cancelled and holds no later load back.
+TEST_F(SceneData, PreparedSceneIsBuiltAheadAndActivatedByItsLoad) {
+    dir.Write("scenes/Next.json",
+              R"({ "objects": [ { "components": [ { "type": "SceneTests::Recorder", "tag": "n" } ] } ] })");
+    dir.Write("scenes/Other.json",
+              R"({ "objects": [ { "components": [ { "type": "SceneTests::Recorder", "tag": "o" } ] } ] })");
+    auto prepared = sm.PrepareScene("Next", LoadSceneMode::Single);
+    for (int i = 0; i < 4; ++i) sm.EndOfFrame();
+    EXPECT_FLOAT_EQ(prepared->Progress(), 0.9f);
+    EXPECT_EQ(sm.GetSceneByName("Next"), nullptr);
+    EXPECT_TRUE(Calls().empty());
+    sm.LoadScene("Next", LoadSceneMode::Single);
+    sm.EndOfFrame();
+    EXPECT_TRUE(prepared->IsDone());
+    EXPECT_NE(sm.GetSceneByName("Next"), nullptr);
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"n.Awake", "n.OnEnable"}));
+
+    // Prepared for a change that goes elsewhere: cancelled, and the other load goes ahead.
+    Calls().clear();
+    auto unused = sm.PrepareScene("Next", LoadSceneMode::Single);
+    sm.EndOfFrame();
+    sm.CancelLoad(unused);
+    EXPECT_TRUE(unused->IsDone());
+    EXPECT_FALSE(unused->Error().empty());
+    sm.LoadScene("Other", LoadSceneMode::Single);
+    sm.EndOfFrame();
+    EXPECT_NE(sm.GetSceneByName("Other"), nullptr);
+    EXPECT_EQ(sm.GetSceneByName("Next"), nullptr);
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"n.OnDisable", "n.OnDestroy", "o.Awake", "o.OnEnable"}));
+}
