@@ -12,9 +12,9 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/anim/ModelInstance.h"
-#include "engine/anim/ModelLibrary.h"
+#include "engine/anim/detail/ModelLibrary.h"
 #include "engine/core/Log.h"
-#include "engine/render/SkinnedQueue.h"
+#include "engine/render/detail/SkinnedQueue.h"
 #include "engine/scene/SceneManager.h"
 
 using namespace Engine;

@@ -7,9 +7,9 @@
 #include <string>
 
 #include "engine/anim/Animator.h"
-#include "engine/anim/AnimatorController.h"
-#include "engine/anim/GltfLoader.h"
-#include "engine/anim/ModelLibrary.h"
+#include "engine/anim/detail/AnimatorController.h"
+#include "engine/anim/detail/GltfLoader.h"
+#include "engine/anim/detail/ModelLibrary.h"
 #include "engine/core/Assets.h"
 #include "engine/core/Log.h"
 #include "engine/ecs/SystemRegistry.h"

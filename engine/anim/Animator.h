@@ -14,9 +14,9 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/anim/AnimationClip.h"
-#include "engine/anim/AnimatorController.h"
-#include "engine/anim/PlaybackCursor.h"
+#include "engine/anim/detail/AnimationClip.h"
+#include "engine/anim/detail/AnimatorController.h"
+#include "engine/anim/detail/PlaybackCursor.h"
 #include "engine/core/Object.h"
 #include "engine/scene/Component.h"
 

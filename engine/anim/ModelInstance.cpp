@@ -1,7 +1,7 @@
 #include "engine/anim/ModelInstance.h"
 
-#include "engine/anim/GltfLoader.h"
-#include "engine/anim/ModelLibrary.h"
+#include "engine/anim/detail/GltfLoader.h"
+#include "engine/anim/detail/ModelLibrary.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"

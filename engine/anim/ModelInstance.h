@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/anim/ModelAsset.h"
+#include "engine/anim/detail/ModelAsset.h"
 #include "engine/core/Object.h"
 #include "engine/render/ISceneDrawSource.h"
 #include "engine/scene/Component.h"

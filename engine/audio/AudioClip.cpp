@@ -5,9 +5,9 @@
 #include <map>
 #include <stdexcept>
 
-#include "engine/audio/AudioError.h"
-#include "engine/audio/MixFormat.h"
-#include "engine/audio/WavDecoder.h"
+#include "engine/audio/detail/AudioError.h"
+#include "engine/audio/detail/MixFormat.h"
+#include "engine/audio/detail/WavDecoder.h"
 #include "engine/core/Assets.h"
 #include "engine/scene/SettingsReader.h"
 

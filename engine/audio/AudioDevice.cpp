@@ -3,9 +3,9 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
-#include "engine/audio/AudioError.h"
-#include "engine/audio/NullAudioDevice.h"
-#include "engine/audio/SdlAudioDevice.h"
+#include "engine/audio/detail/AudioError.h"
+#include "engine/audio/detail/NullAudioDevice.h"
+#include "engine/audio/detail/SdlAudioDevice.h"
 #include "engine/core/Log.h"
 #include "engine/core/Trace.h"
 

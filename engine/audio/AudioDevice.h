@@ -6,7 +6,7 @@
 #include <string>
 
 #include "engine/audio/AudioClip.h"
-#include "engine/audio/Mixer.h"
+#include "engine/audio/detail/Mixer.h"
 
 namespace Engine::Audio {
 

@@ -11,8 +11,8 @@
 #include <memory>
 #include <vector>
 
-#include "engine/ecs/ComponentType.h"
 #include "engine/ecs/Entity.h"
+#include "engine/ecs/detail/ComponentType.h"
 
 namespace Engine::Ecs {
 

@@ -17,12 +17,12 @@
 #include <utility>
 #include <vector>
 
-#include "engine/ecs/Archetype.h"
-#include "engine/ecs/ComponentMask.h"
-#include "engine/ecs/ComponentType.h"
 #include "engine/ecs/Components.h"
 #include "engine/ecs/Entity.h"
 #include "engine/ecs/EntityQuery.h"
+#include "engine/ecs/detail/Archetype.h"
+#include "engine/ecs/detail/ComponentMask.h"
+#include "engine/ecs/detail/ComponentType.h"
 
 namespace Engine::Ecs {
 

@@ -20,10 +20,10 @@
 #include <type_traits>
 #include <vector>
 
-#include "engine/ecs/Archetype.h"
-#include "engine/ecs/ComponentMask.h"
-#include "engine/ecs/ComponentType.h"
 #include "engine/ecs/Entity.h"
+#include "engine/ecs/detail/Archetype.h"
+#include "engine/ecs/detail/ComponentMask.h"
+#include "engine/ecs/detail/ComponentType.h"
 
 namespace Engine::Ecs {
 

@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "engine/nav/NavMesh.h"
-#include "engine/nav/NavMeshGeometry.h"
-#include "engine/nav/NavigationSettings.h"
+#include "engine/nav/detail/NavMeshGeometry.h"
+#include "engine/nav/detail/NavigationSettings.h"
 #include "engine/physics/PhysicsSettings.h"
 #include "engine/scene/Component.h"
 

@@ -2,9 +2,9 @@
 
 #include <glm/common.hpp>
 
-#include "engine/physics/ColliderState.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/physics/detail/ColliderState.h"
 #include "engine/scene/GameObject.h"
 
 namespace Engine::Physics {

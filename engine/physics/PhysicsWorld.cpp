@@ -6,14 +6,14 @@
 #include <cmath>
 
 #include "engine/core/Log.h"
-#include "engine/physics/BodyShape.h"
-#include "engine/physics/BodyState.h"
-#include "engine/physics/BulletConvert.h"
 #include "engine/physics/Collider.h"
-#include "engine/physics/ColliderState.h"
-#include "engine/physics/CollisionRules.h"
-#include "engine/physics/QueryCallbacks.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/physics/detail/BodyShape.h"
+#include "engine/physics/detail/BodyState.h"
+#include "engine/physics/detail/BulletConvert.h"
+#include "engine/physics/detail/ColliderState.h"
+#include "engine/physics/detail/CollisionRules.h"
+#include "engine/physics/detail/QueryCallbacks.h"
 #include "engine/scene/GameObject.h"
 
 namespace Engine::Physics {

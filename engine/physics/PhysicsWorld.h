@@ -16,7 +16,7 @@
 #include "engine/core/Math.h"
 #include "engine/physics/PhysicsSettings.h"
 #include "engine/physics/RaycastHit.h"
-#include "engine/physics/TriggerContacts.h"
+#include "engine/physics/detail/TriggerContacts.h"
 
 class btCollisionObject;
 

@@ -4,9 +4,9 @@
 #include <stdexcept>
 #include <string>
 
-#include "engine/physics/BodyState.h"
-#include "engine/physics/BulletConvert.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/detail/BodyState.h"
+#include "engine/physics/detail/BulletConvert.h"
 #include "engine/scene/SettingsReader.h"
 
 namespace Engine::Physics {

@@ -113,6 +113,7 @@ void EventPump::HandleWindowEvent(const SDL_WindowEvent& e, PumpReport& out) {
             out.resized = true;
             break;
         case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_HIDDEN:  // in the browser: the tab or the page went out of sight
             if (!_minimized) out.minimizedChanged = true;
             _minimized = true;
             ReleasePointers();

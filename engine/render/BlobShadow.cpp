@@ -4,8 +4,8 @@
 
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/MaterialLibrary.h"
-#include "engine/render/MeshLibrary.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/detail/MeshLibrary.h"
 #include "engine/scene/SettingsReader.h"
 #include "engine/scene/Transform.h"
 

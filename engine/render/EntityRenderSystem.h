@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/ecs/SystemBase.h"
-#include "engine/render/RenderMesh.h"
+#include "engine/render/detail/RenderMesh.h"
 
 namespace Engine::Render {
 

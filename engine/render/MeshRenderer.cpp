@@ -2,7 +2,7 @@
 
 #include "engine/ecs/EntityManager.h"
 #include "engine/ecs/conversion/ConversionContext.h"
-#include "engine/render/RenderMesh.h"
+#include "engine/render/detail/RenderMesh.h"
 #include "engine/scene/GameObject.h"
 
 #include <algorithm>
@@ -10,7 +10,7 @@
 #include <string>
 
 #include "engine/render/MaterialLibrary.h"
-#include "engine/render/MeshLibrary.h"
+#include "engine/render/detail/MeshLibrary.h"
 #include "engine/scene/SettingsReader.h"
 
 namespace Engine::Render {

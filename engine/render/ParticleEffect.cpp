@@ -9,7 +9,7 @@
 #include "engine/core/Assets.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
-#include "engine/render/MeshLibrary.h"
+#include "engine/render/detail/MeshLibrary.h"
 #include "engine/scene/SceneDataError.h"
 #include "engine/scene/SettingsReader.h"
 

@@ -29,7 +29,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
-#include "engine/render/ParticleCurve.h"
+#include "engine/render/detail/ParticleCurve.h"
 
 namespace Engine {
 class SettingsReader;

@@ -8,8 +8,8 @@
 
 #include "engine/core/Log.h"
 #include "engine/render/MaterialLibrary.h"
-#include "engine/render/MeshLibrary.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/render/detail/MeshLibrary.h"
 #include "engine/scene/GameObject.h"
 
 namespace Engine::Render {

@@ -14,7 +14,7 @@
 #include "engine/core/Math.h"
 
 #include "engine/render/ParticleEffect.h"
-#include "engine/render/ParticleEmitter.h"
+#include "engine/render/detail/ParticleEmitter.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/EnabledList.h"
 

@@ -8,12 +8,12 @@
 #include "engine/core/Trace.h"
 #include "engine/render/Camera.h"
 #include "engine/render/DirectionalLight.h"
-#include "engine/render/Draw2DPass.h"
 #include "engine/render/ISceneDrawSource.h"
 #include "engine/render/MaterialLibrary.h"
 #include "engine/render/Screenshot.h"
-#include "engine/render/ShadowMap.h"
 #include "engine/render/SkinnedMesh.h"
+#include "engine/render/detail/Draw2DPass.h"
+#include "engine/render/detail/ShadowMap.h"
 
 namespace Engine::Render {
 

@@ -12,12 +12,12 @@
 #include <string>
 
 #include "engine/render/Draw2D.h"
-#include "engine/render/GpuMeshes.h"
-#include "engine/render/GpuSkinnedMeshes.h"
-#include "engine/render/RenderQueue.h"
-#include "engine/render/RenderView.h"
-#include "engine/render/ShaderProgram.h"
-#include "engine/render/SkinnedQueue.h"
+#include "engine/render/detail/GpuMeshes.h"
+#include "engine/render/detail/GpuSkinnedMeshes.h"
+#include "engine/render/detail/RenderQueue.h"
+#include "engine/render/detail/RenderView.h"
+#include "engine/render/detail/ShaderProgram.h"
+#include "engine/render/detail/SkinnedQueue.h"
 
 namespace Engine::Render {
 
@@ -35,7 +35,7 @@ struct FrameStats {
 class Renderer {
 public:
     /// Compiles the shaders and makes the shadow map. Throws ShaderError or std::runtime_error.
-    explicit Renderer(GlslDialect dialect = GlslDialect::Desktop330, int shadowResolution = 1024);
+    explicit Renderer(GlslDialect dialect = kPlatformGlsl, int shadowResolution = 1024);
     ~Renderer();
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;

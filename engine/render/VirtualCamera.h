@@ -13,7 +13,7 @@
 
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
-#include "engine/render/VirtualCameraFraming.h"
+#include "engine/render/detail/VirtualCameraFraming.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/EnabledList.h"
 

@@ -7,8 +7,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/Trace.h"
 #include "engine/scene/Lifecycle.h"
-#include "engine/scene/SceneBuilder.h"
 #include "engine/scene/SceneDataError.h"
+#include "engine/scene/detail/SceneBuilder.h"
 
 namespace Engine {
 

@@ -13,8 +13,8 @@
 
 #include "engine/core/Object.h"
 #include "engine/tween/Ease.h"
-#include "engine/tween/TweenCore.h"
 #include "engine/tween/TweenTypes.h"
+#include "engine/tween/detail/TweenCore.h"
 
 namespace Engine::Tween {
 

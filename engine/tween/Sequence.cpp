@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <utility>
 
-#include "engine/tween/SequenceCore.h"
+#include "engine/tween/detail/SequenceCore.h"
 
 namespace Engine::Tween {
 

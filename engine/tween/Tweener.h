@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "engine/tween/Handle.h"
-#include "engine/tween/ValueTween.h"
+#include "engine/tween/detail/ValueTween.h"
 
 namespace Engine::Tween {
 

@@ -2,10 +2,10 @@
 
 #include <utility>
 
-#include "engine/tween/CatmullRomPath.h"
-#include "engine/tween/JumpTween.h"
-#include "engine/tween/PathTween.h"
-#include "engine/tween/SequenceCore.h"
+#include "engine/tween/detail/CatmullRomPath.h"
+#include "engine/tween/detail/JumpTween.h"
+#include "engine/tween/detail/PathTween.h"
+#include "engine/tween/detail/SequenceCore.h"
 
 namespace Engine::Tween {
 

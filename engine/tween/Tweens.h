@@ -15,7 +15,7 @@
 #include "engine/tween/TweenManager.h"
 #include "engine/tween/TweenTypes.h"
 #include "engine/tween/Tweener.h"
-#include "engine/tween/ValueTween.h"
+#include "engine/tween/detail/ValueTween.h"
 
 namespace Engine::Tween {
 

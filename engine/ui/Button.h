@@ -12,7 +12,7 @@
 #include "engine/core/Object.h"
 #include "engine/rx/Signal.h"
 #include "engine/scene/Component.h"
-#include "engine/ui/IPointerHandler.h"
+#include "engine/ui/detail/IPointerHandler.h"
 
 namespace Engine::Ui {
 

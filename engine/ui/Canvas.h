@@ -13,7 +13,7 @@
 #include "engine/core/Object.h"
 #include "engine/render/Draw2D.h"
 #include "engine/scene/Component.h"
-#include "engine/ui/LayoutFrame.h"
+#include "engine/ui/detail/LayoutFrame.h"
 
 namespace Engine::Ui {
 

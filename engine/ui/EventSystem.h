@@ -8,7 +8,7 @@
 
 #include "engine/core/Math.h"
 #include "engine/input/Input.h"
-#include "engine/ui/IPointerHandler.h"
+#include "engine/ui/detail/IPointerHandler.h"
 
 namespace Engine {
 class Component;

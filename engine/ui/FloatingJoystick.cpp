@@ -4,10 +4,10 @@
 
 #include "engine/scene/GameObject.h"
 #include "engine/scene/SettingsReader.h"
-#include "engine/ui/EnumSetting.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/detail/EnumSetting.h"
 
 namespace Engine::Ui {
 

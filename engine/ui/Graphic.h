@@ -9,7 +9,7 @@
 #include "engine/core/Math.h"
 #include "engine/render/Draw2D.h"
 #include "engine/scene/Component.h"
-#include "engine/ui/LayoutFrame.h"
+#include "engine/ui/detail/LayoutFrame.h"
 
 namespace Engine::Ui {
 

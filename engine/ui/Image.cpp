@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/scene/SettingsReader.h"
-#include "engine/ui/EnumSetting.h"
+#include "engine/ui/detail/EnumSetting.h"
 
 namespace Engine::Ui {
 

@@ -12,8 +12,8 @@
 #include <string>
 
 #include "engine/ui/Graphic.h"
-#include "engine/ui/ImageGeometry.h"
 #include "engine/ui/Sprite.h"
+#include "engine/ui/detail/ImageGeometry.h"
 
 namespace Engine::Ui {
 

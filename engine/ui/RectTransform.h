@@ -14,7 +14,7 @@
 
 #include "engine/core/Math.h"
 #include "engine/scene/Component.h"
-#include "engine/ui/LayoutFrame.h"
+#include "engine/ui/detail/LayoutFrame.h"
 
 namespace Engine::Ui {
 

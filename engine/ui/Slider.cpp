@@ -4,8 +4,8 @@
 
 #include "engine/scene/GameObject.h"
 #include "engine/scene/SettingsReader.h"
-#include "engine/ui/EnumSetting.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/detail/EnumSetting.h"
 
 namespace Engine::Ui {
 

@@ -6,8 +6,8 @@
 #include "engine/core/Log.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/SettingsReader.h"
-#include "engine/ui/EnumSetting.h"
-#include "engine/ui/Font.h"
+#include "engine/ui/detail/EnumSetting.h"
+#include "engine/ui/detail/Font.h"
 
 namespace Engine::Ui {
 

@@ -4,19 +4,19 @@
 #pragma once
 
 #include "engine/ecs/SystemBase.h"
-#include "engine/ecs/physics/PhysicsWorld.h"
+#include "engine/ecs/physics/detail/EntityPhysicsWorld.h"
 
 namespace Engine::Ecs {
 
 class BuildPhysicsWorldSystem final : public SystemBase {
 public:
-    PhysicsWorld& Physics() { return _physics; }
+    EntityPhysicsWorld& Physics() { return _physics; }
 
 protected:
     void OnUpdate() override;
 
 private:
-    PhysicsWorld _physics;
+    EntityPhysicsWorld _physics;
 };
 
 }  // namespace Engine::Ecs

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/anim/AnimatorController.h"
+#include "engine/anim/detail/AnimatorController.h"
 
 using namespace Engine::Anim;
 using nlohmann::json;

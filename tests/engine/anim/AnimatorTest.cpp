@@ -7,7 +7,7 @@
 #include "engine/anim/IAnimationEventReceiver.h"
 #include "engine/anim/JointAttachment.h"
 #include "engine/anim/ModelInstance.h"
-#include "engine/anim/ModelLibrary.h"
+#include "engine/anim/detail/ModelLibrary.h"
 #include "engine/core/Assets.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"

@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "TestModel.h"
-#include "engine/anim/GltfLoader.h"
+#include "engine/anim/detail/GltfLoader.h"
 #include "support/TempDir.h"
 
 using namespace Engine;

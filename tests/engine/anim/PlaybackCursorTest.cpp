@@ -2,7 +2,7 @@
 
 #include <map>
 
-#include "engine/anim/PlaybackCursor.h"
+#include "engine/anim/detail/PlaybackCursor.h"
 
 using namespace Engine::Anim;
 

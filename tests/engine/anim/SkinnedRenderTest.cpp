@@ -3,9 +3,9 @@
 #include <filesystem>
 
 #include "TestModel.h"
-#include "engine/anim/AnimatorController.h"
 #include "engine/anim/ModelInstance.h"
-#include "engine/anim/ModelLibrary.h"
+#include "engine/anim/detail/AnimatorController.h"
+#include "engine/anim/detail/ModelLibrary.h"
 #include "engine/core/Assets.h"
 #include "engine/core/Screen.h"
 #include "engine/render/Camera.h"

@@ -11,8 +11,8 @@
 
 #include <unistd.h>
 
-#include "engine/audio/AudioError.h"
-#include "engine/audio/MixFormat.h"
+#include "engine/audio/detail/AudioError.h"
+#include "engine/audio/detail/MixFormat.h"
 #include "engine/core/Assets.h"
 #include "engine/scene/SceneDataError.h"
 #include "engine/scene/SettingsReader.h"

@@ -8,7 +8,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "engine/audio/NullAudioDevice.h"
+#include "engine/audio/detail/NullAudioDevice.h"
 #include "engine/core/Log.h"
 #include "engine/core/Trace.h"
 #include "engine/scene/SceneDataError.h"

@@ -1,4 +1,4 @@
-#include "engine/audio/Mixer.h"
+#include "engine/audio/detail/Mixer.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "engine/audio/MixFormat.h"
+#include "engine/audio/detail/MixFormat.h"
 
 namespace Engine::Audio {
 namespace {

@@ -1,10 +1,10 @@
-#include "engine/audio/NullAudioDevice.h"
+#include "engine/audio/detail/NullAudioDevice.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "engine/audio/MixFormat.h"
+#include "engine/audio/detail/MixFormat.h"
 #include "engine/core/Log.h"
 #include "engine/core/Trace.h"
 

@@ -1,4 +1,4 @@
-#include "engine/audio/SdlAudioDevice.h"
+#include "engine/audio/detail/SdlAudioDevice.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <string>
 #include <thread>
 
-#include "engine/audio/MixFormat.h"
+#include "engine/audio/detail/MixFormat.h"
 
 namespace Engine::Audio {
 namespace {

@@ -27,7 +27,7 @@ struct PhysicsFixture : ::testing::Test {
     }
     void TearDown() override { Time::Reset(); }
 
-    PhysicsWorld& Physics() { return world.GetExistingSystem<BuildPhysicsWorldSystem>()->Physics(); }
+    EntityPhysicsWorld& Physics() { return world.GetExistingSystem<BuildPhysicsWorldSystem>()->Physics(); }
     void Run(int frames) {
         for (int i = 0; i < frames; ++i) world.Update();
     }

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/nav/NavigationSettings.h"
+#include "engine/nav/detail/NavigationSettings.h"
 #include "engine/scene/SceneDataError.h"
 
 namespace NavTests {

@@ -8,8 +8,8 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/BlobShadow.h"
 #include "engine/render/MaterialLibrary.h"
-#include "engine/render/MeshLibrary.h"
 #include "engine/render/Screenshot.h"
+#include "engine/render/detail/MeshLibrary.h"
 #include "engine/scene/SceneDataError.h"
 #include "engine/scene/SceneManager.h"
 

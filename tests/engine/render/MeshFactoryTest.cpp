@@ -2,8 +2,8 @@
 
 #include <stdexcept>
 
-#include "engine/render/MeshFactory.h"
-#include "engine/render/MeshLibrary.h"
+#include "engine/render/detail/MeshFactory.h"
+#include "engine/render/detail/MeshLibrary.h"
 
 using namespace Engine;
 using namespace Engine::Render;

@@ -8,7 +8,7 @@
 #include "GlTestWindow.h"
 #include "engine/core/Trace.h"
 #include "engine/render/MaterialLibrary.h"
-#include "engine/render/MeshLibrary.h"
+#include "engine/render/detail/MeshLibrary.h"
 
 using namespace Engine;
 using namespace Engine::Render;

@@ -3,8 +3,8 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/render/MaterialLibrary.h"
-#include "engine/render/MeshLibrary.h"
-#include "engine/render/RenderQueue.h"
+#include "engine/render/detail/MeshLibrary.h"
+#include "engine/render/detail/RenderQueue.h"
 
 using namespace Engine;
 using namespace Engine::Render;

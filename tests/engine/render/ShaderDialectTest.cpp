@@ -6,9 +6,9 @@
 
 #include "GlTestWindow.h"
 #include "engine/render/MaterialLibrary.h"
-#include "engine/render/MeshLibrary.h"
 #include "engine/render/Screenshot.h"
-#include "engine/render/ShaderProgram.h"
+#include "engine/render/detail/MeshLibrary.h"
+#include "engine/render/detail/ShaderProgram.h"
 
 using namespace Engine::Render;
 using Engine::Render::Testing::GlTestWindow;

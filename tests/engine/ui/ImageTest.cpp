@@ -5,8 +5,8 @@
 
 #include "UiTestScene.h"
 #include "engine/core/Log.h"
-#include "engine/ui/ImageGeometry.h"
 #include "engine/ui/Sprite.h"
+#include "engine/ui/detail/ImageGeometry.h"
 
 using namespace Engine;
 using namespace Engine::Ui;

@@ -1,0 +1,86 @@
+#include "engine/audio/detail/Mixer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+#include "engine/audio/detail/MixFormat.h"
+
+namespace Engine::Audio {
+namespace {
+
+float ClampVolume(float v) {
+    return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 0.0f;
+}
+
+}  // namespace
+
+Mixer::Mixer(int maxVoices) : _voices(static_cast<size_t>(std::max(1, maxVoices))) {}
+
+void Mixer::Play(const AudioClip& clip, float pitch, float volume) {
+    if (!std::isfinite(pitch) || pitch <= 0)
+        throw std::invalid_argument("pitch must be finite and above zero");
+    if (!clip.IsValid() || clip.FrameCount() == 0) return;
+    Voice& v = FreeOrOldestVoice();
+    v.samples = clip.SharedSamples();
+    v.position = 0;
+    v.pitch = pitch;
+    v.volume = ClampVolume(volume);
+    v.serial = _nextSerial++;
+    v.active = true;
+}
+
+Mixer::Voice& Mixer::FreeOrOldestVoice() {
+    Voice* oldest = &_voices.front();
+    for (Voice& v : _voices) {
+        if (!v.active) return v;
+        if (v.serial < oldest->serial) oldest = &v;
+    }
+    return *oldest;
+}
+
+void Mixer::Render(float* out, int frames) {
+    if (frames <= 0) return;
+    const size_t samples = static_cast<size_t>(frames) * MixFormat::kChannels;
+    std::fill(out, out + samples, 0.0f);
+    if (_paused) return;
+    for (Voice& v : _voices)
+        if (v.active) MixVoice(v, out, frames);
+    for (size_t i = 0; i < samples; ++i) out[i] = std::clamp(out[i] * _masterVolume, -1.0f, 1.0f);
+}
+
+void Mixer::MixVoice(Voice& v, float* out, int frames) {
+    const float* src = v.samples->frames.data();
+    const size_t count = v.samples->frames.size() / MixFormat::kChannels;
+    const double end = static_cast<double>(count);
+    for (int i = 0; i < frames && v.position < end; ++i) {
+        const size_t k = static_cast<size_t>(v.position);
+        const float t = static_cast<float>(v.position - static_cast<double>(k));
+        // Past the last frame the clip continues as silence, so its tail fades instead of clicking.
+        const bool hasNext = k + 1 < count;
+        const float l0 = src[2 * k], r0 = src[2 * k + 1];
+        const float l1 = hasNext ? src[2 * k + 2] : 0.0f, r1 = hasNext ? src[2 * k + 3] : 0.0f;
+        out[2 * i] += (l0 + (l1 - l0) * t) * v.volume;
+        out[2 * i + 1] += (r0 + (r1 - r0) * t) * v.volume;
+        v.position += v.pitch;
+    }
+    if (v.position >= end) v.active = false;
+}
+
+void Mixer::StopAll() {
+    for (Voice& v : _voices) {
+        v.active = false;
+        v.samples.reset();
+    }
+}
+
+void Mixer::SetMasterVolume(float volume) {
+    _masterVolume = ClampVolume(volume);
+}
+
+int Mixer::ActiveVoices() const {
+    return static_cast<int>(
+        std::count_if(_voices.begin(), _voices.end(), [](const Voice& v) { return v.active; }));
+}
+
+}  // namespace Engine::Audio

@@ -1,0 +1,48 @@
+#include "engine/render/detail/GpuSkinnedMeshes.h"
+
+#include <cstddef>
+
+#include "engine/render/SkinnedMesh.h"
+
+namespace Engine::Render {
+
+GpuSkinnedMeshes::~GpuSkinnedMeshes() {
+    for (auto& [serial, e] : _entries) {
+        glDeleteVertexArrays(1, &e.vao);
+        glDeleteBuffers(1, &e.vertices);
+        glDeleteBuffers(1, &e.indices);
+    }
+}
+
+const GpuSkinnedMeshes::Entry& GpuSkinnedMeshes::Get(const SkinnedMesh& mesh) {
+    auto [it, added] = _entries.try_emplace(mesh.Serial());
+    Entry& e = it->second;
+    if (!added) return e;
+    const auto stride = static_cast<GLsizei>(sizeof(SkinnedVertex));
+    glGenVertexArrays(1, &e.vao);
+    glBindVertexArray(e.vao);
+    glGenBuffers(1, &e.vertices);
+    glBindBuffer(GL_ARRAY_BUFFER, e.vertices);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.Vertices().size() * sizeof(SkinnedVertex)),
+                 mesh.Vertices().data(), GL_STATIC_DRAW);
+    auto offset = [](size_t bytes) { return reinterpret_cast<void*>(bytes); };
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, offset(offsetof(SkinnedVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, offset(offsetof(SkinnedVertex, normal)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, offset(offsetof(SkinnedVertex, color)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribIPointer(3, 4, GL_UNSIGNED_SHORT, stride, offset(offsetof(SkinnedVertex, joints)));
+    glEnableVertexAttribArray(4);
+    glVertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, stride, offset(offsetof(SkinnedVertex, weights)));
+    glGenBuffers(1, &e.indices);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, e.indices);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.Indices().size() * sizeof(uint32_t)),
+                 mesh.Indices().data(), GL_STATIC_DRAW);
+    glBindVertexArray(0);
+    e.indexCount = static_cast<GLsizei>(mesh.Indices().size());
+    return e;
+}
+
+}  // namespace Engine::Render

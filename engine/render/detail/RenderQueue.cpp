@@ -1,0 +1,123 @@
+#include "engine/render/detail/RenderQueue.h"
+
+#include <algorithm>
+
+#include "engine/render/MaterialLibrary.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/scene/GameObject.h"
+
+namespace Engine::Render {
+
+namespace {
+
+constexpr float kOpaqueAlpha = 0.999f;
+
+uint64_t KeyOf(MeshId mesh, MaterialId material, uint8_t shadows, bool transparent) {
+    return static_cast<uint64_t>(mesh.index) | static_cast<uint64_t>(material.index) << 24 |
+           static_cast<uint64_t>(shadows) << 48 | static_cast<uint64_t>(transparent) << 50;
+}
+
+float DistanceSquared(const InstanceData& d, Vector3 from) {
+    Vector3 p(d.model[3]);
+    Vector3 delta = p - from;
+    return glm::dot(delta, delta);
+}
+
+}  // namespace
+
+void RenderQueue::Begin() {
+    bool anyUnused = false;
+    for (const RenderBatch& b : _batches) anyUnused |= b.instances.empty();
+    if (anyUnused) {
+        std::erase_if(_batches, [](const RenderBatch& b) { return b.instances.empty(); });
+        _lookup.clear();
+        for (uint32_t i = 0; i < _batches.size(); ++i) {
+            const RenderBatch& b = _batches[i];
+            _lookup[KeyOf(b.mesh, b.material, b.shadows, b.transparent)] = i;
+        }
+    }
+    for (RenderBatch& b : _batches) b.instances.clear();
+    _ordered.clear();
+    _instanceCount = 0;
+}
+
+uint32_t RenderQueue::BatchFor(MeshId mesh, MaterialId material, uint8_t shadows, bool transparent) {
+    uint64_t key = KeyOf(mesh, material, shadows, transparent);
+    auto [it, added] = _lookup.try_emplace(key, static_cast<uint32_t>(_batches.size()));
+    if (added) {
+        RenderBatch b;
+        b.shadows = shadows;
+        b.transparent = transparent;
+        _batches.push_back(std::move(b));
+    }
+    RenderBatch& b = _batches[it->second];
+    // A slot index can change owner between frames (a destroyed material's slot reused).
+    b.mesh = mesh;
+    b.material = material;
+    return it->second;
+}
+
+void RenderQueue::Submit(MeshId mesh, MaterialId material, const InstanceData* data, size_t count,
+                         ShadowFlags shadows) {
+    if (count == 0 || !mesh.IsValid()) return;
+    const Material* m = MaterialLibrary::Instance().Get(material);
+    if (!m) {
+        material = MaterialLibrary::Instance().Default();
+        m = MaterialLibrary::Instance().Get(material);
+    }
+    _instanceCount += count;
+    const bool materialTransparent = m->IsTransparent();
+    // Transparent things cast no shadow: the depth map has no notion of partial cover.
+    const uint8_t castMask = materialTransparent ? ShadowReceive : ShadowCastAndReceive;
+    const auto flags = static_cast<uint8_t>(shadows & castMask);
+    if (materialTransparent) {
+        auto& out = _batches[BatchFor(mesh, material, flags, true)].instances;
+        out.insert(out.end(), data, data + count);
+        return;
+    }
+    size_t firstClear = 0;
+    while (firstClear < count && data[firstClear].color.a >= kOpaqueAlpha) ++firstClear;
+    const uint32_t opaqueIndex = BatchFor(mesh, material, flags, false);
+    if (firstClear == count) {
+        auto& opaque = _batches[opaqueIndex].instances;
+        opaque.insert(opaque.end(), data, data + count);
+        return;
+    }
+    // Rare: some instances fade out. They leave the shadow pass with the transparent batch.
+    const uint32_t clearIndex = BatchFor(mesh, material, flags & ShadowReceive, true);
+    auto& opaque = _batches[opaqueIndex].instances;
+    auto& clear = _batches[clearIndex].instances;
+    for (size_t i = 0; i < count; ++i) (data[i].color.a >= kOpaqueAlpha ? opaque : clear).push_back(data[i]);
+}
+
+void RenderQueue::SubmitSceneRenderers() {
+    for (MeshRenderer* r : MeshRenderer::ActiveRenderers()) {
+        if (!r->Mesh().IsValid()) continue;
+        InstanceData instance{r->transform().LocalToWorldMatrix(), r->Tint()};
+        const auto flags = static_cast<ShadowFlags>((r->CastShadows() ? ShadowCast : 0) |
+                                                    (r->ReceiveShadows() ? ShadowReceive : 0));
+        for (MaterialId material : r->SharedMaterials()) Submit(r->Mesh(), material, instance, flags);
+        if (r->SharedMaterials().empty())
+            Submit(r->Mesh(), MaterialLibrary::Instance().Default(), instance, flags);
+    }
+}
+
+void RenderQueue::Finish(Vector3 cameraPosition) {
+    _ordered.clear();
+    for (const RenderBatch& b : _batches)
+        if (!b.transparent && !b.instances.empty()) _ordered.push_back(&b);
+    const size_t firstTransparent = _ordered.size();
+    for (RenderBatch& b : _batches) {
+        if (!b.transparent || b.instances.empty()) continue;
+        std::sort(b.instances.begin(), b.instances.end(), [&](const InstanceData& x, const InstanceData& y) {
+            return DistanceSquared(x, cameraPosition) > DistanceSquared(y, cameraPosition);
+        });
+        b.sortDistance = DistanceSquared(b.instances.front(), cameraPosition);
+        _ordered.push_back(&b);
+    }
+    std::stable_sort(
+        _ordered.begin() + static_cast<std::ptrdiff_t>(firstTransparent), _ordered.end(),
+        [](const RenderBatch* x, const RenderBatch* y) { return x->sortDistance > y->sortDistance; });
+}
+
+}  // namespace Engine::Render

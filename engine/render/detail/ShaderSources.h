@@ -1,0 +1,40 @@
+// The renderer's GLSL, written once for both desktop GL 3.3 core and GLES 3.0: the bodies carry
+// no #version line and use only what both languages share; ShaderPrefix adds the dialect's header.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace Engine::Render {
+
+enum class GlslDialect { Desktop330, Es300 };
+
+/// The dialect of this build's GL: GLES 3.0 (WebGL 2) in the browser, GL 3.3 core elsewhere.
+#ifdef __EMSCRIPTEN__
+inline constexpr GlslDialect kPlatformGlsl = GlslDialect::Es300;
+#else
+inline constexpr GlslDialect kPlatformGlsl = GlslDialect::Desktop330;
+#endif
+
+/// "#version 330 core" or "#version 300 es" with the precision lines GLES needs.
+std::string ShaderPrefix(GlslDialect dialect);
+
+namespace ShaderSources {
+/// Lit, instanced meshes: directional light with PCF shadows, hemispheric ambient, distance fog,
+/// gamma-correct (colours are sRGB; lighting runs in linear space).
+extern const std::string_view kLitVertex;
+extern const std::string_view kLitFragment;
+/// Depth only, from the light, for the shadow map.
+extern const std::string_view kDepthVertex;
+extern const std::string_view kDepthFragment;
+/// Skinned meshes with the lit fragment shader, and their depth-only variant for the shadow map.
+extern const std::string_view kSkinnedVertex;
+extern const std::string_view kSkinnedDepthVertex;
+/// Coloured, textured 2D triangles in window pixels.
+extern const std::string_view kSkyVertex;
+extern const std::string_view kSkyFragment;
+extern const std::string_view kUiVertex;
+extern const std::string_view kUiFragment;
+}  // namespace ShaderSources
+
+}  // namespace Engine::Render
