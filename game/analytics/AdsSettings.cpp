@@ -18,8 +18,8 @@ namespace {
 // The first key of `object` not in `known`, with `prefix` before it; empty when all are known.
 std::string UnknownField(const nlohmann::json& object, std::initializer_list<const char*> known,
                          const std::string& prefix) {
-    for (const auto& [key, value] : object.items()) {
-        (void)value;
+    for (auto it = object.begin(); it != object.end(); ++it) {
+        const std::string& key = it.key();
         if (std::none_of(known.begin(), known.end(), [&](const char* k) { return key == k; }))
             return prefix + key;
     }
