@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 namespace Engine::Json {
 
@@ -69,6 +70,14 @@ bool CheckText(std::string_view text, std::string& error) {
             i = end - 1;
         }
     }
+    return true;
+}
+
+bool FloatOf(const nlohmann::json& v, float& out) {
+    if (!v.is_number()) return false;
+    const double d = v.get<double>();
+    if (!std::isfinite(d) || std::abs(d) > static_cast<double>(std::numeric_limits<float>::max())) return false;
+    out = static_cast<float>(d);
     return true;
 }
 

@@ -34,6 +34,10 @@ bool CheckText(std::string_view text, std::string& error);
 template <typename J>
 bool TryParse(std::string_view text, J& out, std::string& error);
 
+/// `v` as a float, when it is a number a float holds: finite and within the float range (a larger
+/// one would become an infinity). False otherwise, and `out` is left alone.
+bool FloatOf(const nlohmann::json& v, float& out);
+
 /// Parses `text`; throws ParseError naming `file` ("file '<file>', line L, column C: ...").
 nlohmann::json Parse(std::string_view text, const std::string& file);
 nlohmann::ordered_json ParseOrdered(std::string_view text, const std::string& file);

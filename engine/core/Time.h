@@ -16,7 +16,8 @@ public:
     static float deltaTime() { return s_inFixedStep ? s_fixedDeltaTime : s_deltaTime; }
     static float unscaledDeltaTime() { return s_unscaledDeltaTime; }
     static float timeScale() { return s_timeScale; }
-    static void SetTimeScale(float scale) { s_timeScale = scale < 0 ? 0 : scale; }
+    /// Kept within [0, kMaxTimeScale] (NaN counts as 0), so scaled steps stay finite and small.
+    static void SetTimeScale(float scale) { s_timeScale = scale >= 0 ? (scale < kMaxTimeScale ? scale : kMaxTimeScale) : 0; }
     static float fixedDeltaTime() { return s_fixedDeltaTime; }
     static void SetFixedDeltaTime(float dt) { s_fixedDeltaTime = dt; }
     /// Game time at the last fixed step.
@@ -34,6 +35,8 @@ public:
 
     /// Longest frame the clock accepts, so a stall does not become a huge step.
     static constexpr float kMaxDelta = 1.0f / 3.0f;
+    /// The fastest game time may run against real time.
+    static constexpr float kMaxTimeScale = 100.0f;
 
 private:
     static inline double s_time = 0, s_unscaledTime = 0, s_fixedTime = 0;

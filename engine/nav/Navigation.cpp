@@ -55,7 +55,8 @@ void Navigation::Update(float deltaTime) {
         if (s->BuildRequested()) s->BuildNavMesh();
     for (NavMeshAgent* a : AgentList()) a->BeforeCrowdUpdate();
     if (deltaTime > 0) {
-        int steps = std::min(kMaxSteps, static_cast<int>(std::ceil(deltaTime / kMaxStep)));
+        // Bounded before the conversion: a huge frame walks in kMaxSteps steps, never overflows.
+        int steps = static_cast<int>(std::ceil(std::min(deltaTime / kMaxStep, static_cast<float>(kMaxSteps))));
         float step = deltaTime / static_cast<float>(steps);
         for (NavMeshSurface* s : SurfaceList())
             for (int i = 0; i < steps; ++i) s->UpdateCrowd(step);

@@ -99,7 +99,13 @@ TEST_F(SceneData, MalformedDataNamesFileObjectComponentAndField) {
         {R"({ "objects": [ { "name": "A", "components": [ { "type": "No::Such" } ] } ] })",
          {"'A'", "No::Such", "unknown component type"}},
         {R"({ "objects": [ { "name": "A", "positon": [0, 0, 0] } ] })", {"'A'", "positon"}},
+        // A misspelt field would keep its default without a word: it is an error naming it.
+        {R"({ "objects": [ { "name": "A", "components": [ { "type": "SceneTests::Settings", "count": 1, "sped": 2 } ] } ] })",
+         {"scenes/Bad.json", "'A'", "SceneTests::Settings", "field 'sped'", "unknown field"}},
+        {R"({ "objects": [ { "name": "A", "components": [ { "type": "SceneTests::Settings", "count": 1, "speed": 1e39 } ] } ] })",
+         {"'A'", "field 'speed'", "float"}},
         {R"({ "objects": [ { "name": "A", "position": [0, 0] } ] })", {"'A'", "position"}},
+        {R"({ "objects": [ { "name": "A", "position": [0, 1e39, 0] } ] })", {"'A'", "position"}},
         {R"({ "objects": [ { "template": "Missing" } ] })", {"scenes/Bad.json", "Missing"}},
         {R"({ "objects": [ { "id": "x" }, { "id": "x" } ] })", {"duplicate id 'x'"}},
         {R"({ "objs": [] })", {"scenes/Bad.json", "objects"}},
@@ -107,10 +113,17 @@ TEST_F(SceneData, MalformedDataNamesFileObjectComponentAndField) {
         {R"({ "objects": [ { "template": "Misspelt" } ] })",
          {"templates/Misspelt.json", "unknown key \"rot\""}},
         {R"({ "objects": [ { "template": "Renamed" } ] })", {"templates/Renamed.json", "another template"}},
+        // A placed template's override is read with the template's component: misspelt, it names
+        // the placing file.
+        {R"({ "objects": [ { "template": "WithSettings", "components": [ { "type": "SceneTests::Settings", "lable": "x" } ] } ] })",
+         {"scenes/Bad.json", "field 'lable'", "unknown field"}},
     };
     dir.Write("templates/Misspelt.json",
               R"({ "template": "Misspelt", "root": { "name": "M" }, "rot": [0, 90, 0] })");
     dir.Write("templates/Renamed.json", R"({ "template": "Other", "root": { "name": "R" } })");
+    dir.Write(
+        "templates/WithSettings.json",
+        R"({ "root": { "name": "W", "components": [ { "type": "SceneTests::Settings", "count": 1 } ] } })");
     for (const auto& c : cases) {
         std::string error = ErrorOf(json::parse(c.scene));
         ASSERT_FALSE(error.empty()) << c.scene;
