@@ -27,9 +27,9 @@ public:
     }
     float Number(const nlohmann::json& v, const std::string& state, const std::string& field) const {
         if (!v.is_number()) Fail(state, field, "expected a number");
-        const double d = v.get<double>();
-        if (!std::isfinite(d)) Fail(state, field, "must be finite");
-        return static_cast<float>(d);
+        float f = 0;
+        if (!Json::FloatOf(v, f)) Fail(state, field, "a number beyond the range of a float");
+        return f;
     }
 
 private:
