@@ -171,6 +171,19 @@ TEST_F(SceneData, DeepNestingIsALoadErrorNamingTheFile) {
     EXPECT_EQ(s.ObjectCount(), 119u);
 }
 
+TEST_F(SceneData, SyntaxErrorsNameFileLineAndColumn) {
+    dir.Write("scenes/Broken.json", "{\n  \"objects\": [\n    {\"name\": \"A\",}\n  ]\n}");
+    sm.LoadSceneAsync("Broken", LoadSceneMode::Additive);
+    for (int frame = 0; frame < 3; ++frame) sm.EndOfFrame();
+    EXPECT_NE(sm.FatalError().find("file 'scenes/Broken.json', line 3, column 18: not valid JSON"),
+              std::string::npos)
+        << sm.FatalError();
+    dir.Write("templates/Torn.json", "{\"root\": {\"name\": \"T\"");
+    std::string error = ErrorOf(json::parse(R"({"objects": [{"template": "Torn"}]})"));
+    EXPECT_NE(error.find("file 'templates/Torn.json', line 1, column 22: not valid JSON"), std::string::npos)
+        << error;
+}
+
 TEST_F(SceneData, AsyncLoadHoldsActivationAndReportsProgress) {
     dir.Write("scenes/Main.json",
               R"({ "objects": [ { "components": [ { "type": "SceneTests::Recorder", "tag": "m" } ] } ] })");
