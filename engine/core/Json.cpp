@@ -76,7 +76,8 @@ bool CheckText(std::string_view text, std::string& error) {
 bool FloatOf(const nlohmann::json& v, float& out) {
     if (!v.is_number()) return false;
     const double d = v.get<double>();
-    if (!std::isfinite(d) || std::abs(d) > static_cast<double>(std::numeric_limits<float>::max())) return false;
+    if (!std::isfinite(d) || std::abs(d) > static_cast<double>(std::numeric_limits<float>::max()))
+        return false;
     out = static_cast<float>(d);
     return true;
 }

@@ -17,7 +17,9 @@ public:
     static float unscaledDeltaTime() { return s_unscaledDeltaTime; }
     static float timeScale() { return s_timeScale; }
     /// Kept within [0, kMaxTimeScale] (NaN counts as 0), so scaled steps stay finite and small.
-    static void SetTimeScale(float scale) { s_timeScale = scale >= 0 ? (scale < kMaxTimeScale ? scale : kMaxTimeScale) : 0; }
+    static void SetTimeScale(float scale) {
+        s_timeScale = scale >= 0 ? (scale < kMaxTimeScale ? scale : kMaxTimeScale) : 0;
+    }
     static float fixedDeltaTime() { return s_fixedDeltaTime; }
     static void SetFixedDeltaTime(float dt) { s_fixedDeltaTime = dt; }
     /// Game time at the last fixed step.

@@ -56,7 +56,8 @@ void Navigation::Update(float deltaTime) {
     for (NavMeshAgent* a : AgentList()) a->BeforeCrowdUpdate();
     if (deltaTime > 0) {
         // Bounded before the conversion: a huge frame walks in kMaxSteps steps, never overflows.
-        int steps = static_cast<int>(std::ceil(std::min(deltaTime / kMaxStep, static_cast<float>(kMaxSteps))));
+        int steps =
+            static_cast<int>(std::ceil(std::min(deltaTime / kMaxStep, static_cast<float>(kMaxSteps))));
         float step = deltaTime / static_cast<float>(steps);
         for (NavMeshSurface* s : SurfaceList())
             for (int i = 0; i < steps; ++i) s->UpdateCrowd(step);

@@ -18,7 +18,8 @@ void ReadField(const Engine::SettingsReader& r, const char* field, T& out) {
 template <typename T>
 void ReadField(const Engine::SettingsReader& r, const char* field, T& out, double min, double max) {
     r.Field(field, out);
-    if (!(out >= min && out <= max)) r.Fail(field, "must be from " + Engine::FixedPoint(min, 2) + " to " + Engine::FixedPoint(max, 2));
+    if (!(out >= min && out <= max))
+        r.Fail(field, "must be from " + Engine::FixedPoint(min, 2) + " to " + Engine::FixedPoint(max, 2));
 }
 
 /// Seconds: 0 or more, within a day.

@@ -55,8 +55,8 @@ TEST(LaunchOptions, NumbersAreWrittenOutAndWithinTheirRange) {
     };
     for (const auto& c : cases) {
         std::string said = ErrorOf(c.args);
-        EXPECT_NE(said.find(c.said), std::string::npos) << c.args[0] << " '" << (c.args.size() > 1 ? c.args[1] : "")
-                                                        << "': " << said;
+        EXPECT_NE(said.find(c.said), std::string::npos)
+            << c.args[0] << " '" << (c.args.size() > 1 ? c.args[1] : "") << "': " << said;
     }
     EXPECT_EQ(LaunchOptions::Parse({"--trace", "-"}).trace, "-");  // standard output, not an option
 }
