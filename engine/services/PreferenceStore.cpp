@@ -2,20 +2,17 @@
 
 #include <SDL.h>
 
-#include <cerrno>
 #include <cmath>
-#include <cstring>
 #include <stdexcept>
 
+#include "engine/core/Files.h"
 #include "engine/core/Format.h"
 #include "engine/core/Json.h"
 #include "engine/core/Log.h"
 #include "engine/core/Trace.h"
 #include "engine/services/DiskWriter.h"
 
-#include <fcntl.h>
 #include <stdlib.h>
-#include <unistd.h>
 
 namespace Engine::Services {
 
@@ -123,29 +120,6 @@ void RemoveStaleTemporary(const fs::path& file) {
                   file.string() + "'");
 }
 
-// Reads the whole file; false with `why` when it cannot (no permission, a read error).
-bool ReadWhole(const fs::path& file, std::string& text, std::string& why) {
-    int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        why = std::strerror(errno);
-        return false;
-    }
-    char chunk[16384];
-    for (;;) {
-        ssize_t n = ::read(fd, chunk, sizeof chunk);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            why = std::strerror(errno);
-            ::close(fd);
-            return false;
-        }
-        if (n == 0) break;
-        text.append(chunk, static_cast<size_t>(n));
-    }
-    ::close(fd);
-    return true;
-}
-
 // A store file: {"version": 1, "values": {"key": 7, "other": 0.5, "name": "text"}}.
 bool ParseStore(const std::string& text, json& values, std::string& why) {
     json data;
@@ -207,7 +181,7 @@ void PreferenceStore::Open(const fs::path& requested) {
     RemoveStaleTemporary(file);
     if (!fs::exists(st)) return;
     std::string text, why;
-    if (!ReadWhole(file, text, why)) {
+    if (!Files::ReadRegular(file, text, why)) {
         // Not read, so not known to be corrupt: it stays as it is, and is never written over.
         s.readOnly = true;
         Log::Warning("preference file '" + file.string() + "' cannot be read (" + why +

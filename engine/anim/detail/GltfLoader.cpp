@@ -8,19 +8,15 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <functional>
 #include <string_view>
 
+#include "engine/core/Files.h"
 #include "engine/core/Json.h"
 #include "engine/core/Log.h"
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace Engine::Anim {
 
@@ -41,37 +37,6 @@ void DropImages(nlohmann::json& doc) {
     if (doc.contains("textures") && doc["textures"].is_array())
         for (auto& texture : doc["textures"])
             if (texture.is_object()) texture.erase("source");
-}
-
-// Reads a regular file whole; a pipe or a device is refused without opening it for long (a pipe
-// would block the read for ever).
-bool ReadRegularFile(const std::filesystem::path& path, std::string& out, std::string& why) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        why = errno == ENOENT ? "file not found" : std::string("cannot be read: ") + std::strerror(errno);
-        return false;
-    }
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        why = "not a regular file";
-        return false;
-    }
-    out.clear();
-    char chunk[65536];
-    for (;;) {
-        const ssize_t n = ::read(fd, chunk, sizeof chunk);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            why = std::string("cannot be read: ") + std::strerror(errno);
-            ::close(fd);
-            return false;
-        }
-        if (n == 0) break;
-        out.append(chunk, static_cast<size_t>(n));
-    }
-    ::close(fd);
-    return true;
 }
 
 // The folder a model may read its buffers from: nothing outside it (an absolute uri, one that goes
@@ -106,7 +71,7 @@ bool ReadWholeFile(std::vector<unsigned char>* out, std::string* err, const std:
         if (err) *err += "'" + file + "' is outside the model's folder";
         return false;
     }
-    if (!ReadRegularFile(file, bytes, why)) {
+    if (!Files::ReadRegular(file, bytes, why)) {
         if (err) *err += "'" + file + "': " + why;
         return false;
     }
@@ -702,7 +667,7 @@ private:
 
 ModelAsset GltfLoader::Load(const std::filesystem::path& path, const std::string& displayName) {
     std::string bytes, why;
-    if (!ReadRegularFile(path, bytes, why)) throw ModelLoadError(displayName + ": " + why);
+    if (!Files::ReadRegular(path, bytes, why)) throw ModelLoadError(displayName + ": " + why);
     const std::string ext = path.extension().string();
     const bool binary = ext == ".glb" || ext == ".GLB";
     // The JSON is read here first: its nesting is bounded (the library converts extras and

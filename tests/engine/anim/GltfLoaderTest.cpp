@@ -174,6 +174,25 @@ TEST(GltfLoader, MalformedFilesNameTheFileAndTheFault) {
         {"unknown interpolation",
          [](GltfWriter& w) { w.doc["animations"][0]["samplers"][0]["interpolation"] = "EASE"; },
          "unknown interpolation 'EASE'"},
+        // Counts are checked against the buffer before anything is allocated for them, so a huge
+        // count is a quick error naming the model instead of gigabytes or an out-of-memory abort.
+        {"2^31 positions", [](GltfWriter& w) { w.doc["accessors"][0]["count"] = uint64_t{1} << 31; },
+         "2147483648 elements read past the end of its buffer"},
+        {"2^34 positions", [](GltfWriter& w) { w.doc["accessors"][0]["count"] = uint64_t{1} << 34; },
+         "elements read past the end of its buffer"},
+        {"2^34 zeros",
+         [](GltfWriter& w) {
+             w.doc["accessors"][0].erase("bufferView");
+             w.doc["accessors"][0]["count"] = uint64_t{1} << 34;
+         },
+         "elements without a buffer view"},
+        {"deep extras",
+         [](GltfWriter& w) {
+             nlohmann::json deep = nlohmann::json::object();
+             for (int i = 0; i < 20000; ++i) deep = nlohmann::json{{"x", std::move(deep)}};
+             w.doc["nodes"][0]["extras"] = std::move(deep);
+         },
+         "nest deeper than 256"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -228,39 +247,6 @@ TEST(GltfLoader, UrisReachOnlyRegularFilesInsideTheModelsFolder) {
     std::ofstream(folder / "Textured.gltf") << d.dump();
     ExpectBody(GltfLoader::Load(folder / "Textured.gltf", "models/Textured.gltf"));
     EXPECT_THROW(GltfLoader::Load(folder / "pipe.bin", "models/pipe.bin"), ModelLoadError);
-}
-
-// Counts are checked against the buffer before anything is allocated for them, so a huge count is
-// a quick error naming the model instead of gigabytes or an out-of-memory abort.
-TEST(GltfLoader, HugeCountsAndDeepNestingAreErrorsNamingTheModel) {
-    const Case cases[] = {
-        {"2^31 positions", [](GltfWriter& w) { w.doc["accessors"][0]["count"] = uint64_t{1} << 31; },
-         "2147483648 elements read past the end of its buffer"},
-        {"2^34 positions", [](GltfWriter& w) { w.doc["accessors"][0]["count"] = uint64_t{1} << 34; },
-         "elements read past the end of its buffer"},
-        {"2^34 zeros",
-         [](GltfWriter& w) {
-             w.doc["accessors"][0].erase("bufferView");
-             w.doc["accessors"][0]["count"] = uint64_t{1} << 34;
-         },
-         "elements without a buffer view"},
-        {"deep extras",
-         [](GltfWriter& w) {
-             nlohmann::json deep = nlohmann::json::object();
-             for (int i = 0; i < 20000; ++i) deep = nlohmann::json{{"x", std::move(deep)}};
-             w.doc["nodes"][0]["extras"] = std::move(deep);
-         },
-         "nest deeper than 256"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        TestSupport::TempDir dir;
-        GltfWriter w = CharacterModel();
-        c.breakIt(w);
-        const std::string error = LoadError(w, dir);
-        EXPECT_NE(error.find("models/Broken.glb: "), std::string::npos) << error;
-        EXPECT_NE(error.find(c.expected), std::string::npos) << error;
-    }
 }
 
 // Only the default scene is drawn: nodes of the file's other scenes stay out of the model.
