@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 #include <thread>
 
 #include "app/StartupClock.h"
@@ -21,7 +22,7 @@
 #include "engine/services/PreferenceStore.h"
 #include "engine/ui/Canvas.h"
 #include "game/autoplay/AutoplayBot.h"
-#include "game/flow/GameController.h"
+#include "game/session/GameController.h"
 #include "game/ui/dev/DevTools.h"
 
 namespace Brimvale::App {
@@ -68,9 +69,13 @@ GameSession::GameSession(const Engine::LaunchOptions& o, const char* argv0) : _o
         throw std::runtime_error("unknown scene '" + startScene + "' (no scenes/" + startScene +
                                  ".json in '" + Engine::Assets::Root().string() + "')");
     if (!o.trace.empty()) Engine::Trace::Open(o.trace);
+    // The bot's skill is read before anything runs, so that a bad preset stops the run at once.
+    std::optional<Brimvale::Autoplay::AutoplaySkill> skill;
+    if (o.autoplay)
+        skill = Brimvale::Autoplay::AutoplaySkill::Load(
+            o.autoplaySkill.empty() ? Brimvale::Autoplay::AutoplaySkill::DefaultPreset : o.autoplaySkill);
     Brimvale::Dev::DevTools::SetShown(o.dev || Brimvale::Dev::DevTools::ShownByDefault());
     Engine::Random::Seed(o.seed);
-    Engine::Time::Reset();
     if (!o.input.empty()) _script = Engine::ScriptedInput::FromFile(o.input);
     // A recorded session, played back without a length of its own, runs as many frames as it has.
     _replay = _script && _script->HasFrameTimes();
@@ -116,7 +121,7 @@ GameSession::GameSession(const Engine::LaunchOptions& o, const char* argv0) : _o
     if (!o.record.empty()) _recorder.emplace(o.record);
 
     _runtime = std::make_unique<Engine::Runtime>();
-    if (o.autoplay) _bot = std::make_unique<Brimvale::Autoplay::AutoplayBot>(*_runtime);
+    if (skill) _bot = std::make_unique<Brimvale::Autoplay::AutoplayBot>(*_runtime, *skill, o.seed);
     if (_renderer) _runtime->OnRender = [this] { DrawFrame(); };
     // The first scene is built at the end of the first frame.
     _runtime->Scenes().LoadScene(startScene, Engine::LoadSceneMode::Single);

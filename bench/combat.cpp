@@ -59,11 +59,11 @@
 #include "game/core/configs/ConfigStore.h"
 #include "game/enemies/EnemiesManager.h"
 #include "game/enemies/EnemyView.h"
-#include "game/enemies/RagdollComponents.h"
+#include "game/enemies/RagdollComponent.h"
 #include "game/enemies/RagdollSpawner.h"
-#include "game/flow/LevelScenesBridge.h"
 #include "game/level/LiftComponent.h"
-#include "game/player/IPlayerController.h"
+#include "game/session/IPlayerController.h"
+#include "game/session/LevelScenesBridge.h"
 #include "game/ui/MainMenuView.h"
 #include "game/waves/WavesManager.h"
 
@@ -206,8 +206,6 @@ public:
     Combat() : _display(Display::Open()) {
         Engine::Assets::SetRoot(_assets.Root());
         Engine::Random::Seed(12345);
-        Engine::Time::Reset();
-        Engine::Input::Reset();
         Engine::Services::Haptics::SetEnabled(false);  // a desktop impulse is a log line
         Engine::Services::PreferenceStore::OpenFresh();
         Engine::Services::PreferenceStore::SetInt("TmpLevel", 1);
@@ -251,8 +249,6 @@ public:
     ~Combat() {
         _runtime.reset();
         Engine::Services::PreferenceStore::Close();
-        Engine::Input::Reset();
-        Engine::Time::Reset();
         Brimvale::Configs::ConfigStore::Clear();
         Engine::Assets::SetRoot(g_sourceAssets);
     }

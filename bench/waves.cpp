@@ -14,6 +14,7 @@
 #include "engine/ecs/Components.h"
 #include "engine/ecs/EntityManager.h"
 #include "engine/ecs/World.h"
+#include "engine/runtime/RunState.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/services/Haptics.h"
 #include "game/core/ConfigRefs.h"
@@ -36,6 +37,7 @@ public:
 
 // The game's wave tuning (assets/configs/WaveConfig.json) with the radius of a big final wave.
 struct Ripple {
+    Engine::RunState run;  // first: a fresh run that outlives the scene and the world
     Engine::SceneManager scenes;
     Engine::Scene& scene = scenes.CreateScene("Main");
     World world{"bench"};
@@ -44,7 +46,6 @@ struct Ripple {
     EntityQuery cubes;
 
     Ripple() {
-        Engine::Time::Reset();
         Engine::Services::Haptics::SetEnabled(false);  // a desktop impulse is a log line
         auto* refs = scene.CreateObject("Config").AddComponent<Brimvale::ConfigRefs>();
         refs->WaveConfig = std::make_shared<Brimvale::Configs::WaveConfig>();

@@ -16,6 +16,7 @@
 #include "engine/input/Input.h"
 #include "engine/input/ScriptedInput.h"
 #include "engine/runtime/EngineTypes.h"
+#include "engine/runtime/RunState.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/SceneDataError.h"
@@ -223,7 +224,7 @@ void Input(std::string_view bytes) {
         RequireNamesFile(e.what(), file.string());
         return;
     }
-    Engine::Input::Reset();
+    Engine::RunState run;  // fresh input
     // Frame by frame as the game feeds it, then everything left at once.
     for (int frame = 0; frame < 64 && !script.Finished(); ++frame) {
         Engine::Input::BeginFrame();
@@ -232,7 +233,6 @@ void Input(std::string_view bytes) {
     Engine::Input::BeginFrame();
     script.Feed(script.LastTime() + 1);
     Require(script.Finished(), "events are left after their time");
-    Engine::Input::Reset();
 }
 
 void Gltf(std::string_view bytes) {

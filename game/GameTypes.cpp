@@ -14,8 +14,10 @@
 #include "game/camera/TimeController.h"
 #include "game/core/ConfigRefs.h"
 #include "game/core/DontDestroyOnLoad.h"
+#include "game/core/SoundPlayer.h"
 #include "game/enemies/EnemiesManager.h"
 #include "game/enemies/EnemyAnimationEventsListener.h"
+#include "game/enemies/EnemyTurns.h"
 #include "game/enemies/EnemyView.h"
 #include "game/enemies/RagdollAuthoring.h"
 #include "game/enemies/RagdollSpawnSystem.h"
@@ -23,7 +25,6 @@
 #include "game/finish/FinishView.h"
 #include "game/finish/Fireworks.h"
 #include "game/finish/TapFastView.h"
-#include "game/flow/GameController.h"
 #include "game/flow/Loading.h"
 #include "game/flow/installers/LevelSceneInstaller.h"
 #include "game/flow/installers/MainSceneInstaller.h"
@@ -41,6 +42,7 @@
 #include "game/pushables/CoinView.h"
 #include "game/pushables/PropView.h"
 #include "game/pushables/PropsManager.h"
+#include "game/session/GameController.h"
 #include "game/ui/DamageIndicator.h"
 #include "game/ui/FailScreenView.h"
 #include "game/ui/HealthBarView.h"
@@ -48,7 +50,6 @@
 #include "game/ui/MainMenuView.h"
 #include "game/ui/SafeArea.h"
 #include "game/ui/SettingsView.h"
-#include "game/ui/SoundPlayer.h"
 #include "game/ui/SuperPowerView.h"
 #include "game/ui/Touchable.h"
 #include "game/ui/Tutorial.h"
@@ -77,6 +78,7 @@ void RegisterGameTypes(Engine::ComponentRegistry& components, Engine::Ecs::Syste
     components.Add<Brimvale::ConfigRefs>("Brimvale::ConfigRefs");
     components.Add<Brimvale::Utilities::DontDestroyOnLoad>("Brimvale::Utilities::DontDestroyOnLoad");
     components.Add<Brimvale::Enemies::EnemiesManager>("Brimvale::Enemies::EnemiesManager");
+    components.Add<Brimvale::Enemies::EnemyTurns>("Brimvale::Enemies::EnemyTurns");
     components.Add<Brimvale::Enemies::EnemyAnimationEventsListener>(
         "Brimvale::Enemies::EnemyAnimationEventsListener");
     components.Add<Brimvale::Enemies::EnemyView>("Brimvale::Enemies::EnemyView");

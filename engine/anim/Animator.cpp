@@ -15,14 +15,6 @@ namespace {
 
 constexpr const char* kTypeName = "Engine::Anim::Animator";
 
-// Enabled animators on active objects. While UpdateAll walks the list, removals leave a gap
-// (filled in afterwards) so that the walk never reaches a freed animator.
-std::vector<Animator*>& Registry() {
-    static std::vector<Animator*> animators;
-    return animators;
-}
-bool g_walking = false;
-
 Quaternion Nlerp(Quaternion a, Quaternion b, float t) {
     if (glm::dot(a, b) < 0) b = -b;
     return glm::normalize(Quaternion(a.w + (b.w - a.w) * t, a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t,
@@ -30,10 +22,6 @@ Quaternion Nlerp(Quaternion a, Quaternion b, float t) {
 }
 
 }  // namespace
-
-Animator::~Animator() {
-    Unregister();
-}
 
 void Animator::Read(SettingsReader& reader) {
     std::string path;
@@ -58,24 +46,11 @@ void Animator::Start() {
 }
 
 void Animator::OnEnable() {
-    if (_registered) return;
-    Registry().push_back(this);
-    _registered = true;
+    _listed.Add(this);
 }
 
 void Animator::OnDisable() {
-    Unregister();
-}
-
-void Animator::Unregister() {
-    if (!_registered) return;
-    auto& r = Registry();
-    auto it = std::find(r.begin(), r.end(), this);
-    if (g_walking)
-        *it = nullptr;
-    else
-        r.erase(it);
-    _registered = false;
+    _listed.Remove();
 }
 
 void Animator::SetController(std::shared_ptr<const AnimatorController> controller) {
@@ -301,20 +276,14 @@ void Animator::Step(float dt) {
 }
 
 void Animator::UpdateAll(float dt) {
-    auto& r = Registry();
-    g_walking = true;
-    const size_t count = r.size();  // animators enabled during the walk start next frame
-    for (size_t i = 0; i < count; ++i) {
-        Animator* a = r[i];
-        if (!a) continue;
+    // A step's events may disable or destroy animators; those enabled meanwhile start next frame.
+    EnabledList<Animator>::Walk([dt](Animator& a) {
         try {
-            a->Step(dt);
+            a.Step(dt);
         } catch (const std::exception& e) {
-            Log::Error(std::string("animation step failed: ") + e.what(), a->gameObject().Name(), kTypeName);
+            Log::Error(std::string("animation step failed: ") + e.what(), a.gameObject().Name(), kTypeName);
         }
-    }
-    g_walking = false;
-    std::erase(r, nullptr);
+    });
 }
 
 }  // namespace Engine::Anim

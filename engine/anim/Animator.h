@@ -19,6 +19,7 @@
 #include "engine/anim/detail/PlaybackCursor.h"
 #include "engine/core/Object.h"
 #include "engine/scene/Component.h"
+#include "engine/scene/EnabledList.h"
 
 namespace Engine::Anim {
 
@@ -27,8 +28,6 @@ struct ModelAsset;
 
 class Animator : public Component {
 public:
-    ~Animator() override;
-
     void Read(SettingsReader& reader) override;
     void Awake() override;
     void Start() override;
@@ -80,7 +79,6 @@ private:
     bool Raise(const AnimationEventDef& event);
     void SamplePose(float time);
     void WritePose();
-    void Unregister();
 
     std::shared_ptr<const AnimatorController> _controller;
     const ModelAsset* _model = nullptr;  // the instance's model when bound
@@ -96,7 +94,7 @@ private:
     uint64_t _entries = 0;  // bumped by every Enter, so a step notices a state change from an event
     float _fadeDuration = 0, _fadeElapsed = 0;
     bool _bound = false;
-    bool _registered = false;
+    EnabledList<Animator>::Entry _listed;
 };
 
 }  // namespace Engine::Anim

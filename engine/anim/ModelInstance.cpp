@@ -10,7 +10,7 @@
 namespace Engine::Anim {
 
 ModelInstance::~ModelInstance() {
-    ISceneDrawSource::Unregister(this);
+    UnlistSource();
 }
 
 void ModelInstance::Read(SettingsReader& reader) {
@@ -27,11 +27,11 @@ void ModelInstance::Read(SettingsReader& reader) {
 }
 
 void ModelInstance::OnEnable() {
-    ISceneDrawSource::Register(this);
+    ListSource();
 }
 
 void ModelInstance::OnDisable() {
-    ISceneDrawSource::Unregister(this);
+    UnlistSource();
 }
 
 void ModelInstance::DestroyNodes() {

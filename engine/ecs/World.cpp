@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "engine/core/CurrentRun.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/ecs/SystemRegistry.h"
@@ -12,10 +13,13 @@
 namespace Engine::Ecs {
 namespace {
 std::unique_ptr<World>& DefaultSlot() {
-    static std::unique_ptr<World> world;
-    return world;
+    return CurrentRun<DefaultWorld>::Get().world;
 }
 }  // namespace
+
+DefaultWorld::~DefaultWorld() {
+    World::DestroyDefault();
+}
 
 World::World(std::string name) : _name(std::move(name)) {
     _entities.CreateEntity(PhysicsStep{});

@@ -16,6 +16,18 @@
 
 namespace Engine::Ecs {
 
+class World;
+
+/// The default entity world of one run (a part of the run's state), once the runtime has made it;
+/// destroyed with the run, systems first.
+struct DefaultWorld {
+    DefaultWorld() = default;
+    ~DefaultWorld();
+    DefaultWorld(const DefaultWorld&) = delete;
+    DefaultWorld& operator=(const DefaultWorld&) = delete;
+    std::unique_ptr<World> world;
+};
+
 class World {
 public:
     explicit World(std::string name = "Entity World");
@@ -24,7 +36,7 @@ public:
     World(const World&) = delete;
     World& operator=(const World&) = delete;
 
-    /// The ambient world of the runtime. Throws std::logic_error when none has been created.
+    /// The default world of the current run. Throws std::logic_error when none has been created.
     static World& Default();
     static bool HasDefault();
     /// Creates the default world with the entity physics systems and every registered system.

@@ -1,21 +1,13 @@
 #include "engine/input/Input.h"
 
-#include <set>
-
 #include "engine/input/InputRecorder.h"
 
 namespace Engine {
 namespace {
-struct State {
-    std::set<std::string, std::less<>> held, down, up;
-    std::vector<PointerEvent> events;
-    std::set<int> pointers;
-    Vector2 position{0};
-};
-State& S() {
-    static State s;
-    return s;
+InputState& S() {
+    return CurrentRun<InputState>::Get();
 }
+// The program's recorder outlives the run: it is not part of the run's state.
 InputRecorder* g_recorder = nullptr;
 }  // namespace
 
@@ -26,7 +18,7 @@ void Input::BeginFrame() {
 }
 
 void Input::FeedKey(std::string_view key, bool down) {
-    State& s = S();
+    InputState& s = S();
     std::string k(key);
     if (g_recorder && down != (s.held.count(k) != 0)) g_recorder->RecordKey(k, down);
     if (down) {
@@ -38,7 +30,7 @@ void Input::FeedKey(std::string_view key, bool down) {
 }
 
 void Input::FeedPointer(const PointerEvent& e) {
-    State& s = S();
+    InputState& s = S();
     if (g_recorder) g_recorder->RecordPointer(e);
     s.events.push_back(e);
     s.position = e.position;
@@ -47,7 +39,7 @@ void Input::FeedPointer(const PointerEvent& e) {
 }
 
 void Input::ReleaseAllKeys() {
-    State& s = S();
+    InputState& s = S();
     for (const auto& k : s.held) {
         if (g_recorder) g_recorder->RecordKey(k, false);
         s.up.insert(k);
@@ -72,9 +64,6 @@ bool Input::PointerHeld() {
 }
 Vector2 Input::PointerPosition() {
     return S().position;
-}
-void Input::Reset() {
-    S() = State{};
 }
 void Input::SetRecorder(InputRecorder* recorder) {
     g_recorder = recorder;

@@ -2,10 +2,12 @@
 // scripted input file. Pointer positions are in screen pixels, origin top left.
 #pragma once
 
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "engine/core/CurrentRun.h"
 #include "engine/core/Math.h"
 
 namespace Engine {
@@ -19,6 +21,14 @@ struct PointerEvent {
 };
 
 class InputRecorder;
+
+/// The keys and pointers of one run (a part of the run's state).
+struct InputState {
+    std::set<std::string, std::less<>> held, down, up;
+    std::vector<PointerEvent> events;
+    std::set<int> pointers;
+    Vector2 position{0};
+};
 
 class Input {
 public:
@@ -41,8 +51,6 @@ public:
     /// Whether any pointer is held, and where the most recent one is.
     static bool PointerHeld();
     static Vector2 PointerPosition();
-    /// Clears the state (the recorder stays).
-    static void Reset();
 
     /// Every key and pointer change fed from now on also goes to `recorder` (nullptr: none).
     static void SetRecorder(InputRecorder* recorder);

@@ -45,7 +45,7 @@ void CheckNotNegative(float value, const char* name) {
 
 NavMeshAgent::~NavMeshAgent() {
     Leave();
-    Navigation::Remove(this);
+    _listed.Remove();
 }
 
 void NavMeshAgent::Read(SettingsReader& r) {
@@ -65,7 +65,7 @@ void NavMeshAgent::Read(SettingsReader& r) {
 }
 
 void NavMeshAgent::OnEnable() {
-    Navigation::Add(this);
+    _listed.Add(this);
 }
 
 void NavMeshAgent::OnDisable() {
@@ -73,7 +73,7 @@ void NavMeshAgent::OnDisable() {
     _destination.reset();
     _deliveryPending = false;
     _hasPath = false;
-    Navigation::Remove(this);
+    _listed.Remove();
 }
 
 float NavMeshAgent::Radius() const {

@@ -30,6 +30,7 @@
 #include "engine/core/Math.h"
 #include "engine/nav/NavMesh.h"
 #include "engine/scene/Component.h"
+#include "engine/scene/EnabledList.h"
 
 struct dtCrowdAgent;
 
@@ -130,6 +131,7 @@ private:
     float _stoppingDistance = 0.0f;
     std::optional<float> _radius, _height;
     bool _updateRotation = true;
+    EnabledList<NavMeshAgent>::Entry _listed;
 };
 
 }  // namespace Engine::Nav

@@ -52,7 +52,7 @@ bool IsStaticSolid(const Physics::BoxCollider& box) {
 NavMeshSurface::NavMeshSurface() = default;
 
 NavMeshSurface::~NavMeshSurface() {
-    Navigation::Remove(this);
+    _listed.Remove();
     DropMesh();
 }
 
@@ -66,7 +66,7 @@ void NavMeshSurface::Read(SettingsReader& r) {
 }
 
 void NavMeshSurface::OnEnable() {
-    Navigation::Add(this);
+    _listed.Add(this);
 }
 
 void NavMeshSurface::Start() {
@@ -75,7 +75,7 @@ void NavMeshSurface::Start() {
 }
 
 void NavMeshSurface::OnDisable() {
-    Navigation::Remove(this);
+    _listed.Remove();
     DropMesh();
 }
 
@@ -155,8 +155,8 @@ void NavMeshSurface::UpdateCrowd(float deltaTime) {
 }
 
 void NavMeshSurface::ReleaseAgents() {
-    for (NavMeshAgent* agent : Navigation::AgentList())
-        if (agent->Surface() == this) agent->Detach();
+    for (NavMeshAgent* agent : Navigation::Agents())
+        if (agent && agent->Surface() == this) agent->Detach();
 }
 
 void NavMeshSurface::DropMesh() {

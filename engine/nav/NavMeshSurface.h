@@ -18,6 +18,7 @@
 #include "engine/nav/detail/NavigationSettings.h"
 #include "engine/physics/PhysicsSettings.h"
 #include "engine/scene/Component.h"
+#include "engine/scene/EnabledList.h"
 
 class dtCrowd;
 
@@ -72,6 +73,7 @@ private:
     bool _settingsLoaded = false;
     bool _buildOnStart = true;
     bool _buildRequested = false;
+    EnabledList<NavMeshSurface>::Entry _listed;
 };
 
 }  // namespace Engine::Nav

@@ -7,6 +7,8 @@
 
 #include <vector>
 
+#include "engine/scene/EnabledList.h"
+
 namespace Engine {
 class GameObject;
 }
@@ -23,22 +25,12 @@ public:
     static void Update(float deltaTime);
 
     /// The enabled surfaces, in the order they were enabled.
-    static const std::vector<NavMeshSurface*>& Surfaces() { return SurfaceList(); }
+    static const std::vector<NavMeshSurface*>& Surfaces() { return EnabledList<NavMeshSurface>::All(); }
     /// The enabled agents.
-    static const std::vector<NavMeshAgent*>& Agents() { return AgentList(); }
+    static const std::vector<NavMeshAgent*>& Agents() { return EnabledList<NavMeshAgent>::All(); }
     /// The surface an object's agent walks on: the enabled one of the object's scene, else the one
     /// enabled last; null when there is none.
     static NavMeshSurface* SurfaceFor(const GameObject& object);
-
-private:
-    friend class NavMeshAgent;
-    friend class NavMeshSurface;
-    static std::vector<NavMeshSurface*>& SurfaceList();
-    static std::vector<NavMeshAgent*>& AgentList();
-    static void Add(NavMeshSurface* surface);
-    static void Remove(NavMeshSurface* surface);
-    static void Add(NavMeshAgent* agent);
-    static void Remove(NavMeshAgent* agent);
 };
 
 }  // namespace Engine::Nav

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/CurrentRun.h"
 #include "engine/core/Log.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
@@ -23,9 +24,8 @@ namespace {
 // Longest ray a query casts, for rays given without an end.
 constexpr float kMaxRayLength = 1e5f;
 
-std::vector<PhysicsWorld*>& Worlds() {
-    static auto* worlds = new std::vector<PhysicsWorld*>();  // outlives every world, also at exit
-    return *worlds;
+PhysicsWorlds& Worlds() {
+    return CurrentRun<PhysicsWorlds>::Get();
 }
 
 /// Objects on a layer outside 0..31 collide as layer 0.
@@ -59,7 +59,8 @@ PhysicsWorld::PhysicsWorld(PhysicsSettings settings)
     _bt->world.setForceUpdateAllAabbs(false);
     _bt->broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&_bt->filter);
     gContactAddedCallback = &CombineContactMaterials;
-    Worlds().push_back(this);
+    _worlds = &Worlds();
+    _worlds->constructed.push_back(this);
 }
 
 PhysicsWorld::~PhysicsWorld() {
@@ -78,14 +79,14 @@ PhysicsWorld::~PhysicsWorld() {
         c->_state.reset();
     }
     for (Rigidbody* r : _bodies) r->_state.reset();
-    std::erase(Worlds(), this);
+    std::erase(_worlds->constructed, this);
 }
 
 PhysicsWorld& PhysicsWorld::Instance() {
-    if (!Worlds().empty()) return *Worlds().back();
-    static std::unique_ptr<PhysicsWorld> ambient;
-    ambient = std::make_unique<PhysicsWorld>(PhysicsSettings::LoadOrDefault());
-    return *ambient;
+    PhysicsWorlds& worlds = Worlds();
+    if (worlds.constructed.empty())
+        worlds.ambient = std::make_unique<PhysicsWorld>(PhysicsSettings::LoadOrDefault());
+    return *worlds.constructed.back();
 }
 
 void PhysicsWorld::AddCollider(Collider& c) {

@@ -3,9 +3,9 @@
 // exactly one step, writes moving bodies back to their transforms and reports trigger contact
 // starts to the components of the objects involved. Main thread only.
 //
-// One world serves the run: Instance() is the most recently constructed world that still exists,
-// or else a world made on first use with the project's settings (project/physics.json). Tests
-// construct their own.
+// One world serves the run: Instance() is the most recently constructed world of the run that
+// still exists, or else a world made on first use with the project's settings
+// (project/physics.json). Tests construct their own.
 #pragma once
 
 #include <limits>
@@ -32,6 +32,15 @@ class Collider;
 class Rigidbody;
 struct BodyState;
 struct ColliderState;
+
+class PhysicsWorld;
+
+/// The scene worlds of one run (a part of the run's state): those constructed, newest last, and the
+/// one Instance() made on first use.
+struct PhysicsWorlds {
+    std::vector<PhysicsWorld*> constructed;
+    std::unique_ptr<PhysicsWorld> ambient;  // after `constructed`: it leaves that list when destroyed
+};
 
 class PhysicsWorld {
 public:
@@ -94,6 +103,7 @@ private:
     void WriteBack();
 
     PhysicsSettings _settings;
+    PhysicsWorlds* _worlds = nullptr;  // of the run it was made in
     std::unique_ptr<Bullet> _bt;
     // Registered, in order of registration. A removed collider leaves a null place until the next
     // pass compacts the list, so that removing many is not a search of the list each.

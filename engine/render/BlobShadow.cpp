@@ -27,11 +27,11 @@ void BlobShadow::Read(SettingsReader& reader) {
 }
 
 void BlobShadow::OnEnable() {
-    ISceneDrawSource::Register(this);
+    ListSource();
 }
 
 void BlobShadow::OnDisable() {
-    ISceneDrawSource::Unregister(this);
+    UnlistSource();
 }
 
 BlobShadow::Placement BlobShadow::PlaceOver(Vector3 position, float groundY, float radius, float maxHeight) {

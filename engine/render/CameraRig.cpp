@@ -13,12 +13,7 @@
 namespace Engine::Render {
 
 namespace {
-struct RigState {
-    WeakRef<VirtualCamera> live;
-    bool ignoreTimeScale = true;
-    float shakeAmplitude = 0, shakeDuration = 0, shakeTime = 0;
-    Vector3 shakeOffset{0};
-};
+using RigState = CameraRigState;
 
 // A fixed tremble per axis from a few unrelated frequencies, so a shake looks the same every run.
 Vector3 Tremble(float t) {
@@ -37,8 +32,7 @@ void AdvanceShake(RigState& state, float deltaTime) {
     state.shakeOffset = Tremble(state.shakeTime) * (state.shakeAmplitude * left * left);
 }
 RigState& State() {
-    static RigState state;
-    return state;
+    return CurrentRun<CameraRigState>::Get();
 }
 }  // namespace
 

@@ -4,11 +4,22 @@
 // Camera smoothing runs on real time by default, so it keeps its pace in slow motion.
 #pragma once
 
+#include "engine/core/CurrentRun.h"
 #include "engine/core/Math.h"
+#include "engine/core/Object.h"
 
 namespace Engine::Render {
 
 class VirtualCamera;
+
+/// The rig's live camera and shake in one run (a part of the run's state). The virtual cameras
+/// themselves are an EnabledList of the run.
+struct CameraRigState {
+    WeakRef<VirtualCamera> live;
+    bool ignoreTimeScale = true;
+    float shakeAmplitude = 0, shakeDuration = 0, shakeTime = 0;
+    Vector3 shakeOffset{0};
+};
 
 class CameraRig {
 public:

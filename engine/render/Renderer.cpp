@@ -121,7 +121,7 @@ void Renderer::SubmitInstances(MeshId mesh, MaterialId material, const InstanceD
 
 void Renderer::SubmitSceneRenderers() {
     _queue.SubmitSceneRenderers();
-    for (ISceneDrawSource* source : ISceneDrawSource::All()) source->SubmitDraws(*this);
+    EnabledList<ISceneDrawSource>::Walk([this](ISceneDrawSource& source) { source.SubmitDraws(*this); });
 }
 
 RenderView Renderer::MainView() {

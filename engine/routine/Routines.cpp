@@ -35,20 +35,24 @@ std::suspend_always Routine::promise_type::await_transform(WaitEndOfFrame) {
     return {};
 }
 
+RoutineState::~RoutineState() {
+    Clear();
+}
+
+void RoutineState::Clear() {
+    auto running = std::move(list);
+    list.clear();
+    for (auto& r : running) r.handle.destroy();
+}
+
 namespace {
 
-struct Running {
-    uint64_t id;
-    Routine::Handle handle;
-    std::weak_ptr<ObjectLife> owner;
-    const Object* ownerPtr;
-    std::string name;
-};
+using Running = RoutineState::Running;
 
 std::vector<Running>& List() {
-    static std::vector<Running> list;
-    return list;
+    return CurrentRun<RoutineState>::Get().list;
 }
+// Ids are unique across runs, so that a handle kept from an earlier run never stops another routine.
 uint64_t g_nextId = 1;
 
 bool OwnerAlive(const Running& r) {
@@ -170,12 +174,6 @@ void Routines::TickEndOfFrame() {
 }
 size_t Routines::Count() {
     return List().size();
-}
-
-void Routines::Reset() {
-    auto list = std::move(List());
-    List().clear();
-    for (auto& r : list) r.handle.destroy();
 }
 
 }  // namespace Engine

@@ -3,12 +3,36 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
+#include "engine/core/CurrentRun.h"
 #include "engine/core/Object.h"
 #include "engine/routine/Routine.h"
 
 namespace Engine {
+
+/// The routines running in one run (a part of the run's state); its end destroys them.
+struct RoutineState {
+    struct Running {
+        uint64_t id;
+        Routine::Handle handle;
+        std::weak_ptr<ObjectLife> owner;
+        const Object* ownerPtr;
+        std::string name;
+    };
+
+    RoutineState() = default;
+    ~RoutineState();
+    RoutineState(const RoutineState&) = delete;
+    RoutineState& operator=(const RoutineState&) = delete;
+
+    /// Destroys every routine.
+    void Clear();
+
+    std::vector<Running> list;
+};
 
 class RoutineHandle {
 public:
@@ -35,8 +59,6 @@ public:
     /// Resumes routines waiting for the end of the frame.
     static void TickEndOfFrame();
     static size_t Count();
-    /// Destroys every routine (shutdown, tests).
-    static void Reset();
 };
 
 }  // namespace Engine

@@ -76,7 +76,7 @@ const char* LaunchOptions::Usage() {
     return "usage: brimvale [--headless] [--frames N | --seconds S] [--dt S] [--seed N] [--input FILE]\n"
            "                [--record FILE] [--trace FILE|-] [--prefs FILE] [--assets DIR] [--scene NAME]\n"
            "                [--screenshot FILE [--screenshot-frame N]] [--max-fps N] [--dev]\n"
-           "                [--autoplay [--levels N]]\n";
+           "                [--autoplay [--levels N] [--autoplay-skill NAME]]\n";
 }
 
 LaunchOptions LaunchOptions::Parse(const std::vector<std::string>& args) {
@@ -130,6 +130,9 @@ LaunchOptions LaunchOptions::Parse(const std::vector<std::string>& args) {
             o.autoplay = true;
         } else if (a == "--levels") {
             o.levels = static_cast<long>(Whole(a, value(), 1, kMaxCount));
+        } else if (a == "--autoplay-skill") {
+            o.autoplaySkill = value();
+            if (o.autoplaySkill.empty()) throw std::invalid_argument("--autoplay-skill needs a preset name");
         } else if (a == "--dev") {
             o.dev = true;
         } else if (a == "--help" || a == "-h") {
@@ -139,6 +142,8 @@ LaunchOptions LaunchOptions::Parse(const std::vector<std::string>& args) {
         }
     }
     if (o.levels && !o.autoplay) throw std::invalid_argument("--levels needs --autoplay");
+    if (!o.autoplaySkill.empty() && !o.autoplay)
+        throw std::invalid_argument("--autoplay-skill needs --autoplay");
     if (o.frames && o.seconds) throw std::invalid_argument("give --frames or --seconds, not both");
     if (!o.record.empty() && (o.record == o.trace || o.record == o.prefs))
         throw std::invalid_argument("--record needs a file of its own, not the trace's or the save's");

@@ -1,7 +1,8 @@
 // The command line of the game:
 //   brimvale [--headless] [--frames N | --seconds S] [--dt S] [--seed N] [--input FILE]
 //            [--record FILE] [--trace FILE|-] [--prefs FILE] [--assets DIR] [--scene NAME]
-//            [--screenshot FILE [--screenshot-frame N]] [--max-fps N] [--dev] [--autoplay [--levels N]]
+//            [--screenshot FILE [--screenshot-frame N]] [--max-fps N] [--dev]
+//            [--autoplay [--levels N] [--autoplay-skill NAME]]
 #pragma once
 
 #include <optional>
@@ -34,6 +35,8 @@ struct LaunchOptions {
     bool autoplay = false;
     /// With the bot: the run ends (status 0) once this many levels are won.
     std::optional<long> levels;
+    /// With the bot: the name of its skill preset (empty: the default one).
+    std::string autoplaySkill;
     bool help = false;
 
     /// Throws std::invalid_argument with a message for the user on a bad command line.

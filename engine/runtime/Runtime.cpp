@@ -23,14 +23,12 @@ Runtime* g_runtime = nullptr;
 }
 
 Runtime::Runtime(RuntimeOptions options)
-    : _scenes(std::make_unique<SceneManager>()),
+    : _run(std::make_unique<RunState>()),
+      _scenes(std::make_unique<SceneManager>()),
       _contexts(std::make_unique<Di::SceneContexts>(*_scenes, options.projectTemplate)) {
     _previous = g_runtime;
     g_runtime = this;
-    if (!Ecs::World::HasDefault()) {
-        Ecs::World::CreateDefault();
-        _ownsWorld = true;
-    }
+    Ecs::World::CreateDefault();
     // After the containers: authored entity objects are converted once their scene is injected.
     _subscriptions +=
         _scenes->OnSceneBuilt.Subscribe([](Scene& s) { Ecs::ConvertScene(s, Ecs::World::Default()); });
@@ -39,13 +37,14 @@ Runtime::Runtime(RuntimeOptions options)
 Runtime::~Runtime() {
     _subscriptions.Clear();
     _scenes->UnloadAll();
-    Tween::TweenManager::Instance().KillAll();
-    Routines::Reset();
-    Scheduler::Reset();
+    _run->tweens->KillAll();
+    _run->routines->Clear();
+    *_run->scheduler = {};
     _contexts.reset();
     _scenes.reset();
-    if (_ownsWorld) Ecs::World::DestroyDefault();
+    Ecs::World::DestroyDefault();
     Services::PreferenceStore::Save();
+    _run.reset();
     g_runtime = _previous;
 }
 

@@ -1,5 +1,6 @@
-// The engine's composition root and frame loop. It owns the engine services of one run and calls
-// them in the frame order the game relies on:
+// The engine's composition root and frame loop. It owns the state of one run (RunState: clock,
+// input, routines, streams, tweens, physics and entity worlds, instance lists), the scene manager
+// and the scene containers, and calls the services in the frame order the game relies on:
 //   1. input  2. time  3. fixed steps (FixedUpdate, scene physics, triggers)
 //   4. Start, Update, container tickables, routines, scheduler streams, navigation crowds
 //   5. tweens  6. entity world systems, then animators (game time)
@@ -12,6 +13,7 @@
 #include <string>
 
 #include "engine/di/SceneContexts.h"
+#include "engine/runtime/RunState.h"
 #include "engine/scene/SceneManager.h"
 
 namespace Engine {
@@ -36,15 +38,16 @@ public:
 
     SceneManager& Scenes() { return *_scenes; }
     Di::SceneContexts& Containers() { return *_contexts; }
+    RunState& State() { return *_run; }
 
     /// Called at step 8 when the frame is drawn (windowed or screenshot runs).
     std::function<void()> OnRender;
 
 private:
+    std::unique_ptr<RunState> _run;  // first: made before, and ended after, what lives in the run
     std::unique_ptr<SceneManager> _scenes;
     std::unique_ptr<Di::SceneContexts> _contexts;
     Runtime* _previous = nullptr;
-    bool _ownsWorld = false;
     SubscriptionBag _subscriptions;
 };
 

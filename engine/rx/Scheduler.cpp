@@ -8,24 +8,11 @@
 namespace Engine {
 namespace {
 
-struct Entry {
-    uint64_t id;
-    std::function<void()> fn;
-    int64_t frame;  // NextFrame: the frame it was scheduled in
-    double due;     // Delay / Interval: when it fires next
-    double period;  // Interval: > 0
-    TimeKind kind;
-    bool nextFrame;
-};
-
-struct State {
-    std::vector<Entry> entries;
-    uint64_t nextId = 1;
-};
+using Entry = SchedulerState::Entry;
+using State = SchedulerState::Queue;
 
 std::shared_ptr<State>& GetState() {
-    static auto state = std::make_shared<State>();
-    return state;
+    return CurrentRun<SchedulerState>::Get().queue;
 }
 
 double Now(TimeKind k) {
@@ -84,10 +71,6 @@ size_t Scheduler::PendingCount() {
     size_t n = 0;
     for (auto& e : GetState()->entries) n += e.fn ? 1 : 0;
     return n;
-}
-
-void Scheduler::Reset() {
-    GetState() = std::make_shared<State>();
 }
 
 }  // namespace Engine

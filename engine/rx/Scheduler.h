@@ -4,12 +4,34 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <vector>
 
+#include "engine/core/CurrentRun.h"
 #include "engine/rx/Subscription.h"
 
 namespace Engine {
 
 enum class TimeKind { Game, Real };
+
+/// The streams waiting to fire in one run (a part of the run's state). Subscriptions hold the
+/// queue weakly, so disposing one after its run has ended does nothing.
+struct SchedulerState {
+    struct Entry {
+        uint64_t id;
+        std::function<void()> fn;
+        int64_t frame;  // NextFrame: the frame it was scheduled in
+        double due;     // Delay / Interval: when it fires next
+        double period;  // Interval: > 0
+        TimeKind kind;
+        bool nextFrame;
+    };
+    struct Queue {
+        std::vector<Entry> entries;
+        uint64_t nextId = 1;
+    };
+    std::shared_ptr<Queue> queue = std::make_shared<Queue>();
+};
 
 class Scheduler {
 public:
@@ -22,7 +44,6 @@ public:
 
     static void Tick();
     static size_t PendingCount();
-    static void Reset();
 };
 
 }  // namespace Engine

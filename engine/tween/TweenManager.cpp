@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "engine/core/CurrentRun.h"
 #include "engine/core/Time.h"
 
 namespace Engine::Tween {
@@ -18,8 +19,7 @@ TweenManager::~TweenManager() {
 }
 
 TweenManager& TweenManager::Instance() {
-    static TweenManager instance;
-    return instance;
+    return CurrentRun<TweenManager>::Get();
 }
 
 void TweenManager::Add(std::shared_ptr<Detail::TweenCore> tween) {

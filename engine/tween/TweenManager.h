@@ -25,7 +25,8 @@ public:
     TweenManager(const TweenManager&) = delete;
     TweenManager& operator=(const TweenManager&) = delete;
 
-    /// The manager of the game, which the frame loop updates and the tween functions use by default.
+    /// The manager of the current run (a part of the run's state), which the frame loop updates and
+    /// the tween functions use by default.
     static TweenManager& Instance();
 
     void Update(float scaledDelta, float unscaledDelta);

@@ -11,17 +11,6 @@
 
 namespace Engine::Ui {
 
-namespace {
-std::vector<Canvas*>& Registry() {
-    static std::vector<Canvas*> canvases;  // in the order they were enabled
-    return canvases;
-}
-}  // namespace
-
-Canvas::~Canvas() {
-    Unregister();
-}
-
 void Canvas::Read(SettingsReader& reader) {
     Vector2 reference = _reference;
     reader.Optional("referenceResolution", reference);
@@ -47,20 +36,12 @@ void Canvas::SetMatchWidthOrHeight(float m) {
 }
 
 void Canvas::OnEnable() {
-    if (_registered) return;
-    Registry().push_back(this);
-    _registered = true;
+    _listed.Add(this);
 }
 
 void Canvas::OnDisable() {
-    Unregister();
+    _listed.Remove();
     _elements.clear();
-}
-
-void Canvas::Unregister() {
-    if (!_registered) return;
-    std::erase(Registry(), this);
-    _registered = false;
 }
 
 float Canvas::ScaleFactor() const {
@@ -141,7 +122,7 @@ Graphic* Canvas::Raycast(Vector2 screenPoint) const {
 }
 
 std::vector<Canvas*> Canvas::All() {
-    std::vector<Canvas*> out = Registry();
+    std::vector<Canvas*> out = EnabledList<Canvas>::All();  // in the order they were enabled
     std::stable_sort(out.begin(), out.end(),
                      [](const Canvas* a, const Canvas* b) { return a->_sortOrder < b->_sortOrder; });
     return out;

@@ -13,6 +13,7 @@
 #include "engine/core/Object.h"
 #include "engine/render/Draw2D.h"
 #include "engine/scene/Component.h"
+#include "engine/scene/EnabledList.h"
 #include "engine/ui/detail/LayoutFrame.h"
 
 namespace Engine::Ui {
@@ -28,7 +29,6 @@ public:
         Rect rect;  // canvas units
     };
 
-    ~Canvas() override;
     void Read(SettingsReader& reader) override;
     void OnEnable() override;
     void OnDisable() override;
@@ -71,13 +71,12 @@ public:
 
 private:
     void Collect(GameObject& go, const LayoutFrame& frame);
-    void Unregister();
 
     Vector2 _reference{1080, 1920};
     float _match = 0.5f;
     int _sortOrder = 0;
     std::vector<Element> _elements;
-    bool _registered = false;
+    EnabledList<Canvas>::Entry _listed;
     // The scale factor for the screen size it was computed for (every point conversion needs it).
     mutable float _scale = 1;
     mutable Vector2Int _scaleFor{0, 0};

@@ -13,16 +13,10 @@ namespace Engine::Ui {
 
 namespace {
 
-struct HeldPointer {
-    WeakRef<Component> holder;  // empty when the pointer landed on a target without a handler
-    IPointerHandler* handler = nullptr;
-    WeakRef<Canvas> canvas;
-    Vector2 press{0}, last{0};
-};
+using HeldPointer = EventSystemState::HeldPointer;
 
 std::map<int, HeldPointer>& Held() {
-    static std::map<int, HeldPointer> held;
-    return held;
+    return CurrentRun<EventSystemState>::Get().held;
 }
 
 struct Hit {
@@ -144,10 +138,6 @@ bool EventSystem::IsPointerOverUi(int pointerId) {
 Component* EventSystem::PointerHolder(int pointerId) {
     auto it = Held().find(pointerId);
     return it == Held().end() ? nullptr : it->second.holder.Get();
-}
-
-void EventSystem::Reset() {
-    Held().clear();
 }
 
 }  // namespace Engine::Ui

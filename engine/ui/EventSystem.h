@@ -6,7 +6,11 @@
 // pointer silently.
 #pragma once
 
+#include <map>
+
+#include "engine/core/CurrentRun.h"
 #include "engine/core/Math.h"
+#include "engine/core/Object.h"
 #include "engine/input/Input.h"
 #include "engine/ui/detail/IPointerHandler.h"
 
@@ -16,7 +20,19 @@ class Component;
 
 namespace Engine::Ui {
 
+class Canvas;
 class Graphic;
+
+/// The pointers the interface holds in one run (a part of the run's state).
+struct EventSystemState {
+    struct HeldPointer {
+        WeakRef<Component> holder;  // empty when the pointer landed on a target without a handler
+        IPointerHandler* handler = nullptr;
+        WeakRef<Canvas> canvas;
+        Vector2 press{0}, last{0};
+    };
+    std::map<int, HeldPointer> held;
+};
 
 class EventSystem {
 public:
@@ -31,8 +47,6 @@ public:
     static bool IsPointerOverUi(int pointerId);
     /// The component holding a pointer, or null.
     static Component* PointerHolder(int pointerId);
-    /// Forgets every held pointer (tests, scene teardown).
-    static void Reset();
 };
 
 }  // namespace Engine::Ui

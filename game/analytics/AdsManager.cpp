@@ -9,6 +9,7 @@
 #include "engine/scene/SettingsReader.h"
 #include "game/analytics/GameplayAnalytics.h"
 #include "game/analytics/HomeScreen.h"
+#include "game/session/GameController.h"
 
 float AdsManager::Now() {
     return static_cast<float>(Engine::Time::time());
@@ -24,11 +25,22 @@ void AdsManager::Awake() {
     s_current = this;
 }
 
+void AdsManager::OnEnable() {
+    if (Brimvale::GameController* game = Brimvale::GameController::Instance())
+        _lifetimeDisposables +=
+            game->OnLevelLoading.Subscribe([this] { TryShowInterstitial("", -1, "", -1, "", false, ""); });
+}
+
+void AdsManager::OnDisable() {
+    _lifetimeDisposables.Clear();
+}
+
 void AdsManager::Start() {
     Engine::Routines::Start(*this, Gate(), "AdsManager interstitial gate");
 }
 
 void AdsManager::OnDestroy() {
+    _lifetimeDisposables.Clear();
     if (s_current == this) s_current = nullptr;
 }
 

@@ -1,7 +1,7 @@
 // Ad pacing: an interstitial may be requested only once `interDelayTimer` seconds of game time have
-// passed since the start or since the last completed ad; the game controller asks at every level
-// load. A rewarded video, asked for by interface controls, gives its reward, resets that gap and is
-// reported when watched to the end. Ads are shown through the adapter `usedAdsMediator`.
+// passed since the start or since the last completed ad; it asks at every level load (the game
+// controller's OnLevelLoading). A rewarded video, asked for by interface controls, gives its reward, resets
+// that gap and is reported when watched to the end. Ads are shown through the adapter `usedAdsMediator`.
 //
 // Scene settings: "interDelayTimer" (seconds, default 20), "usedAdsMediator" (an object with a
 // HomeScreen). Writes the trace event `ad` with action "requested" for every request.
@@ -11,6 +11,7 @@
 #include <string>
 
 #include "engine/routine/Routine.h"
+#include "engine/rx/Subscription.h"
 #include "engine/scene/Component.h"
 
 class HomeScreen;
@@ -27,6 +28,9 @@ public:
 
     void Read(Engine::SettingsReader& reader) override;
     void Awake() override;
+    /// Listens to the game controller's level loads.
+    void OnEnable() override;
+    void OnDisable() override;
     void Start() override;
     void OnDestroy() override;
 
@@ -49,6 +53,7 @@ private:
     HomeScreen* Mediator();
 
     static inline AdsManager* s_current = nullptr;
+    Engine::SubscriptionBag _lifetimeDisposables;
     int _interstitialRequests = 0;
     bool _warnedNoMediator = false;
 };

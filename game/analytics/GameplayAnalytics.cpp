@@ -9,8 +9,9 @@
 #include "engine/services/AnalyticsDelivery.h"
 #include "engine/services/NetworkReachability.h"
 #include "engine/services/PreferenceStore.h"
-#include "game/flow/GameController.h"
-#include "game/flow/RuntimeGameState.h"
+#include "game/enemies/EnemiesManager.h"
+#include "game/session/GameController.h"
+#include "game/session/RuntimeGameState.h"
 
 namespace CustomAnalytics {
 
@@ -57,6 +58,13 @@ void GameplayAnalytics::Awake() {
 void GameplayAnalytics::OnEnable() {
     if (!_runtimeGameState) return;
     _lifetimeDisposables += _runtimeGameState->OnLevelStarted.Subscribe([this] { SendCurrentLevelStart(); });
+    _lifetimeDisposables +=
+        _runtimeGameState->OnLevelWon.Subscribe([this] { SendLevelFinishEvent("win", 100); });
+    _lifetimeDisposables += _runtimeGameState->OnLevelLost.Subscribe([this] {
+        // The share of the level's enemies already killed, truncated toward zero.
+        const Brimvale::Enemies::EnemiesManager* enemies = Brimvale::Enemies::EnemiesManager::Instance();
+        SendLevelFinishEvent("lose", static_cast<int>((enemies ? enemies->CurrentProgress() : 0.0f) * 100));
+    });
 }
 
 void GameplayAnalytics::OnDisable() {

@@ -35,7 +35,8 @@ public:
     std::optional<std::string> lastLevelName;
     int enemiesKilledOnLevel = 0;
 
-    /// The run state (optional): each `OnLevelStarted` reports the current level's start.
+    /// The run state (optional): each `OnLevelStarted` reports the current level's start, each
+    /// `OnLevelWon` and `OnLevelLost` its finish (a loss with the share of the enemies killed).
     void Inject(Engine::Di::Container& container) override;
     void Awake() override;
     void OnEnable() override;

@@ -7,7 +7,7 @@
 #include "engine/ui/Button.h"
 #include "game/analytics/AdsManager.h"
 #include "game/analytics/GameplayAnalytics.h"
-#include "game/flow/GameController.h"
+#include "game/session/GameController.h"
 
 void RewardedAdButton::Read(Engine::SettingsReader& reader) {
     reader.Optional("_button", _button);

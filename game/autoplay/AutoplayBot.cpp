@@ -26,9 +26,9 @@
 #include "game/enemies/EnemiesManager.h"
 #include "game/enemies/EnemyView.h"
 #include "game/finish/FinishView.h"
-#include "game/flow/GameController.h"
-#include "game/flow/LevelScenesBridge.h"
-#include "game/player/IPlayerController.h"
+#include "game/session/GameController.h"
+#include "game/session/IPlayerController.h"
+#include "game/session/LevelScenesBridge.h"
 #include "game/ui/MainMenuView.h"
 #include "game/ui/SuperPowerView.h"
 #include "game/ui/WinScreenView.h"
@@ -43,7 +43,7 @@ using Engine::Vector3;
 
 // Real time between the taps of the tap-fast meter (two frames at 60 frames a second).
 constexpr double TapFastInterval = 1.0 / 30.0;
-// Real time after a slash before the next finger goes down: the attack plays out first.
+// Real time after the super power's tap before the next finger goes down.
 constexpr double SlashPause = 0.3;
 // Real time after a screen's button is tapped before the bot taps again (the screen fades).
 constexpr double ScreenPause = 0.5;
@@ -114,6 +114,51 @@ Vector3 AutoplayBot::WayTowards(Vector3 from, Vector3 to, bool* cutOff) {
     }
     if (partial && cutOff) *cutOff = true;
     return direct;
+}
+
+double AutoplayBot::Uniform() {
+    return static_cast<double>(_random() >> 8) / 16777216.0;
+}
+
+double AutoplayBot::Normal() {
+    // Box-Muller: the same numbers on every standard library, for reproducible runs.
+    const double u = 1.0 - Uniform(), v = Uniform();
+    return std::sqrt(-2.0 * std::log(u)) * std::cos(6.283185307179586 * v);
+}
+
+const AutoplayBot::Sight& AutoplayBot::Look(double now) {
+    // Back from a screen or a menu: what was seen before it is of another moment of play.
+    if (now - _lastLook > 0.5)
+        for (Sight& old : _sights) old.at = -1;
+    _lastLook = now;
+    Sight& sight = _sights[_sightNext];
+    _sightNext = (_sightNext + 1) % _sights.size();
+    sight.at = now;
+    sight.enemies.clear();
+    if (const Enemies::EnemiesManager* enemies = Enemies::EnemiesManager::Instance())
+        for (const Enemies::EnemyView* e : enemies->EnemiesAlive())
+            // The finish area's enemies wait on the landing platform for the final wave.
+            if (!e->IsFinishDude()) sight.enemies.push_back(e->transform().Position());
+    if (_skill.reactionTime <= 0) return sight;
+    // The newest moment at least the reaction time old, else the oldest one there is.
+    const Sight* seen = &sight;
+    for (size_t back = 1; back < _sights.size(); ++back) {
+        const Sight& older = _sights[(_sightNext + _sights.size() - 1 - back) % _sights.size()];
+        if (older.at < 0) break;
+        seen = &older;
+        if (older.at <= now - _skill.reactionTime) break;
+    }
+    return *seen;
+}
+
+bool AutoplayBot::Hesitates(double now) {
+    const double since = _lastPlay < 0 ? 0 : now - _lastPlay;
+    _lastPlay = now;
+    if (_skill.hesitation <= 0) return false;
+    if (now < _hesitateUntil) return true;
+    if (Uniform() >= _skill.hesitation * since) return false;
+    _hesitateUntil = now + _skill.hesitationMin + Uniform() * (_skill.hesitationMax - _skill.hesitationMin);
+    return true;
 }
 
 Engine::GameObject* AutoplayBot::FindActive(std::string_view name) const {
@@ -264,23 +309,20 @@ void AutoplayBot::Play(double now) {
             return;
         }
     }
-    const Enemies::EnemiesManager* enemies = Enemies::EnemiesManager::Instance();
+    const Sight& sight = Look(now);
+    if (Hesitates(now)) return;
     const Vector3 me = player->Position();
-    const Enemies::EnemyView* target = nullptr;
+    const Vector3* target = nullptr;
     float best = std::numeric_limits<float>::max();
     Vector3 toTarget{0};
-    if (enemies) {
-        for (const Enemies::EnemyView* e : enemies->EnemiesAlive()) {
-            // The finish area's enemies wait on the landing platform for the final wave.
-            if (e->IsFinishDude()) continue;
-            Vector3 d = e->transform().Position() - me;
-            d.y = 0;
-            const float dist = glm::length(d);
-            if (dist < best) {
-                best = dist;
-                target = e;
-                toTarget = d;
-            }
+    for (const Vector3& e : sight.enemies) {
+        Vector3 d = e - me;
+        d.y = 0;
+        const float dist = glm::length(d);
+        if (dist < best) {
+            best = dist;
+            target = &e;
+            toTarget = d;
         }
     }
     if (!target) {
@@ -292,30 +334,46 @@ void AutoplayBot::Play(double now) {
         }
         return;
     }
-    if (player->HealthCur.Value() <= LowHealth && best < DodgeDistance && now >= _dodgeUntil)
+    if (_skill.dodge && player->HealthCur.Value() <= LowHealth && best < DodgeDistance && now >= _dodgeUntil)
         _dodgeUntil = now + DodgeTime;
     if (now < _dodgeUntil) {
         Steer(-toTarget);
         return;
     }
-    if (best > SlashReach) {
+    // Too soon after the last slash for the next one: run on towards the enemy.
+    const bool tooSoon = now < _lastSlash + _skill.slashInterval;
+    if (best > _reach || tooSoon) {
         bool cutOff = false;
-        const Vector3 way = WayTowards(me, target->transform().Position(), &cutOff);
+        const Vector3 way = WayTowards(me, *target, &cutOff);
         // An enemy that cannot be walked to is slashed at from the nearest spot: the wave's
         // rising floor crosses the gap.
-        if (!cutOff || best > WaveReach) {
+        if (!cutOff || best > WaveReach || tooSoon) {
             SteerUnstuck(way, me, now);
             return;
         }
     }
-    // In reach: aim at the enemy for a couple of frames, then lift to slash towards it.
-    if (_steering && _steerFrames >= 2) {
-        Steer(toTarget);
+    // In reach: aim at the enemy (give or take the aim error) for a couple of frames, then lift to
+    // slash towards it.
+    if (!_aimDrawn) {
+        _aimDrawn = true;
+        _aimSince = now;
+        _aimTurn = _skill.aimError > 0 ? static_cast<float>(glm::radians(_skill.aimError * Normal())) : 0.0f;
+    }
+    const Vector3 aim = _aimTurn == 0.0f
+                            ? toTarget
+                            : Vector3(toTarget.x * std::cos(_aimTurn) - toTarget.z * std::sin(_aimTurn), 0,
+                                      toTarget.x * std::sin(_aimTurn) + toTarget.z * std::cos(_aimTurn));
+    if (_steering && _steerFrames >= 2 && now - _aimSince >= _skill.aimTime) {
+        Steer(aim);
         Lift();
-        _nextAction = now + SlashPause;
+        _nextAction = now + _skill.slashPause;
+        _lastSlash = now;
+        _aimDrawn = false;
+        if (_skill.reachError > 0)
+            _reach = SlashReach + static_cast<float>((Uniform() * 2 - 1) * _skill.reachError);
         return;
     }
-    Steer(toTarget);
+    Steer(aim);
 }
 
 }  // namespace Brimvale::Autoplay

@@ -3,10 +3,15 @@
 // are) and answers with fingers on the screen, fed into Input as a touch screen would feed them.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <optional>
+#include <random>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/Math.h"
+#include "game/autoplay/AutoplaySkill.h"
 
 namespace Engine {
 class GameObject;
@@ -31,7 +36,9 @@ public:
     /// At or below this health the character keeps away from enemies that come close.
     static constexpr int LowHealth = 3;
 
-    explicit AutoplayBot(Engine::Runtime& runtime) : _runtime(runtime) {}
+    /// `seed` seeds the bot's own random source (its aim and hesitation), apart from the game's.
+    explicit AutoplayBot(Engine::Runtime& runtime, AutoplaySkill skill = {}, uint32_t seed = 1)
+        : _runtime(runtime), _skill(skill), _random(seed) {}
 
     /// Looks at the game and feeds this frame's pointer events; call before the frame runs.
     void Feed();
@@ -51,6 +58,20 @@ public:
     static Engine::Vector3 WayTowards(Engine::Vector3 from, Engine::Vector3 to, bool* cutOff = nullptr);
 
 private:
+    // What the bot has seen of the fighting enemies at one moment: their positions.
+    struct Sight {
+        double at = -1;
+        std::vector<Engine::Vector3> enemies;
+    };
+    // Looks at the enemies now; returns what it saw `reactionTime` ago (the oldest it has when
+    // it has not been looking for that long).
+    const Sight& Look(double now);
+    // Uniform in [0, 1) and a standard normal draw from the bot's own random source.
+    double Uniform();
+    double Normal();
+    // Whether the bot hesitates this frame (holds its finger as it is and decides nothing).
+    bool Hesitates(double now);
+
     // An active object of that name in any loaded scene, or null.
     Engine::GameObject* FindActive(std::string_view name) const;
     // The level's finish area while it waits for the character, or null.
@@ -65,6 +86,19 @@ private:
     void Play(double now);
 
     Engine::Runtime& _runtime;
+    AutoplaySkill _skill;
+    std::mt19937 _random;
+    // The last moments seen, oldest overwritten first (enough for two seconds at 60 frames a second).
+    std::array<Sight, 128> _sights;
+    size_t _sightNext = 0;
+    double _lastLook = -1;
+    double _hesitateUntil = 0;
+    double _lastPlay = -1;
+    float _reach = SlashReach;  // distance from which the next slash is judged in reach
+    bool _aimDrawn = false;     // the next slash's aim error has been drawn
+    float _aimTurn = 0;         // radians the next slash turns away from the enemy
+    double _lastSlash = -1e9;   // real time of the last slash
+    double _aimSince = 0;       // real time the bot began to aim the next slash
     bool _tapUpNext = false;
     Engine::Vector2 _tapAt{0};
     bool _steering = false;

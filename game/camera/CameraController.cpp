@@ -12,11 +12,11 @@
 #include "engine/scene/SettingsReader.h"
 #include "engine/scene/Transform.h"
 #include "game/core/ConfigRefs.h"
-#include "game/flow/GameController.h"
-#include "game/flow/LevelScenesBridge.h"
-#include "game/player/IPlayerController.h"
-#include "game/player/IPlayerView.h"
 #include "game/player/InputController.h"
+#include "game/session/GameController.h"
+#include "game/session/IPlayerController.h"
+#include "game/session/IPlayerView.h"
+#include "game/session/LevelScenesBridge.h"
 #include "game/waves/WavesManager.h"
 
 namespace Brimvale::Controllers {
@@ -109,10 +109,6 @@ void CameraController::NoScreenOffsets() {
     _noScreenOffsets = true;
 }
 
-void CameraController::ShakeForBossDeath() {
-    Engine::Render::CameraRig::Shake(kBossDeathShake, kBossDeathShakeSeconds);
-}
-
 void CameraController::OnLevelLoaded() {
     Engine::Render::CameraRig::StopShake();
     // A level can load before this component's first frame; the authored set-up is read first.
@@ -134,8 +130,10 @@ void CameraController::OnLevelLoaded() {
         camera->Framing.ScreenY = (cfg.ScreenY.x + cfg.ScreenY.y) * 0.5f;
     }
     _xMaxVelocity = _zMaxVelocity = _xMax = _zMax = 0;
-    if (Player::IPlayerController* player = _bridge ? _bridge->PlayerController : nullptr)
+    if (Player::IPlayerController* player = _bridge ? _bridge->PlayerController : nullptr) {
         _levelDisposables += player->OnWave.Subscribe([this] { OnWave(); });
+        _levelDisposables += player->OnSuperPowerJump.Subscribe([this] { SetCameraDistanceSuperJump(); });
+    }
 }
 
 void CameraController::OnWave() {

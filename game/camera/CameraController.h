@@ -33,16 +33,11 @@ public:
     void LateUpdate() override;
     void OnDestroy() override;
 
-    /// How far and how long the camera shakes when a boss dies (world units, seconds of real time).
-    static constexpr float kBossDeathShake = 0.32f;
-    static constexpr float kBossDeathShakeSeconds = 0.45f;
-    /// A brief shake of the main camera: a boss has died. Needs no controller in the scene.
-    static void ShakeForBossDeath();
     /// Freezes the joystick's lean of the framing until the next level load (the finish run).
     void NoScreenOffsets();
     /// Starts the super-jump distance timing: after the delay, the super-jump distance for
-    /// 1 + the normal delay seconds of game time. Called by the player
-    /// controller when a super jump starts.
+    /// 1 + the normal delay seconds of game time. Runs when the level's player controller raises
+    /// OnSuperPowerJump.
     void SetCameraDistanceSuperJump();
     float GetCameraDistance() const;
     void SetCameraDistance(float distance);

@@ -3,6 +3,7 @@
 #include <set>
 
 #include "engine/core/Log.h"
+#include "engine/render/CameraRig.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/scene/GameObject.h"
 
@@ -17,6 +18,10 @@ void Effects::Burst(const Engine::GameObject& cause, const std::string& effect, 
             Engine::Log::Warning(std::string("no ") + effect + " effect: " + e.what(), cause.Name(),
                                  "Brimvale::Utilities::Effects");
     }
+}
+
+void Effects::ShakeCamera(float amplitude, float seconds) {
+    Engine::Render::CameraRig::Shake(amplitude, seconds);
 }
 
 }  // namespace Brimvale::Utilities

@@ -7,7 +7,7 @@
 #include "engine/core/Trace.h"
 #include "engine/scene/GameObject.h"
 #include "game/enemies/EnemyView.h"
-#include "game/flow/GameController.h"
+#include "game/session/GameController.h"
 #include "game/waves/PushableSets.h"
 
 namespace Brimvale::Enemies {
@@ -20,11 +20,12 @@ void EnemiesManager::OnEnable() {
                             [this] { return std::span<Waves::PushableBase* const>(_pushables); });
     // Attached before any other listener (they subscribe on their first frames), so on the last
     // death the finish hears AllEnemiesDied before the others hear EnemyDied.
-    _lifetimeDisposables += EnemyDied.SubscribeWhere([this](bool) { return _enemiesAlive.empty(); },
-                                                     [this](bool) {
-                                                         Engine::Trace::Emit("all_enemies_died");
-                                                         AllEnemiesDied.Raise();
-                                                     });
+    _lifetimeDisposables +=
+        EnemyDied.SubscribeWhere([this](bool) { return _enemiesAlive.empty() && EnemiesToCome() == 0; },
+                                 [this](bool) {
+                                     Engine::Trace::Emit("all_enemies_died");
+                                     AllEnemiesDied.Raise();
+                                 });
     GameController* game = GameController::Instance();
     if (!game) {
         Engine::Log::Warning("no game controller: the enemies are not forgotten when a level closes",
@@ -45,8 +46,27 @@ void EnemiesManager::OnDestroy() {
     MonoSingletonNoCheck::OnDestroy();
 }
 
+float EnemiesManager::CurrentProgress() const {
+    const int total = EnemiesTotal();
+    if (total <= 0) return 0.0f;
+    // Enemies of turns still to come are not beaten yet.
+    const size_t left = _enemiesAlive.size() + static_cast<size_t>(EnemiesToCome());
+    return 1.0f - static_cast<float>(left) / static_cast<float>(total);
+}
+
+void EnemiesManager::AnnounceEnemies(int count) {
+    _enemiesAsleep += std::max(count, 0);
+}
+
+void EnemiesManager::WakeEnemies(int count) {
+    count = std::clamp(count, 0, _enemiesAsleep);
+    _enemiesAsleep -= count;
+    _enemiesWaking += count;
+}
+
 void EnemiesManager::Book(EnemyView& enemy) {
     _enemiesTotal += 1;
+    if (_enemiesWaking > 0) --_enemiesWaking;
     if (std::find(_enemiesAlive.begin(), _enemiesAlive.end(), &enemy) == _enemiesAlive.end()) {
         _enemiesAlive.push_back(&enemy);
         _pushables.push_back(&enemy);
@@ -71,6 +91,8 @@ void EnemiesManager::OnEnemyDied(EnemyView& enemy, bool isDiedFromSuperWave) {
 
 void EnemiesManager::OnLevelClosed() {
     _enemiesTotal = 0;
+    _enemiesAsleep = 0;
+    _enemiesWaking = 0;
     _enemiesAlive.clear();
     _pushables.clear();
     _levelDisposables.Clear();

@@ -18,15 +18,14 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/SettingsReader.h"
 #include "engine/services/Haptics.h"
-#include "game/camera/CameraController.h"
 #include "game/core/ConfigRefs.h"
 #include "game/core/Effects.h"
+#include "game/core/SoundPlayer.h"
 #include "game/core/Utils.h"
 #include "game/enemies/EnemiesManager.h"
 #include "game/enemies/RagdollSpawner.h"
-#include "game/player/IPlayerController.h"
 #include "game/pushables/CoinsManager.h"
-#include "game/ui/SoundPlayer.h"
+#include "game/session/IPlayerController.h"
 
 namespace Brimvale::Enemies {
 
@@ -242,7 +241,7 @@ void EnemyView::OnEnter_Dead() {
         "enemy_died", {{"object", gameObject().Name()}, {"boss", boss}, {"superWave", _isDiedFromSuperWave}});
     Audio::SoundPlayer::PlayIfAny(Audio::ESound::Death);
     Utilities::Effects::Burst(gameObject(), Utilities::Effects::kDust, position);
-    if (boss) Controllers::CameraController::ShakeForBossDeath();
+    if (boss) Utilities::Effects::ShakeCamera(kBossDeathShake, kBossDeathShakeSeconds);
     if (boss) {
         if (_navMeshAgent) _navMeshAgent->SetEnabled(false);
         if (auto* collider = gameObject().GetComponent<Engine::Physics::Collider>())

@@ -60,6 +60,9 @@ class EnemyView : public Waves::PushableBase,
 public:
     /// A root scale Y above this makes a boss.
     static constexpr float BossScale = 1.1f;
+    /// How far and how long the camera shakes when a boss dies (world units, seconds of real time).
+    static constexpr float kBossDeathShake = 0.32f;
+    static constexpr float kBossDeathShakeSeconds = 0.45f;
 
     /// Raised once, when the enemy dies; true when the killing wave was a super wave.
     Engine::Signal<bool>& OnDied() { return _onDied; }

@@ -3,7 +3,8 @@
 #include "engine/ecs/EntityManager.h"
 #include "engine/ecs/conversion/ConversionContext.h"
 #include "engine/scene/SettingsReader.h"
-#include "game/enemies/RagdollComponents.h"
+#include "game/enemies/RagdollComponent.h"
+#include "game/session/RagdollPrefabRef.h"
 
 namespace Brimvale::ECS {
 

@@ -8,8 +8,9 @@
 #include "engine/ecs/EntityManager.h"
 #include "engine/ecs/physics/PhysicsComponents.h"
 #include "game/core/ConfigRefs.h"
-#include "game/enemies/RagdollComponents.h"
+#include "game/enemies/RagdollComponent.h"
 #include "game/enemies/RagdollSpawner.h"
+#include "game/session/RagdollPrefabRef.h"
 
 namespace Brimvale::ECS {
 

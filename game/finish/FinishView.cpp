@@ -13,17 +13,15 @@
 #include "engine/tween/EaseSetting.h"
 #include "engine/tween/TransformTweens.h"
 #include "engine/tween/Tweens.h"
-#include "game/analytics/GameplayAnalytics.h"
 #include "game/camera/CameraController.h"
 #include "game/core/ConfigRefs.h"
 #include "game/enemies/EnemiesManager.h"
 #include "game/finish/Fireworks.h"
-#include "game/flow/GameController.h"
 #include "game/level/PlatformView.h"
-#include "game/player/IPlayerController.h"
 #include "game/player/InputController.h"
-#include "game/ui/SuperPowerView.h"
-#include "game/ui/WinScreenView.h"
+#include "game/session/GameController.h"
+#include "game/session/IPlayerController.h"
+#include "game/session/RuntimeGameState.h"
 
 namespace Brimvale {
 
@@ -79,6 +77,7 @@ void FinishView::SetParts(const Parts& p) {
 void FinishView::Inject(Engine::Di::Container& c) {
     _playerController = c.TryResolve<Player::IPlayerController>();
     _fireworks = c.TryResolve<Fireworks>();
+    _runtimeGameState = c.TryResolve<RuntimeGameState>();
 }
 
 void FinishView::Awake() {
@@ -116,8 +115,7 @@ void FinishView::OnAllEnemiesDied() {
         OpenFinishScene();
     else
         CompleteLevel();
-    if (CustomAnalytics::GameplayAnalytics* analytics = CustomAnalytics::GameplayAnalytics::Instance())
-        analytics->SendLevelFinishEvent("win", 100);
+    if (_runtimeGameState) _runtimeGameState->OnLevelWon.Raise();
 }
 
 void FinishView::OpenFinishScene() {
@@ -166,7 +164,7 @@ void FinishView::StartFinishScene() {
     else
         Engine::Log::Warning("no player controller in the level: nobody runs the finish", "Finish",
                              "FinishView");
-    if (UI::SuperPowerView* superPower = UI::SuperPowerView::Instance()) superPower->Hide();
+    if (_runtimeGameState) _runtimeGameState->OnFinishRunStarted.Raise();
     SetActive(_spawnFx.Get(), true);
     SetActive(_glowFx.Get(), false);
     // After the player machine is in None, so the finger-up this raises makes no slash.
@@ -248,11 +246,9 @@ void FinishView::CompleteLevel() {
         Engine::Log::Warning("no fireworks in the level: the win goes uncelebrated", "Finish", "FinishView");
     OnLevelCompleted.Raise();
     _lifetimeDisposables += Engine::Scheduler::Delay(WinScreenDelay, [this] {
-        if (UI::WinScreenView* win = UI::WinScreenView::Instance())
-            win->ShowHide(true);
-        else
+        if (!_runtimeGameState || _runtimeGameState->OnWinScreenDue.SubscriberCount() == 0)
             Engine::Log::Warning("no win screen: the won level has no way on", "Finish", "FinishView");
-        OnWinScreenDue.Raise();
+        if (_runtimeGameState) _runtimeGameState->OnWinScreenDue.Raise();
     });
 }
 

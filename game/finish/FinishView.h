@@ -21,6 +21,7 @@
 #include "engine/tween/Ease.h"
 #include "engine/tween/Handle.h"
 #include "engine/tween/Sequence.h"
+#include "game/player/IFinishArea.h"
 
 namespace Engine {
 class GameObject;
@@ -47,7 +48,9 @@ namespace Brimvale {
 
 class Fireworks;
 
-class FinishView : public Engine::Component, public Engine::Di::IInjectable {
+class RuntimeGameState;
+
+class FinishView : public Engine::Component, public Engine::Di::IInjectable, public Player::IFinishArea {
 public:
     /// Seconds of game time from CompleteLevel to the win screen.
     static constexpr double WinScreenDelay = 2.0;
@@ -58,10 +61,9 @@ public:
     static constexpr float MinZAhead = 22.0f;
 
     /// Raised by CompleteLevel once the fireworks have started, before the win screen's wait begins.
+    /// WinScreenDelay seconds of game time later the run state's OnWinScreenDue follows, unless the
+    /// level goes first.
     Engine::Signal<> OnLevelCompleted;
-    /// Raised WinScreenDelay seconds of game time after CompleteLevel, once the win screen is up;
-    /// dropped when the level goes first.
-    Engine::Signal<> OnWinScreenDue;
 
     void Read(Engine::SettingsReader& reader) override;
     void Inject(Engine::Di::Container& container) override;
@@ -69,8 +71,8 @@ public:
     void OnTriggerEnter(Engine::Physics::Collider& other) override;
     void OnDestroy() override;
 
-    /// Starts the fireworks, reports the won level and calls for the win screen 2 s later; once.
-    void CompleteLevel();
+    /// Starts the fireworks and calls for the win screen 2 s later; once.
+    void CompleteLevel() override;
     /// Shows the pad, the landing platform and the glow, arms the trigger and slides both in.
     void OpenFinishScene();
     /// Begins the finish run: camera sequence, the character to the finish machine, the super
@@ -80,8 +82,8 @@ public:
     void StartCameraSequnce();
 
     /// World positions of the jump point and the landing point (this object's when unset).
-    Engine::Vector3 JumpPoint() const;
-    Engine::Vector3 LandingPoint() const;
+    Engine::Vector3 JumpPoint() const override;
+    Engine::Vector3 LandingPoint() const override;
     const Configs::CameraConfig* CameraConfig() const;
 
     bool IsFinishSceneStarted() const { return _isFinishSceneStarted; }
@@ -128,6 +130,7 @@ private:
     Engine::Transform* _landingPoint = nullptr;
     Player::IPlayerController* _playerController = nullptr;
     Fireworks* _fireworks = nullptr;
+    RuntimeGameState* _runtimeGameState = nullptr;
     Engine::SubscriptionBag _lifetimeDisposables;
     Engine::Render::Material* _jumppadMaterial = nullptr;
     Engine::Tween::Handle _tween1;

@@ -11,9 +11,9 @@
 #include "engine/ui/Image.h"
 #include "game/camera/TimeController.h"
 #include "game/core/configs/FinishConfig.h"
-#include "game/flow/LevelScenesBridge.h"
-#include "game/flow/RuntimeGameState.h"
-#include "game/player/IPlayerController.h"
+#include "game/session/IPlayerController.h"
+#include "game/session/LevelScenesBridge.h"
+#include "game/session/RuntimeGameState.h"
 #include "game/waves/WavesManager.h"
 
 namespace Brimvale {

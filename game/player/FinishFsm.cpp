@@ -10,9 +10,9 @@
 #include "engine/scene/Transform.h"
 #include "engine/tween/TransformTweens.h"
 #include "game/core/ConfigRefs.h"
-#include "game/finish/FinishView.h"
-#include "game/player/IPlayerController.h"
-#include "game/player/IPlayerView.h"
+#include "game/player/IFinishArea.h"
+#include "game/session/IPlayerController.h"
+#include "game/session/IPlayerView.h"
 
 namespace Brimvale::Player {
 
@@ -20,20 +20,20 @@ using Engine::Vector3;
 
 void FinishFsm::Inject(Engine::Di::Container& container) {
     Set(container.Resolve<IPlayerView>(), container.Resolve<IPlayerController>(),
-        container.TryResolve<Configs::FinishConfig>(), container.TryResolve<FinishView>());
+        container.TryResolve<Configs::FinishConfig>(), container.TryResolve<IFinishArea>());
     _playerConfig = container.TryResolve<Configs::PlayerConfig>();
 }
 
 void FinishFsm::Set(IPlayerView& view, IPlayerController& controller, const Configs::FinishConfig* config,
-                    FinishView* finishView) {
+                    IFinishArea* finishArea) {
     _playerView = &view;
     _playerController = &controller;
     _finishConfig = config;
-    _finishView = finishView;
+    _finishArea = finishArea;
 }
 
 Vector3 FinishFsm::JumpPointDelta() const {
-    return _finishView ? _finishView->JumpPoint() - _playerView->RigidPosition() : Vector3(0);
+    return _finishArea ? _finishArea->JumpPoint() - _playerView->RigidPosition() : Vector3(0);
 }
 
 float FinishFsm::JumpPointDist() const {
@@ -47,12 +47,12 @@ float FinishFsm::RunSpeed() const {
 }
 
 void FinishFsm::StateTransitions() {
-    if (State() == EPlayerFinishState::GoToJumpPoint && _finishView && JumpPointDist() < JumpDistance)
+    if (State() == EPlayerFinishState::GoToJumpPoint && _finishArea && JumpPointDist() < JumpDistance)
         Transition(EPlayerFinishState::Jump);
 }
 
 void FinishFsm::StateTick() {
-    if (State() != EPlayerFinishState::GoToJumpPoint || !_finishView) return;
+    if (State() != EPlayerFinishState::GoToJumpPoint || !_finishArea) return;
     const Vector3 delta = JumpPointDelta();
     const float dist = glm::length(delta);
     if (dist <= 0) return;
@@ -74,7 +74,7 @@ void FinishFsm::OnEnter_GoToJumpPoint() {
     // The run to the jump pad collides with nothing.
     _playerView->DisableCollider();
     _playerView->Play("Run");
-    if (!_finishView)
+    if (!_finishArea)
         Engine::Log::Warning("no finish area in the level: the finish run has nowhere to go", "Player",
                              "FinishFsm");
 }
@@ -97,9 +97,9 @@ void FinishFsm::OnEnter_Jump() {
     const float t = p < 1 ? d / (1 - p) : d;
     if (t > 0) _playerView->SetJumpSpeedMul(1 / t);
     _playerView->Play("Jump Attack");
-    if (_finishView) {
+    if (_finishArea) {
         const Vector3 target =
-            LandingTarget(_finishView->LandingPoint(), _playerView->Position(), JumpPointDist());
+            LandingTarget(_finishArea->LandingPoint(), _playerView->Position(), JumpPointDist());
         Engine::Trace::Emit("finish_jump", {{"target", {target.x, target.y, target.z}}, {"duration", d}});
         _sequence = Engine::Tween::Jump(_playerView->Transform(), target, h, 1, d);
         _sequence.SetDelay(t * p).OnComplete([this] { _sequence.Reset(); });
@@ -110,7 +110,7 @@ void FinishFsm::OnEnter_Jump() {
 void FinishFsm::OnEnter_Wave() {
     _playerController->OnFinishWave.Raise();
     _lifetimeDisposables += Engine::Scheduler::Delay(CompleteLevelDelay, [this] {
-        if (_finishView) _finishView->CompleteLevel();
+        if (_finishArea) _finishArea->CompleteLevel();
     });
 }
 

@@ -12,12 +12,9 @@
 #include "game/core/configs/PlayerConfig.h"
 #include "game/player/FinishFsmBase.h"
 
-namespace Brimvale {
-class FinishView;
-}
-
 namespace Brimvale::Player {
 
+class IFinishArea;
 class IPlayerView;
 class IPlayerController;
 
@@ -29,10 +26,10 @@ public:
     static constexpr double CompleteLevelDelay = 2.0;
 
     void Inject(Engine::Di::Container& container) override;
-    /// For machines built in code; config may be null (a jump of default timing), finishView null
+    /// For machines built in code; config may be null (a jump of default timing), finishArea null
     /// (no finish area: the run stands still).
     void Set(IPlayerView& view, IPlayerController& controller, const Configs::FinishConfig* config,
-             FinishView* finishView = nullptr);
+             IFinishArea* finishArea = nullptr);
     /// Where the running speed comes from when no ConfigRefs holds a player configuration.
     void SetPlayerConfig(const Configs::PlayerConfig* config) { _playerConfig = config; }
 
@@ -62,7 +59,7 @@ private:
 
     IPlayerView* _playerView = nullptr;
     IPlayerController* _playerController = nullptr;
-    FinishView* _finishView = nullptr;
+    IFinishArea* _finishArea = nullptr;
     const Configs::FinishConfig* _finishConfig = nullptr;
     const Configs::PlayerConfig* _playerConfig = nullptr;
     Engine::SubscriptionBag _lifetimeDisposables;

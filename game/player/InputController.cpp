@@ -5,7 +5,7 @@
 #include "engine/scene/SettingsReader.h"
 #include "engine/ui/FloatingJoystick.h"
 #include "game/core/ExtensionMethods.h"
-#include "game/flow/GameController.h"
+#include "game/session/GameController.h"
 
 namespace Brimvale::Controllers {
 

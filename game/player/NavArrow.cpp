@@ -8,7 +8,7 @@
 #include "engine/scene/SettingsReader.h"
 #include "game/enemies/EnemiesManager.h"
 #include "game/enemies/EnemyView.h"
-#include "game/player/IPlayerController.h"
+#include "game/session/IPlayerController.h"
 
 namespace Brimvale::Player {
 

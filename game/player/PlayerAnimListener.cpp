@@ -5,8 +5,8 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 #include "game/core/Effects.h"
-#include "game/player/IPlayerController.h"
-#include "game/player/IPlayerView.h"
+#include "game/session/IPlayerController.h"
+#include "game/session/IPlayerView.h"
 
 namespace Brimvale::Player {
 

@@ -5,26 +5,26 @@
 #include "engine/core/Log.h"
 #include "engine/core/Trace.h"
 #include "engine/di/Container.h"
-#include "game/analytics/GameplayAnalytics.h"
-#include "game/camera/CameraController.h"
 #include "game/player/FinishFsm.h"
-#include "game/player/IPlayerView.h"
 #include "game/player/InputController.h"
 #include "game/player/PlayerFsm.h"
-#include "game/ui/HudView.h"
-#include "game/ui/SuperPowerView.h"
+#include "game/session/IPlayerView.h"
+#include "game/session/RuntimeGameState.h"
 #include "game/waves/WavesManager.h"
 
 namespace Brimvale::Player {
 
 void PlayerController::Inject(Engine::Di::Container& container) {
-    Set(container.Resolve<IPlayerView>(), container.Resolve<PlayerFsm>(), container.Resolve<FinishFsm>());
+    Set(container.Resolve<IPlayerView>(), container.Resolve<PlayerFsm>(), container.Resolve<FinishFsm>(),
+        container.TryResolve<RuntimeGameState>());
 }
 
-void PlayerController::Set(IPlayerView& view, PlayerFsm& playerFsm, FinishFsm& finishFsm) {
+void PlayerController::Set(IPlayerView& view, PlayerFsm& playerFsm, FinishFsm& finishFsm,
+                           RuntimeGameState* state) {
     _playerView = &view;
     _playerFsm = &playerFsm;
     _finishFsm = &finishFsm;
+    _runtimeGameState = state;
 }
 
 void PlayerController::Initialize() {
@@ -36,9 +36,9 @@ void PlayerController::Initialize() {
         Engine::Log::Warning("no input controller: the character cannot slash", "Player", "PlayerController");
     }
     // Subscribe hands over the current state at once, so a level that starts charged shows the effect.
-    if (UI::SuperPowerView* superPower = UI::SuperPowerView::Instance())
-        _lifetimeDisposables +=
-            superPower->IsCharged.Subscribe([this](bool charged) { _playerView->SetChargeFx(charged); });
+    if (_runtimeGameState)
+        _lifetimeDisposables += _runtimeGameState->IsSuperPowerCharged.Subscribe(
+            [this](bool charged) { _playerView->SetChargeFx(charged); });
     else
         _playerView->SetChargeFx(false);
 }
@@ -66,8 +66,7 @@ bool PlayerController::CanStartSuperPowerJump() const {
 
 void PlayerController::SuperPowerJumpStart() {
     _playerFsm->Transition(EPlayerState::SuperAttack);
-    if (Controllers::CameraController* camera = Controllers::CameraController::Instance())
-        camera->SetCameraDistanceSuperJump();
+    OnSuperPowerJump.Raise();
 }
 
 void PlayerController::SuperPowerJumpEnd() {
@@ -97,12 +96,7 @@ void PlayerController::TakeDamage(int damage) {
     HealthCur = HealthCur.Value() - damage;
     Engine::Trace::Emit("player_damaged", {{"health", HealthCur.Value()}});
     if (HealthCur.Value() > 0) return;
-    if (CustomAnalytics::GameplayAnalytics* analytics = CustomAnalytics::GameplayAnalytics::Instance()) {
-        // The share of the level's enemies already killed, truncated toward zero.
-        const UI::HudView* hud = UI::HudView::Instance();
-        const float progress = hud ? hud->CurrentProgress() : 0.0f;
-        analytics->SendLevelFinishEvent("lose", static_cast<int>(progress * 100));
-    }
+    if (_runtimeGameState) _runtimeGameState->OnLevelLost.Raise();
     _playerFsm->Transition(EPlayerState::Dead);
 }
 

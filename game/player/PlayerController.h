@@ -5,7 +5,11 @@
 
 #include "engine/di/Interfaces.h"
 #include "engine/rx/Subscription.h"
-#include "game/player/IPlayerController.h"
+#include "game/session/IPlayerController.h"
+
+namespace Brimvale {
+class RuntimeGameState;
+}
 
 namespace Brimvale::Player {
 
@@ -18,9 +22,12 @@ class PlayerController : public IPlayerController,
                          public Engine::Di::IInitializable,
                          public Engine::Di::IDisposable {
 public:
+    /// The level's view and state machines, and the run state (optional).
     void Inject(Engine::Di::Container& container) override;
-    /// For controllers built in code.
-    void Set(IPlayerView& view, PlayerFsm& playerFsm, FinishFsm& finishFsm);
+    /// For controllers built in code; without a run state the charge effect stays off and a lost
+    /// level is told to no one.
+    void Set(IPlayerView& view, PlayerFsm& playerFsm, FinishFsm& finishFsm,
+             RuntimeGameState* state = nullptr);
 
     /// Subscribes to the touch end (a slash while running) and to the super power's charged state
     /// (the charge effect), the current state included.
@@ -43,6 +50,7 @@ private:
     IPlayerView* _playerView = nullptr;
     PlayerFsm* _playerFsm = nullptr;
     FinishFsm* _finishFsm = nullptr;
+    RuntimeGameState* _runtimeGameState = nullptr;
     Engine::SubscriptionBag _lifetimeDisposables;
 };
 

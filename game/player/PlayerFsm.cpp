@@ -9,10 +9,10 @@
 #include "engine/di/Container.h"
 #include "engine/rx/Scheduler.h"
 #include "game/core/ConfigRefs.h"
-#include "game/player/IPlayerController.h"
-#include "game/player/IPlayerView.h"
 #include "game/player/InputController.h"
-#include "game/ui/FailScreenView.h"
+#include "game/session/IPlayerController.h"
+#include "game/session/IPlayerView.h"
+#include "game/session/RuntimeGameState.h"
 #include "game/waves/WavesManager.h"
 
 namespace Brimvale::Player {
@@ -22,13 +22,15 @@ using Engine::Vector3;
 
 void PlayerFsm::Inject(Engine::Di::Container& container) {
     Set(container.Resolve<IPlayerView>(), container.Resolve<IPlayerController>(),
-        container.Resolve<Configs::PlayerConfig>());
+        container.Resolve<Configs::PlayerConfig>(), container.TryResolve<RuntimeGameState>());
 }
 
-void PlayerFsm::Set(IPlayerView& view, IPlayerController& controller, const Configs::PlayerConfig& config) {
+void PlayerFsm::Set(IPlayerView& view, IPlayerController& controller, const Configs::PlayerConfig& config,
+                    RuntimeGameState* state) {
     _playerView = &view;
     _playerController = &controller;
     _playerConfig = &config;
+    _runtimeGameState = state;
 }
 
 Vector3 PlayerFsm::JoystickDir_3d() const {
@@ -147,8 +149,7 @@ void PlayerFsm::OnEnter_Dead() {
     Stop();
     Engine::Trace::Emit("player_died");
     _lifetimeDisposables += Engine::Scheduler::Delay(FailScreenDelay, [this] {
-        if (UI::FailScreenView* fail = UI::FailScreenView::Instance()) fail->ShowHide(true);
-        OnFailScreenDue.Raise();
+        if (_runtimeGameState) _runtimeGameState->OnFailScreenDue.Raise();
     });
 }
 

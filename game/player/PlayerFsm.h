@@ -7,10 +7,13 @@
 
 #include "engine/core/Math.h"
 #include "engine/di/Interfaces.h"
-#include "engine/rx/Signal.h"
 #include "engine/rx/Subscription.h"
 #include "game/core/configs/PlayerConfig.h"
 #include "game/player/PlayerFsmBase.h"
+
+namespace Brimvale {
+class RuntimeGameState;
+}
 
 namespace Brimvale::Player {
 
@@ -24,13 +27,10 @@ public:
     /// Seconds of game time from death to the fail screen.
     static constexpr double FailScreenDelay = 2.0;
 
-    /// FailScreenDelay seconds of game time after death the fail screen shows and this is raised;
-    /// both are dropped when the level goes first.
-    Engine::Signal<> OnFailScreenDue;
-
     void Inject(Engine::Di::Container& container) override;
-    /// For machines built in code.
-    void Set(IPlayerView& view, IPlayerController& controller, const Configs::PlayerConfig& config);
+    /// For machines built in code; `state` (optional) hears when the fail screen is due.
+    void Set(IPlayerView& view, IPlayerController& controller, const Configs::PlayerConfig& config,
+             RuntimeGameState* state = nullptr);
 
     void StateTransitions() override;
     void StateTick() override;
@@ -63,6 +63,7 @@ private:
     IPlayerView* _playerView = nullptr;
     IPlayerController* _playerController = nullptr;
     const Configs::PlayerConfig* _playerConfig = nullptr;
+    RuntimeGameState* _runtimeGameState = nullptr;
     Engine::SubscriptionBag _lifetimeDisposables;
     int _attackAnimationVersion = 0;
     float _dashDeceleration = 0;

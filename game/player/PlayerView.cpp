@@ -9,7 +9,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/SettingsReader.h"
 #include "engine/scene/Transform.h"
-#include "game/ui/SoundPlayer.h"
+#include "game/core/SoundPlayer.h"
 
 namespace Brimvale::Player {
 

@@ -10,7 +10,7 @@
 #include "engine/core/Object.h"
 #include "engine/rx/Subscription.h"
 #include "engine/scene/Component.h"
-#include "game/player/IPlayerView.h"
+#include "game/session/IPlayerView.h"
 
 namespace Engine {
 class GameObject;

@@ -9,10 +9,10 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/SettingsReader.h"
 #include "engine/tween/TransformTweens.h"
+#include "game/core/SoundPlayer.h"
 #include "game/core/configs/CoinsConfig.h"
-#include "game/flow/GameController.h"
 #include "game/pushables/CoinsManager.h"
-#include "game/ui/SoundPlayer.h"
+#include "game/session/GameController.h"
 
 namespace Brimvale::Coins {
 

@@ -5,7 +5,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/scene/GameObject.h"
-#include "game/flow/GameController.h"
+#include "game/session/GameController.h"
 #include "game/waves/PushableSets.h"
 
 namespace Brimvale::Props {

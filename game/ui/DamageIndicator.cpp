@@ -5,9 +5,9 @@
 #include "engine/tween/EaseSetting.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Image.h"
-#include "game/flow/GameController.h"
-#include "game/flow/LevelScenesBridge.h"
-#include "game/player/IPlayerController.h"
+#include "game/session/GameController.h"
+#include "game/session/IPlayerController.h"
+#include "game/session/LevelScenesBridge.h"
 
 namespace Brimvale::UI {
 

@@ -2,16 +2,22 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Trace.h"
+#include "engine/di/Container.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/SettingsReader.h"
 #include "engine/ui/Button.h"
-#include "game/flow/GameController.h"
+#include "game/session/GameController.h"
+#include "game/session/RuntimeGameState.h"
 
 namespace Brimvale::UI {
 
 void FailScreenView::Read(Engine::SettingsReader& reader) {
     _panel.Read(reader, "_failScreenView");
     reader.Reference("_restartButton", _restartButton);
+}
+
+void FailScreenView::Inject(Engine::Di::Container& container) {
+    _runtimeGameState = container.TryResolve<RuntimeGameState>();
 }
 
 void FailScreenView::Awake() {
@@ -31,6 +37,8 @@ void FailScreenView::OnEnable() {
     else
         Engine::Log::Warning("no game controller: the fail screen does not follow level loads",
                              gameObject().Name(), TypeName());
+    if (_runtimeGameState)
+        _disposables += _runtimeGameState->OnFailScreenDue.Subscribe([this] { ShowHide(true); });
     if (Engine::Ui::Button* button = _restartButton.Get())
         _disposables += button->OnClick.Subscribe([this] { OnRestartPressed(); });
 }

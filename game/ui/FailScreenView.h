@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/core/Object.h"
+#include "engine/di/Interfaces.h"
 #include "engine/rx/Subscription.h"
 #include "game/core/MonoSingleton.h"
 #include "game/ui/LevelEndPanel.h"
@@ -12,15 +13,22 @@ class Button;
 class Text;
 }  // namespace Engine::Ui
 
+namespace Brimvale {
+class RuntimeGameState;
+}
+
 namespace Brimvale::UI {
 
-class FailScreenView : public Utilities::MonoSingletonNoCheck<FailScreenView> {
+class FailScreenView : public Utilities::MonoSingletonNoCheck<FailScreenView>,
+                       public Engine::Di::IInjectable {
 public:
     FailScreenView() : _panel("FailScreenView") {}
 
     /// Settings: "_failScreenView" (the panel, authored hidden), "_restartButton",
     /// "_levelNumberText", optional "_card" and "_popDuration" (see LevelEndPanel).
     void Read(Engine::SettingsReader& reader) override;
+    /// The run state (optional), whose OnFailScreenDue shows the screen.
+    void Inject(Engine::Di::Container& container) override;
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
@@ -39,6 +47,7 @@ public:
 
 private:
     LevelEndPanel _panel;
+    RuntimeGameState* _runtimeGameState = nullptr;
     Engine::WeakRef<Engine::Ui::Button> _restartButton;
     Engine::SubscriptionBag _disposables;
 };

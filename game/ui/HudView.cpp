@@ -9,8 +9,8 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/enemies/EnemiesManager.h"
-#include "game/flow/GameController.h"
-#include "game/flow/RuntimeGameState.h"
+#include "game/session/GameController.h"
+#include "game/session/RuntimeGameState.h"
 
 namespace Brimvale::UI {
 
@@ -57,13 +57,6 @@ void HudView::Inject(Engine::Di::Container& container) {
 int HudView::LevelNumber() const {
     GameController* game = GameController::Instance();
     return game ? game->LevelNumber.Value() : 0;
-}
-
-float HudView::CurrentProgress() const {
-    Enemies::EnemiesManager* enemies = Enemies::EnemiesManager::Instance();
-    if (!enemies || enemies->EnemiesTotal() <= 0) return 0.0f;
-    return 1.0f -
-           static_cast<float>(enemies->EnemiesAlive().size()) / static_cast<float>(enemies->EnemiesTotal());
 }
 
 void HudView::Start() {
@@ -116,7 +109,8 @@ void HudView::OnLevelStarted() {
 }
 
 void HudView::OnEnemyDied() {
-    Fill(_levelProgress, CurrentProgress());
+    const Enemies::EnemiesManager* enemies = Enemies::EnemiesManager::Instance();
+    Fill(_levelProgress, enemies ? enemies->CurrentProgress() : 0.0f);
 }
 
 }  // namespace Brimvale::UI

@@ -1,6 +1,6 @@
 // The in-level heads-up display: the level title, a bar of the five levels of the current group
 // with its setting picture and the next one (shown only before the level starts), the coin count
-// and a fill that grows as the level's enemies die.
+// and a fill that shows the level's progress (the enemies manager's) as its enemies die.
 #pragma once
 
 #include <vector>
@@ -39,9 +39,6 @@ public:
     Engine::GameObject* LevelInfoRoot() const { return _levelInfoRoot.Get(); }
     /// The game controller's current level number (0 without one).
     int LevelNumber() const;
-    /// The share of the level's enemies already killed: 0 at the start, 1 when all are dead (and 0
-    /// for a level without enemies).
-    float CurrentProgress() const;
 
     void SetLevels(int currentLevelNumber);
     void OnLevelLoaded();

@@ -6,7 +6,7 @@
 #include "engine/scene/Transform.h"
 #include "engine/tween/TransformTweens.h"
 #include "engine/ui/Text.h"
-#include "game/flow/GameController.h"
+#include "game/session/GameController.h"
 #include "game/ui/HudView.h"
 
 namespace Brimvale::UI {

@@ -8,8 +8,8 @@
 #include "engine/scene/Transform.h"
 #include "engine/tween/TransformTweens.h"
 #include "engine/ui/Button.h"
-#include "game/flow/GameController.h"
-#include "game/flow/RuntimeGameState.h"
+#include "game/session/GameController.h"
+#include "game/session/RuntimeGameState.h"
 
 namespace Brimvale::UI {
 

@@ -6,7 +6,7 @@
 #include "engine/services/Haptics.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Graphic.h"
-#include "game/ui/SoundPlayer.h"
+#include "game/core/SoundPlayer.h"
 
 namespace Brimvale::UI {
 

@@ -10,10 +10,10 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "game/enemies/EnemiesManager.h"
-#include "game/flow/GameController.h"
-#include "game/flow/LevelScenesBridge.h"
-#include "game/flow/RuntimeGameState.h"
-#include "game/player/IPlayerController.h"
+#include "game/session/GameController.h"
+#include "game/session/IPlayerController.h"
+#include "game/session/LevelScenesBridge.h"
+#include "game/session/RuntimeGameState.h"
 
 namespace Brimvale::UI {
 
@@ -51,11 +51,13 @@ void SuperPowerView::Start() {
             Engine::Trace::Emit("super_charge", {{"value", value}});
         });
     }
-    if (_runtimeGameState)
+    if (_runtimeGameState) {
         _lifetimeDisposables += _runtimeGameState->OnLevelStarted.Subscribe([this] {
             _hide = false;
             RefreshState();
         });
+        _lifetimeDisposables += _runtimeGameState->OnFinishRunStarted.Subscribe([this] { Hide(); });
+    }
     if (Enemies::EnemiesManager* enemies = Enemies::EnemiesManager::Instance())
         _lifetimeDisposables += enemies->EnemyDied.SubscribeWhere(
             [this](bool superWave) { return !superWave && _state != ESuperState::Locked; },
@@ -95,7 +97,7 @@ void SuperPowerView::RefreshState() {
     else if (Charge() > ReadyCharge)
         state = ESuperState::Ready;
     SetState(state);
-    IsCharged = state == ESuperState::Ready;
+    if (_runtimeGameState) _runtimeGameState->IsSuperPowerCharged = state == ESuperState::Ready;
 }
 
 void SuperPowerView::SetState(ESuperState state) {

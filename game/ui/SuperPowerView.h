@@ -1,6 +1,7 @@
 // The super power button: shows the saved charge as a fill, adds charge for every enemy an
 // ordinary wave kills, pulses and becomes pressable once full, and then launches the character's
-// super jump. Locked on levels 0 and 1. The S key fills the charge (a keyboard shortcut).
+// super jump. Locked on levels 0 and 1; hidden for the finish run. The S key fills the charge (a
+// keyboard shortcut). Whether it is ready is the run state's IsSuperPowerCharged.
 #pragma once
 
 #include <optional>
@@ -9,7 +10,6 @@
 
 #include "engine/core/Object.h"
 #include "engine/di/Interfaces.h"
-#include "engine/rx/ObservableValue.h"
 #include "engine/rx/Subscription.h"
 #include "engine/tween/Handle.h"
 #include "game/core/MonoSingleton.h"
@@ -28,9 +28,6 @@ public:
     static constexpr float ChargePerKill = 0.06f;
     /// The charge above which the button is ready.
     static constexpr float ReadyCharge = 0.99f;
-
-    /// True exactly while the state is Ready.
-    Engine::ObservableValue<bool> IsCharged{false};
 
     /// Settings: "_tweenDuration" (s, one half of the pulse), "_tweenAddon" (extra scale at the
     /// pulse's top), "_button" (an object with a button), "_fill" (an image), "_iconCharging",

@@ -5,10 +5,10 @@
 #include "engine/rx/Subscription.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/SettingsReader.h"
-#include "game/flow/GameController.h"
-#include "game/flow/LevelScenesBridge.h"
-#include "game/flow/RuntimeGameState.h"
-#include "game/player/IPlayerController.h"
+#include "game/session/GameController.h"
+#include "game/session/IPlayerController.h"
+#include "game/session/LevelScenesBridge.h"
+#include "game/session/RuntimeGameState.h"
 #include "game/waves/WavesManager.h"
 
 namespace Brimvale::UI {

@@ -8,7 +8,7 @@
 #include "engine/tween/EaseSetting.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Image.h"
-#include "game/flow/GameController.h"
+#include "game/session/GameController.h"
 
 namespace Brimvale::UI {
 
@@ -37,6 +37,10 @@ void VeilView::OnEnable() {
         return;
     }
     _lifetimeDisposables += game->OnLevelLoaded.Subscribe([this] { OnLevelLoaded(); });
+    // Only the registered veil covers a level change (a second one is refused).
+    _lifetimeDisposables += game->OnLevelChangeRequested.Subscribe([this](bool openNextLevel) {
+        if (Instance() == this) StartVeil(openNextLevel);
+    });
 }
 
 void VeilView::OnDisable() {

@@ -1,5 +1,6 @@
-// The full-screen black veil over level changes: it fades in before the game controller opens the
-// next level or restarts this one, and fades out again once the new level has loaded.
+// The full-screen black veil over level changes: when the game controller asks for a level change it
+// fades in, then has the controller open the next level or restart this one, and fades out again
+// once the new level has loaded.
 #pragma once
 
 #include "engine/core/Object.h"

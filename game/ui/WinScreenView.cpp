@@ -3,11 +3,13 @@
 #include <string>
 
 #include "engine/core/Log.h"
+#include "engine/di/Container.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/SettingsReader.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
-#include "game/flow/GameController.h"
+#include "game/session/GameController.h"
+#include "game/session/RuntimeGameState.h"
 
 namespace Brimvale::UI {
 
@@ -15,6 +17,10 @@ void WinScreenView::Read(Engine::SettingsReader& reader) {
     _panel.Read(reader, "_winScreenView");
     reader.Reference("_continueButton", _continueButton);
     reader.Optional("_rewardText", _rewardText);
+}
+
+void WinScreenView::Inject(Engine::Di::Container& container) {
+    _runtimeGameState = container.TryResolve<RuntimeGameState>();
 }
 
 void WinScreenView::Awake() {
@@ -36,6 +42,8 @@ void WinScreenView::OnEnable() {
     else
         Engine::Log::Warning("no game controller: the win screen does not follow level loads",
                              gameObject().Name(), TypeName());
+    if (_runtimeGameState)
+        _enabledDisposables += _runtimeGameState->OnWinScreenDue.Subscribe([this] { ShowHide(true); });
     if (Engine::Ui::Button* button = _continueButton.Get())
         _enabledDisposables += button->OnClick.Subscribe([this] { OnContinuePressed(); });
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "engine/core/Object.h"
+#include "engine/di/Interfaces.h"
 #include "engine/rx/Subscription.h"
 #include "game/core/MonoSingleton.h"
 #include "game/ui/LevelEndPanel.h"
@@ -14,9 +15,13 @@ class Button;
 class Text;
 }  // namespace Engine::Ui
 
+namespace Brimvale {
+class RuntimeGameState;
+}
+
 namespace Brimvale::UI {
 
-class WinScreenView : public Utilities::MonoSingletonNoCheck<WinScreenView> {
+class WinScreenView : public Utilities::MonoSingletonNoCheck<WinScreenView>, public Engine::Di::IInjectable {
 public:
     /// Coins paid by every press of continue.
     static constexpr int64_t Reward = 150;
@@ -26,6 +31,8 @@ public:
     /// Settings: "_winScreenView" (the panel, authored hidden), "_continueButton", "_levelNumberText",
     /// optional "_rewardText" (written "+150"), "_card" and "_popDuration" (see LevelEndPanel).
     void Read(Engine::SettingsReader& reader) override;
+    /// The run state (optional), whose OnWinScreenDue shows the screen.
+    void Inject(Engine::Di::Container& container) override;
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
@@ -44,6 +51,7 @@ public:
 
 private:
     LevelEndPanel _panel;
+    RuntimeGameState* _runtimeGameState = nullptr;
     Engine::WeakRef<Engine::Ui::Button> _continueButton;
     Engine::WeakRef<Engine::Ui::Text> _rewardText;
     Engine::SubscriptionBag _enabledDisposables;

@@ -12,7 +12,7 @@
 #include "game/core/Constants.h"
 #include "game/core/ExtensionMethods.h"
 #include "game/core/configs/CurrentWaveRadius.h"
-#include "game/flow/GameController.h"
+#include "game/session/GameController.h"
 #include "game/waves/PushableBase.h"
 #include "game/waves/WaveMath.h"
 

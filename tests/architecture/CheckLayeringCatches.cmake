@@ -13,14 +13,19 @@ set(expected
   "engine/core/Relative.h includes engine/unlisted/Unlisted.h: module engine/unlisted is not in the engine module order"
   "engine/a/A.h includes engine/b/B.h: a may not include b, which comes after it"
   "engine modules in an include cycle: a, b"
-  "5 layering fault")
+  "game/low/Low.h includes game/high/High.h: low may not include high, which comes after it in the game area order"
+  "game/stray/Stray.h: area game/stray is not in the game area order"
+  "game areas in an include cycle: high, low"
+  "8 layering fault")
 foreach(fragment ${expected})
   string(FIND "${out}" "${fragment}" at)
   if(at LESS 0)
     message(FATAL_ERROR "not reported: '${fragment}'\nthe check said:\n${out}")
   endif()
 endforeach()
-string(FIND "${out}" "engine/b/B.h includes" at)
-if(at GREATER_EQUAL 0)
-  message(FATAL_ERROR "an allowed include was reported:\n${out}")
-endif()
+foreach(allowed "engine/b/B.h includes" "game/high/High.h includes" "game/Thing.h includes game/high")
+  string(FIND "${out}" "${allowed}" at)
+  if(at GREATER_EQUAL 0)
+    message(FATAL_ERROR "an allowed include was reported:\n${out}")
+  endif()
+endforeach()

@@ -36,35 +36,56 @@ std::vector<int> Levels(const std::vector<json>& events) {
 
 }  // namespace
 
+// One run from a fresh save through every level scene in order (the tutorial, then 1 .. N), each
+// cleared without a death and ended its own way.
 TEST(AutoplayRun, ClearsEveryLevelSceneWithItsEnding) {
     const std::vector<int> levels = LevelScenes();
     ASSERT_GE(levels.size(), 2u);
-    for (int level : levels) {
+    TestSupport::TempDir d;
+    auto r = RunGame(d.Path(), {"--autoplay", "--levels", std::to_string(levels.size())});
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_TRUE(r.Events("error").empty());
+    EXPECT_EQ(Levels(r.Events("level_won")), levels);
+    EXPECT_EQ(Levels(r.Events("autoplay_level_won")), levels);
+    EXPECT_TRUE(r.Events("player_died").empty());
+    // The trace cut at each level's load: what happened in that level.
+    std::vector<std::vector<json>> byLevel;
+    for (const json& e : r.trace) {
+        if (e["event"] == "level_loaded") byLevel.emplace_back();
+        if (!byLevel.empty()) byLevel.back().push_back(e);
+    }
+    ASSERT_EQ(byLevel.size(), levels.size());
+    int levelsWithTurns = 0;
+    for (size_t i = 0; i < levels.size(); ++i) {
+        const int level = levels[i];
         SCOPED_TRACE("level " + std::to_string(level));
-        TestSupport::TempDir d;
-        d.Write("prefs.json", R"({"version": 1, "values": {"TmpLevel": )" + std::to_string(level) + "}}");
-        auto r =
-            RunGame(d.Path(), {"--autoplay", "--levels", "1", "--prefs", (d.Path() / "prefs.json").string()});
-        ASSERT_EQ(r.status, 0) << r.output;
-        EXPECT_TRUE(r.Events("error").empty());
-        EXPECT_EQ(Levels(r.Events("level_won")), std::vector<int>{level});
-        EXPECT_EQ(Levels(r.Events("autoplay_level_won")), std::vector<int>{level});
-        EXPECT_TRUE(r.Events("player_died").empty());
-        // Odd levels end with the finish run, whose leap the bot taps through; even ones at once.
-        const bool finishRun = level % 2 == 1;
-        EXPECT_EQ(r.Events("finish_started").size(), finishRun ? 1u : 0u);
-        int tapFast = 0, mainMenu = 0;
-        for (auto& e : r.Events("ui_click")) {
+        int finishStarted = 0, tapFast = 0, mainMenu = 0, turns = 0;
+        bool clearedBeforeLastTurn = false, cleared = false;
+        for (const json& e : byLevel[i]) {
+            finishStarted += e["event"] == "finish_started";
+            cleared = cleared || e["event"] == "all_enemies_died";
+            if (e["event"] == "enemy_turn") {
+                ++turns;
+                clearedBeforeLastTurn = clearedBeforeLastTurn || cleared;
+            }
+            if (e["event"] != "ui_click") continue;
             tapFast += e["object"] == "Tap Fast Button";
             mainMenu += e["object"] == "Main Menu Button";
         }
+        // Odd levels end with the finish run, whose leap the bot taps through; even ones at once.
+        const bool finishRun = level % 2 == 1;
+        EXPECT_EQ(finishStarted, finishRun ? 1 : 0);
         if (finishRun)
             EXPECT_GT(tapFast, 5);
         else
             EXPECT_EQ(tapFast, 0);
         // The tutorial starts by itself; every other level waits for a tap on its main menu.
         EXPECT_EQ(mainMenu, level == 0 ? 0 : 1);
+        // Groups that come in turns keep the level open until the last of them is beaten.
+        EXPECT_FALSE(clearedBeforeLastTurn) << turns << " turns";
+        levelsWithTurns += turns > 0;
     }
+    EXPECT_GT(levelsWithTurns, 0);
 }
 
 TEST(AutoplayRun, PlaysOnThroughTheWinScreensFromAFreshSave) {
@@ -79,12 +100,44 @@ TEST(AutoplayRun, PlaysOnThroughTheWinScreensFromAFreshSave) {
     EXPECT_EQ(Levels(r.Events("level_loaded")), (std::vector<int>{0, 1, 2}));
 }
 
-TEST(AutoplayRun, LevelsNeedsTheBotAndAWholeCount) {
+TEST(AutoplayRun, LevelsAndSkillNeedTheBotAndSoundValues) {
     TestSupport::TempDir d;
-    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
-             {"--levels", "2"}, {"--autoplay", "--levels", "0"}, {"--autoplay", "--levels", "x"}}) {
-        auto r = RunGame(d.Path(), args);
-        EXPECT_EQ(r.status, 2) << args.back();
-        EXPECT_NE(r.output.find("--levels"), std::string::npos) << r.output;
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        const char* message;
+    } cases[] = {
+        {{"--levels", "2"}, 2, "--levels needs --autoplay"},
+        {{"--autoplay", "--levels", "0"}, 2, "--levels"},
+        {{"--autoplay", "--levels", "x"}, 2, "--levels"},
+        {{"--autoplay-skill", "human"}, 2, "--autoplay-skill needs --autoplay"},
+        {{"--autoplay", "--autoplay-skill", "pro"},
+         1,
+         "file 'project/autoplay.json', field 'pro': no such preset"},
+    };
+    for (const Case& c : cases) {
+        auto r = RunGame(d.Path(), c.args);
+        EXPECT_EQ(r.status, c.status) << c.args.back();
+        EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;
     }
+}
+
+// The "human" preset plays its own game (later, less exact slashes) and, from the same seed, the same
+// one every time; the default is the expert.
+TEST(AutoplayRun, HumanPresetPlaysReproduciblyAndUnlikeTheExpert) {
+    TestSupport::TempDir d;
+    auto slashFrames = [](const E2E::Result& r) {
+        std::vector<long> frames;
+        for (auto& e : r.Events("wave_spawned")) frames.push_back(e["frame"].get<long>());
+        return frames;
+    };
+    const std::vector<std::string> human{"--autoplay", "--autoplay-skill", "human", "--seconds", "8"};
+    auto a = RunGame(d.Path(), human), b = RunGame(d.Path(), human);
+    auto expert = RunGame(d.Path(), {"--autoplay", "--autoplay-skill", "expert", "--seconds", "8"});
+    auto byDefault = RunGame(d.Path(), {"--autoplay", "--seconds", "8"});
+    ASSERT_EQ(a.status, 0) << a.output;
+    ASSERT_FALSE(slashFrames(a).empty());
+    EXPECT_EQ(slashFrames(a), slashFrames(b));
+    EXPECT_NE(slashFrames(a), slashFrames(expert));
+    EXPECT_EQ(slashFrames(expert), slashFrames(byDefault));
 }

@@ -51,8 +51,8 @@ TEST(Boot, SameArgumentsWriteTheSameTrace) {
 
 TEST(Boot, SavedLevelAndScriptedNextLevelKey) {
     TestSupport::TempDir d;
-    // Past the ten looping level scenes: level 12 plays the second of them.
-    d.Write("prefs.json", R"({"version": 1, "values": {"TmpLevel": 12}})");
+    // Past the thirty looping level scenes: level 32 plays the second of them.
+    d.Write("prefs.json", R"({"version": 1, "values": {"TmpLevel": 32}})");
     d.Write("input.json", R"([{"t": 0.5, "key": "N"}])");
     auto r = RunGame(d.Path(),
                      {"--seconds", "1", "--prefs", Prefs(d), "--input", (d.Path() / "input.json").string()});
@@ -60,10 +60,10 @@ TEST(Boot, SavedLevelAndScriptedNextLevelKey) {
     auto level = r.Events("level_loaded");
     ASSERT_EQ(level.size(), 2u);
     EXPECT_EQ(level[0]["scene"], "NLevel 2");
-    EXPECT_EQ(level[1]["level"], 13);
+    EXPECT_EQ(level[1]["level"], 33);
     EXPECT_EQ(level[1]["scene"], "NLevel 3");
     EXPECT_FALSE(r.Events("prefs_saved").empty());
-    EXPECT_NE(ReadFile(d.Path() / "prefs.json").find("\"TmpLevel\": 13"), std::string::npos);
+    EXPECT_NE(ReadFile(d.Path() / "prefs.json").find("\"TmpLevel\": 33"), std::string::npos);
 }
 
 TEST(Boot, CorruptSaveIsKeptAsideAndTheGameStartsFresh) {

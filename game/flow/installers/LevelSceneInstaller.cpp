@@ -7,8 +7,7 @@
 #include "engine/scene/SceneManager.h"
 #include "game/finish/FinishView.h"
 #include "game/finish/Fireworks.h"
-#include "game/flow/LevelScenesBridge.h"
-#include "game/flow/LevelScenesBridgeRelease.h"
+#include "game/flow/LevelScenesBridgeLink.h"
 #include "game/level/LevelMap.h"
 #include "game/level/WaveSpawnSystem.h"
 #include "game/player/FinishFsm.h"
@@ -17,6 +16,7 @@
 #include "game/player/PlayerView.h"
 #include "game/pushables/CoinView.h"
 #include "game/pushables/CoinsManager.h"
+#include "game/session/LevelScenesBridge.h"
 
 namespace Brimvale::Installers {
 
@@ -70,7 +70,8 @@ void LevelSceneInstaller::InstallBindings(Engine::Di::Container& c, Engine::Scen
     // The level's objects found in its tree, inactive ones included.
     if (auto* map = scene.FindObjectOfType<Level::LevelMap>(true))
         c.BindInstance<Level::LevelMap, Level::ILevelMap>(*map);
-    if (auto* finish = scene.FindObjectOfType<FinishView>(true)) c.BindInstance<FinishView>(*finish);
+    if (auto* finish = scene.FindObjectOfType<FinishView>(true))
+        c.BindInstance<FinishView, Player::IFinishArea>(*finish);
     if (auto* fireworks = scene.FindObjectOfType<Fireworks>(true)) c.BindInstance<Fireworks>(*fireworks);
     // The floor-cube spawner of the entity world lives for the whole run; it takes this level's map.
     if (Engine::Ecs::World::HasDefault())
@@ -78,8 +79,7 @@ void LevelSceneInstaller::InstallBindings(Engine::Di::Container& c, Engine::Scen
             c.QueueForInject(*cubes);
     // Last: the bridge takes this level's objects once the container is built, and lets go of them
     // when the level goes.
-    c.QueueForInject(*_bridge);
-    c.BindInstance(std::make_shared<LevelScenesBridgeRelease>(*_bridge, c));
+    c.BindInstance(std::make_shared<LevelScenesBridgeLink>(*_bridge));
 }
 
 }  // namespace Brimvale::Installers

@@ -3,8 +3,8 @@
 #include "engine/di/Container.h"
 #include "engine/scene/SettingsReader.h"
 #include "game/core/configs/ConfigStore.h"
-#include "game/flow/LevelScenesBridge.h"
-#include "game/flow/RuntimeGameState.h"
+#include "game/session/LevelScenesBridge.h"
+#include "game/session/RuntimeGameState.h"
 
 namespace Brimvale::Installers {
 

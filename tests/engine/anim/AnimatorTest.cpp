@@ -17,6 +17,7 @@
 #include "engine/runtime/Runtime.h"
 #include "engine/scene/SceneDataError.h"
 #include "engine/scene/SceneManager.h"
+#include "support/FreshRun.h"
 #include "support/TempDir.h"
 
 using namespace Engine;
@@ -71,7 +72,6 @@ protected:
         ModelLibrary::Instance().Clear();
         AnimatorController::ClearCache();
         Trace::Capture(false);
-        Time::Reset();
     }
     static json HeroEntry() {
         return {{"id", "hero"},
@@ -94,6 +94,7 @@ protected:
         for (float t = 0; t < seconds - 1e-5f; t += dt) animator->Step(std::min(dt, seconds - t));
     }
 
+    TestSupport::FreshRun run;
     TestSupport::TempDir dir;
     GameObject* hero = nullptr;
     Animator* animator = nullptr;

@@ -4,6 +4,7 @@
 
 #include "engine/core/Format.h"
 #include "engine/core/Time.h"
+#include "support/FreshRun.h"
 
 using namespace Engine;
 
@@ -76,7 +77,7 @@ TEST(Math, InverseLerpAndSmoothDamp) {
 }
 
 TEST(Time, FixedStepsCatchUpOnScaledTime) {
-    Time::Reset();
+    TestSupport::FreshRun run;
     Time::SetFixedDeltaTime(0.02f);
     Time::BeginFrame(0.05f);
     EXPECT_EQ(Time::TakeFixedSteps(), 2);  // 0.04 of 0.05 owed
@@ -90,7 +91,6 @@ TEST(Time, FixedStepsCatchUpOnScaledTime) {
     Time::BeginFrame(1.0f);
     EXPECT_EQ(Time::TakeFixedSteps(), 0);
     EXPECT_NEAR(Time::unscaledTime(), 0.14 + 1.0 / 3.0, 1e-6);  // a long frame is clamped
-    Time::Reset();
 }
 
 TEST(Format, IndexedPlaceholders) {

@@ -18,6 +18,7 @@
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/SettingsReader.h"
+#include "support/FreshRun.h"
 #include "support/TempDir.h"
 
 namespace Engine::Ecs::ConversionTests {
@@ -100,6 +101,7 @@ const char* kRagdollTemplate = R"({
           { "name": "Badge", "position": [0, 0, 0.2] } ] } ] } })";
 
 struct ConversionFixture : ::testing::Test {
+    TestSupport::FreshRun run;
     TestSupport::TempDir dir;
     SceneManager sm;
     World world;
@@ -107,15 +109,11 @@ struct ConversionFixture : ::testing::Test {
 
     void SetUp() override {
         Calls().clear();
-        Time::Reset();
         Assets::SetRoot(dir.Path());
         dir.Write("templates/Ragdoll.json", kRagdollTemplate);
         wiring = sm.OnSceneBuilt.Subscribe([this](Scene& s) { ConvertScene(s, world); });
     }
-    void TearDown() override {
-        Assets::SetRoot(BRIMVALE_ASSETS_DIR);
-        Time::Reset();
-    }
+    void TearDown() override { Assets::SetRoot(BRIMVALE_ASSETS_DIR); }
     Scene& Load(const char* objects) {
         return sm.LoadSceneFromData("Level", json::parse(std::string(R"({"objects": )") + objects + "}"),
                                     "scenes/Level.json");

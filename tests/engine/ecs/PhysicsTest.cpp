@@ -10,6 +10,7 @@
 #include "engine/ecs/physics/PhysicsComponents.h"
 #include "engine/ecs/physics/PhysicsSystems.h"
 #include "engine/ecs/physics/StepPhysicsWorldSystem.h"
+#include "support/FreshRun.h"
 
 namespace Engine::Ecs {
 namespace {
@@ -17,15 +18,14 @@ namespace {
 constexpr float kFrame = 0.02f;
 
 struct PhysicsFixture : ::testing::Test {
+    TestSupport::FreshRun run;
     World world;
     EntityManager& em = world.Entities();
 
     void SetUp() override {
-        Time::Reset();
         Time::SetFixedDeltaTime(kFrame);
         AddPhysicsSystems(world);
     }
-    void TearDown() override { Time::Reset(); }
 
     EntityPhysicsWorld& Physics() { return world.GetExistingSystem<BuildPhysicsWorldSystem>()->Physics(); }
     void Run(int frames) {

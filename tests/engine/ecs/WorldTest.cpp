@@ -10,6 +10,7 @@
 #include "engine/ecs/SystemRegistry.h"
 #include "engine/ecs/World.h"
 #include "engine/ecs/physics/PhysicsComponents.h"
+#include "support/FreshRun.h"
 
 namespace Engine::Ecs {
 namespace {
@@ -57,10 +58,8 @@ protected:
 };
 
 struct WorldTest : ::testing::Test {
-    void SetUp() override {
-        g_calls.clear();
-        Time::Reset();
-    }
+    void SetUp() override { g_calls.clear(); }
+    TestSupport::FreshRun run;
 };
 
 TEST_F(WorldTest, SystemsRunInDeclaredOrderThenCreationOrder) {
@@ -140,7 +139,6 @@ TEST_F(WorldTest, AWorldStartsWithThePhysicsSettingsAndReadsTheEngineClock) {
     Time::BeginFrame(0.2f);
     EXPECT_NEAR(world.ElapsedTime(), 0.1, 1e-6);
     EXPECT_FLOAT_EQ(world.DeltaTime(), 0.1f);
-    Time::Reset();
 }
 
 TEST_F(WorldTest, DefaultWorldIsCreatedOnceWithThePhysicsSystems) {

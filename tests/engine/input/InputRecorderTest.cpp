@@ -8,6 +8,7 @@
 
 #include "engine/core/Screen.h"
 #include "engine/input/ScriptedInput.h"
+#include "support/FreshRun.h"
 #include "support/TempDir.h"
 
 using namespace Engine;
@@ -79,9 +80,9 @@ TEST(InputRecorder, PlaybackFeedsExactlyWhatWasRecorded) {
         }
     };
 
-    Input::Reset();
     std::vector<Seen> recorded;
     {
+        TestSupport::FreshRun session;
         InputRecorder recorder(path);
         double clock = 0;
         for (size_t f = 0; f < dts.size(); ++f) {
@@ -98,7 +99,7 @@ TEST(InputRecorder, PlaybackFeedsExactlyWhatWasRecorded) {
     }
     EXPECT_EQ(Input::Recorder(), nullptr);
 
-    Input::Reset();
+    TestSupport::FreshRun playback;
     Screen::SetSize(540, 960);
     ScriptedInput script = ScriptedInput::FromFile(path);
     ASSERT_EQ(script.FrameTimeCount(), static_cast<long>(dts.size()));
@@ -115,11 +116,11 @@ TEST(InputRecorder, PlaybackFeedsExactlyWhatWasRecorded) {
     EXPECT_FALSE(script.NextFrameTime());
     EXPECT_TRUE(script.Finished());
     EXPECT_FALSE(Input::GetKey("Space"));
-    Input::Reset();
     Screen::SetSize(540, 960);
 }
 
 TEST(InputRecorder, FailsLoudlyWhenTheFileCannotBeWritten) {
+    TestSupport::FreshRun run;
     TestSupport::TempDir dir;
     EXPECT_THROW(InputRecorder((dir.Path() / "no" / "such" / "folder.json").string()), std::runtime_error);
     EXPECT_EQ(Input::Recorder(), nullptr);
@@ -130,5 +131,4 @@ TEST(InputRecorder, FailsLoudlyWhenTheFileCannotBeWritten) {
     full.Frame(0.1, 0.1f);
     EXPECT_FALSE(full.Close());
     EXPECT_FALSE(full.Close());  // and keeps saying so
-    Input::Reset();
 }

@@ -3,13 +3,14 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Screen.h"
+#include "support/FreshRun.h"
 #include "support/TempDir.h"
 
 using namespace Engine;
 using nlohmann::json;
 
 TEST(ScriptedInput, FeedsEventsAtTheirTimes) {
-    Input::Reset();
+    TestSupport::FreshRun run;
     Screen::SetSize(100, 200);
     auto script = ScriptedInput::FromJson(json::parse(R"([
         {"t": 1.0, "key": "N"},
@@ -31,11 +32,10 @@ TEST(ScriptedInput, FeedsEventsAtTheirTimes) {
     script.Feed(1.1);
     EXPECT_FALSE(Input::GetKey("N"));  // a tap holds the key for one frame
     EXPECT_TRUE(script.Finished());
-    Input::Reset();
 }
 
 TEST(ScriptedInput, FingersAreSeparatePointersThatLiftWhereEachWas) {
-    Input::Reset();
+    TestSupport::FreshRun run;
     Screen::SetSize(100, 200);
     auto script = ScriptedInput::FromJson(json::parse(R"([
         {"t": 0, "pointer": "down", "x": 0.5, "y": 0.5},
@@ -51,7 +51,6 @@ TEST(ScriptedInput, FingersAreSeparatePointersThatLiftWhereEachWas) {
     for (size_t i = 0; i < e.size(); ++i) EXPECT_EQ(e[i].id, ids[i]) << i;
     EXPECT_EQ(e[3].position, Vector2(20, 160));  // finger 2 lifts where it moved to
     EXPECT_EQ(e[4].position, Vector2(50, 100));  // the default pointer where it went down
-    Input::Reset();
 }
 
 TEST(ScriptedInput, MalformedEntriesNameTheirIndex) {
@@ -100,11 +99,10 @@ TEST(ScriptedInput, ASyntaxErrorNamesTheFileLineAndColumn) {
 }
 
 TEST(Input, ReleasingAllKeysReportsThemUp) {
-    Input::Reset();
+    TestSupport::FreshRun run;
     Input::FeedKey("S", true);
     Input::BeginFrame();
     Input::ReleaseAllKeys();
     EXPECT_FALSE(Input::GetKey("S"));
     EXPECT_TRUE(Input::GetKeyUp("S"));
-    Input::Reset();
 }

@@ -21,7 +21,6 @@ TEST(LevelScenes, EachBuildsItsNavigationMesh) {
         if (name.rfind("NLevel ", 0) != 0) continue;
         SCOPED_TRACE(name);
         ++levels;
-        Engine::Time::Reset();
         Engine::Trace::Capture(true);
         {
             Engine::Runtime runtime;
@@ -40,7 +39,6 @@ TEST(LevelScenes, EachBuildsItsNavigationMesh) {
         EXPECT_EQ(built, 1);
     }
     EXPECT_GE(levels, 1);
-    Engine::Time::Reset();
 }
 
 }  // namespace NavTests

@@ -8,6 +8,7 @@
 #include "engine/input/Input.h"
 #include "engine/platform/EventPump.h"
 #include "engine/render/Window.h"
+#include "support/FreshRun.h"
 
 using namespace Engine;
 using namespace Engine::Platform;
@@ -32,8 +33,6 @@ protected:
     void SetUp() override {
         SDL_PumpEvents();
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-        Input::Reset();
-        Input::BeginFrame();
     }
     void Push(SDL_Event e) {
         e.common.timestamp = SDL_GetTicks();
@@ -65,6 +64,7 @@ protected:
         e.tfinger.y = y;
         Push(e);
     }
+    TestSupport::FreshRun run;
     Render::Window& window = TestWindow();
     EventPump pump{window};
 };

@@ -8,6 +8,7 @@
 #include "engine/render/VirtualCamera.h"
 #include "engine/scene/SceneDataError.h"
 #include "engine/scene/SceneManager.h"
+#include "support/FreshRun.h"
 
 using namespace Engine;
 using namespace Engine::Render;
@@ -40,6 +41,7 @@ protected:
         return {p.x / static_cast<float>(Screen::Width()), p.y / static_cast<float>(Screen::Height()), p.z};
     }
 
+    TestSupport::FreshRun run;
     SceneManager scenes;
     Scene& scene = scenes.CreateScene("Rig");
     Camera* camera = nullptr;
@@ -174,7 +176,6 @@ TEST_F(CameraRigTest, ReadsItsSettingsFromSceneData) {
 
 TEST_F(CameraRigTest, AShakeMovesOnlyTheMainCameraAndFadesToRest) {
     VirtualCamera& vc = AddRig("Rig", {40, 0, 0});
-    CameraRig::StopShake();
     CameraRig::UpdateAll(kFrame);
     const Vector3 rest = vc.transform().Position();
     EXPECT_EQ(camera->transform().Position(), rest);

@@ -9,6 +9,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/scene/SceneDataError.h"
 #include "engine/scene/SceneManager.h"
+#include "support/FreshRun.h"
 
 using namespace Engine;
 using namespace Engine::Render;
@@ -20,7 +21,6 @@ constexpr float kFrame = 1.0f / 60.0f;
 class ParticleSystemTest : public ::testing::Test {
 protected:
     void SetUp() override { Random::Seed(7); }
-    void TearDown() override { Time::Reset(); }
 
     /// A system with the effect set, not yet playing.
     ParticleSystem& Make(ParticleEffect effect, const std::string& name = "Fx", Transform* parent = nullptr) {
@@ -39,6 +39,7 @@ protected:
         for (float t = 0; t < seconds - 1e-5f; t += dt) ps.Simulate(dt);
     }
 
+    TestSupport::FreshRun run;
     SceneManager scenes;
     Scene& scene = scenes.CreateScene("Fx");
 };

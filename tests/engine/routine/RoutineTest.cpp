@@ -2,6 +2,7 @@
 
 #include "engine/core/Time.h"
 #include "engine/routine/Routines.h"
+#include "support/FreshRun.h"
 
 using namespace Engine;
 
@@ -33,7 +34,7 @@ void Frame(float dt) {
 }  // namespace
 
 TEST(Routines, WaitsInOrder) {
-    Time::Reset();
+    TestSupport::FreshRun run;
     Owner owner;
     std::vector<std::string> log;
     bool flag = false;
@@ -56,11 +57,10 @@ TEST(Routines, WaitsInOrder) {
     Routines::TickEndOfFrame();
     EXPECT_EQ(log.back(), "end");
     EXPECT_EQ(Routines::Count(), 0u);
-    Time::Reset();
 }
 
 TEST(Routines, StopWithOwnerAndSurviveExceptions) {
-    Time::Reset();
+    TestSupport::FreshRun run;
     std::vector<std::string> log;
     bool flag = false;
     {
@@ -75,5 +75,4 @@ TEST(Routines, StopWithOwnerAndSurviveExceptions) {
     EXPECT_TRUE(Routines::IsRunning(h));
     Frame(0.1f);  // the exception is logged, the routine ends
     EXPECT_FALSE(Routines::IsRunning(h));
-    Time::Reset();
 }

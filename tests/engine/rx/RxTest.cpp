@@ -4,6 +4,7 @@
 #include "engine/rx/ObservableValue.h"
 #include "engine/rx/Scheduler.h"
 #include "engine/rx/Signal.h"
+#include "support/FreshRun.h"
 
 using namespace Engine;
 
@@ -63,8 +64,7 @@ TEST(ObservableValue, NewSubscriberHearsCurrentValueAndChangesOnly) {
 }
 
 TEST(Scheduler, NextFrameDelayAndInterval) {
-    Time::Reset();
-    Scheduler::Reset();
+    TestSupport::FreshRun run;
     std::vector<std::string> calls;
     Time::BeginFrame(0.1f);
     Subscription a = Scheduler::NextFrame([&] { calls.push_back("next"); });
@@ -82,6 +82,4 @@ TEST(Scheduler, NextFrameDelayAndInterval) {
     Time::BeginFrame(1.0f);
     Scheduler::Tick();
     EXPECT_EQ(calls, (std::vector<std::string>{"next", "tick", "tick", "tick", "tick", "delay"}));
-    Time::Reset();
-    Scheduler::Reset();
 }

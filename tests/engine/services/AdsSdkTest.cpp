@@ -8,6 +8,7 @@
 
 #include "engine/core/Time.h"
 #include "engine/rx/Scheduler.h"
+#include "support/FreshRun.h"
 
 namespace Engine::Services {
 namespace {
@@ -20,8 +21,6 @@ const std::string kRewarded = "fedcba9876543210";
 class AdsSdkTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Time::Reset();
-        Scheduler::Reset();
         AdsSdk::Shutdown();
         AdsSimulation sim;
         sim.initDelay = 0.5;
@@ -31,11 +30,7 @@ protected:
         sim.autoCloseSeconds = -1;
         Configure(sim);
     }
-    void TearDown() override {
-        AdsSdk::Shutdown();
-        Scheduler::Reset();
-        Time::Reset();
-    }
+    void TearDown() override { AdsSdk::Shutdown(); }
     void Configure(const AdsSimulation& sim) {
         AdsSdk::Configure(sim);
         for (AdFormat f : {AdFormat::Interstitial, AdFormat::Rewarded, AdFormat::Banner}) {
@@ -70,6 +65,7 @@ protected:
     }
     std::vector<std::string> Take() { return std::exchange(events, {}); }
 
+    TestSupport::FreshRun run;
     std::vector<std::string> events;
     SubscriptionBag subs;
 };

@@ -10,6 +10,7 @@
 #include "TweenClock.h"
 #include "engine/core/Time.h"
 #include "engine/tween/Tweens.h"
+#include "support/FreshRun.h"
 
 using namespace Engine::Tween;
 using Engine::Time;
@@ -18,14 +19,12 @@ namespace {
 
 class SequenceTest : public ::testing::Test {
 protected:
-    void SetUp() override { Time::Reset(); }
-    void TearDown() override { Time::Reset(); }
-
     Tweener<float> ToValue(float& v, float end, float duration) {
         return To<float>([&v] { return v; }, [&v](float f) { v = f; }, end, duration, manager)
             .SetEase(Ease::Linear);
     }
 
+    TestSupport::FreshRun run;
     TweenManager manager;
     TweenTests::TweenClock clock{manager};
     float x = 0, y = 0, z = 0, w = 0;

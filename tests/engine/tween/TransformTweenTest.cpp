@@ -12,6 +12,7 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/tween/TransformTweens.h"
 #include "engine/tween/Tweens.h"
+#include "support/FreshRun.h"
 
 using namespace Engine::Tween;
 using Engine::Time;
@@ -22,9 +23,7 @@ namespace {
 
 class TransformTweenTest : public ::testing::Test {
 protected:
-    void SetUp() override { Time::Reset(); }
-    void TearDown() override { Time::Reset(); }
-
+    TestSupport::FreshRun run;
     Engine::SceneManager scenes;
     Engine::Scene& scene = scenes.CreateScene("T");
     Engine::GameObject& go = scene.CreateObject("A");

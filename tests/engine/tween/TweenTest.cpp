@@ -9,6 +9,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/tween/Tweens.h"
+#include "support/FreshRun.h"
 
 using namespace Engine::Tween;
 using Engine::Time;
@@ -17,9 +18,6 @@ namespace {
 
 class TweenTest : public ::testing::Test {
 protected:
-    void SetUp() override { Time::Reset(); }
-    void TearDown() override { Time::Reset(); }
-
     Tweener<float> ToX(float end, float duration) { return ToValue(x, end, duration); }
 
     Tweener<float> ToValue(float& v, float end, float duration) {
@@ -27,6 +25,7 @@ protected:
             .SetEase(Ease::Linear);
     }
 
+    TestSupport::FreshRun run;
     TweenManager manager;
     TweenTests::TweenClock clock{manager};
     float x = 0, z = 0, w = 0;
@@ -136,7 +135,7 @@ TEST_F(TweenTest, LoopsRestartOrGoBackAndForth) {
 TEST_F(TweenTest, GameTimeFollowsTheTimeScaleRealTimeDoesNot) {
     for (float scale : {0.5f, 0.0f}) {
         SCOPED_TRACE(scale);
-        Time::Reset();
+        TestSupport::FreshRun fresh;
         Time::SetTimeScale(scale);
         float game = 0, real = 0;
         To<float>([&] { return game; }, [&](float v) { game = v; }, 1, 1, manager).SetEase(Ease::Linear);

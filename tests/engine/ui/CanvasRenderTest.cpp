@@ -17,6 +17,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/FloatingJoystick.h"
+#include "support/FreshRun.h"
 
 using namespace Engine;
 
@@ -137,11 +138,10 @@ TEST(CanvasRender, InterfaceDrawsOverTheSceneThroughTheRenderer) {
     Render::Renderer renderer(Render::GlslDialect::Desktop330, 512);
     ASSERT_EQ(Screen::Width(), 540);
 
+    TestSupport::FreshRun run;
     SceneManager sm;
     sm.LoadSceneFromData("Interface", nlohmann::json::parse(kInterface), "scenes/Interface.json");
     // A finger on the open lower half shows the joystick and pulls it to the right.
-    Input::Reset();
-    Ui::EventSystem::Reset();
     Input::FeedPointer({1, PointerPhase::Down, {150, 760}});
     Input::FeedPointer({1, PointerPhase::Move, {190, 760}});
     Ui::EventSystem::Process();
@@ -159,7 +159,6 @@ TEST(CanvasRender, InterfaceDrawsOverTheSceneThroughTheRenderer) {
     const std::string file = ::testing::TempDir() + "ui_canvas.png";
     ASSERT_TRUE(renderer.SaveScreenshot(file));
     sm.UnloadAll();
-    Ui::EventSystem::Reset();
 
     Shot shot;
     int channels = 0;

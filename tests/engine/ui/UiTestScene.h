@@ -13,6 +13,7 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "support/FreshRun.h"
 
 namespace UiTests {
 
@@ -27,16 +28,12 @@ class UiScene : public ::testing::Test {
 protected:
     void SetUp() override {
         Engine::Screen::SetSize(540, 960);
-        Engine::Input::Reset();
-        Engine::Ui::EventSystem::Reset();
         root = &scene.CreateObject("Canvas");
         canvas = root->AddComponent<Engine::Ui::Canvas>();
         canvas->SetReferenceResolution({1080, 1920});
     }
     void TearDown() override {
         sm.UnloadAll();
-        Engine::Ui::EventSystem::Reset();
-        Engine::Input::Reset();
         Engine::Screen::ClearSafeArea();
     }
 
@@ -71,6 +68,7 @@ protected:
         return {r.x + r.width / 2, r.y + r.height / 2};
     }
 
+    TestSupport::FreshRun run;
     Engine::SceneManager sm;
     Engine::Scene& scene = sm.CreateScene("UI");
     Engine::GameObject* root = nullptr;

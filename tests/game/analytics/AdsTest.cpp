@@ -31,7 +31,6 @@ const char* kSettings = R"({
 class Ads : public ::testing::Test {
 protected:
     void SetUp() override {
-        Time::Reset();
         AdsSdk::Shutdown();
         Engine::Trace::Capture(true);
         runtime = std::make_unique<Engine::Runtime>();
@@ -43,7 +42,6 @@ protected:
         AdsSdk::DetachSurface();
         AdsSdk::Shutdown();
         Engine::Trace::Capture(false);
-        Time::Reset();
     }
     void Make(double loadFailRate = 0) {
         AdsSettings settings = AdsSettings::Parse(kSettings, "ads.json");

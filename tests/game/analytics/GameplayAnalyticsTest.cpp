@@ -11,9 +11,10 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/services/DiskWriter.h"
 #include "engine/services/PreferenceStore.h"
-#include "game/flow/GameController.h"
 #include "game/flow/GameRun.h"
-#include "game/flow/RuntimeGameState.h"
+#include "game/session/GameController.h"
+#include "game/session/RuntimeGameState.h"
+#include "support/FreshRun.h"
 #include "support/TempDir.h"
 
 using CustomAnalytics::GameplayAnalytics;
@@ -46,7 +47,6 @@ void RunGameTime(double seconds, float timeScale) {
 class Analytics : public ::testing::Test {
 protected:
     void SetUp() override {
-        Time::Reset();
         Engine::Trace::Capture(true);
         PreferenceStore::Open(dir.Path() / "prefs.json");
         analytics = scene.CreateObject("Analytics").AddComponent<GameplayAnalytics>();
@@ -55,8 +55,8 @@ protected:
         sm.UnloadAll();
         PreferenceStore::Close();
         Engine::Trace::Capture(false);
-        Time::Reset();
     }
+    TestSupport::FreshRun run;
     TestSupport::TempDir dir;
     Engine::SceneManager sm;
     Engine::Scene& scene = sm.CreateScene("Main");

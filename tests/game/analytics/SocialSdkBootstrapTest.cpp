@@ -9,6 +9,7 @@
 #include "engine/core/Trace.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/services/SocialSdk.h"
+#include "support/FreshRun.h"
 
 using CustomAnalytics::SocialSdkBootstrap;
 using Engine::Services::SocialSdk;
@@ -26,15 +27,14 @@ class SocialSdkBoot : public ::testing::Test {
 protected:
     void SetUp() override {
         SocialSdk::Reset();
-        Engine::Time::Reset();
         Engine::Trace::Capture(true);
     }
     void TearDown() override {
         sm.UnloadAll();
         SocialSdk::Reset();
         Engine::Trace::Capture(false);
-        Engine::Time::Reset();
     }
+    TestSupport::FreshRun run;
     Engine::SceneManager sm;
     Engine::Scene& scene = sm.CreateScene("Main");
 };

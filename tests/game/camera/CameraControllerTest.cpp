@@ -15,8 +15,9 @@
 #include "engine/services/PreferenceStore.h"
 #include "game/core/ConfigRefs.h"
 #include "game/flow/GameRun.h"
-#include "game/flow/LevelScenesBridge.h"
-#include "game/player/IPlayerView.h"
+#include "game/session/IPlayerView.h"
+#include "game/session/LevelScenesBridge.h"
+#include "support/FreshRun.h"
 #include "support/TestPlayer.h"
 
 using Brimvale::Controllers::CameraController;
@@ -30,7 +31,6 @@ namespace {
 class FollowCamera : public ::testing::Test {
 protected:
     void SetUp() override {
-        Time::Reset();
         auto& main = scene.CreateObject("Main");
         auto* refs = main.AddComponent<Brimvale::ConfigRefs>();
         refs->CameraConfig = std::make_shared<Brimvale::Configs::CameraConfig>();
@@ -56,10 +56,7 @@ protected:
         controller->Start();
         LoadLevel();
     }
-    void TearDown() override {
-        sm.UnloadAll();
-        Time::Reset();
-    }
+    void TearDown() override { sm.UnloadAll(); }
     // A new level scene's player behind the bridge, announced as a level load.
     void LoadLevel() {
         player = std::make_unique<TestSupport::TestPlayerController>();
@@ -77,6 +74,7 @@ protected:
     }
     float Distance() const { return vcam->Framing.CameraDistance; }
 
+    TestSupport::FreshRun run;
     Engine::SceneManager sm;
     Engine::Scene& scene = sm.CreateScene("Main");
     Brimvale::Configs::CameraConfig* cfg = nullptr;
@@ -126,7 +124,7 @@ TEST_F(FollowCamera, SlashWidensForItsGameTimeThenRunOrIdleDistance) {
 }
 
 TEST_F(FollowCamera, SuperJumpWindowOverridesTheSlashDistance) {
-    controller->SetCameraDistanceSuperJump();
+    player->OnSuperPowerJump.Raise();
     Run(0.4f);
     EXPECT_FLOAT_EQ(Distance(), 10) << "the ordinary rule before the window";
     Run(0.2f);

@@ -11,6 +11,7 @@
 #include "game/camera/PostPhysicsResetDeltaTimeSystem.h"
 #include "game/camera/PrePhysicsSetDeltaTimeSystem.h"
 #include "game/core/ConfigRefs.h"
+#include "support/FreshRun.h"
 
 using namespace Brimvale;
 using Brimvale::Controllers::PrePhysicsSetDeltaTimeSystem;
@@ -22,7 +23,6 @@ namespace {
 class SlowMotion : public ::testing::Test {
 protected:
     void SetUp() override {
-        Time::Reset();
         PrePhysicsSetDeltaTimeSystem::timeScale = 1;
         auto& go = scene.CreateObject("Main");
         refs = go.AddComponent<ConfigRefs>();
@@ -41,11 +41,7 @@ protected:
         finish.SlomoDuration2 = 0.5f;
         controller->SetFinishConfig(&finish);
     }
-    void TearDown() override {
-        Engine::Tween::TweenManager::Instance().KillAll();
-        Time::Reset();
-        PrePhysicsSetDeltaTimeSystem::timeScale = 1;
-    }
+    void TearDown() override { PrePhysicsSetDeltaTimeSystem::timeScale = 1; }
     // The frame in which the controller acts ends with the tween update that does not advance it.
     void EndFrame() { Engine::Tween::TweenManager::Instance().Update(0, 0); }
     // Advances real time to `t` seconds after frame 0.
@@ -56,6 +52,7 @@ protected:
         }
     }
 
+    TestSupport::FreshRun run;
     Engine::SceneManager sm;
     Engine::Scene& scene = sm.CreateScene("Main");
     ConfigRefs* refs = nullptr;
@@ -111,7 +108,7 @@ TEST_F(SlowMotion, FinishSequenceLeavesTheEntityPhysicsAlone) {
 }
 
 TEST(EntityPhysicsStep, ScaledAroundThePhysicsAndPutBack) {
-    Time::Reset();
+    TestSupport::FreshRun run;
     Time::SetFixedDeltaTime(0.02f);
     Engine::Ecs::World world("test");
     Engine::Ecs::AddPhysicsSystems(world);
@@ -127,5 +124,4 @@ TEST(EntityPhysicsStep, ScaledAroundThePhysicsAndPutBack) {
     EXPECT_FLOAT_EQ(step->LastStep(), 0.005f);
     EXPECT_FLOAT_EQ(Time::fixedDeltaTime(), 0.02f);
     PrePhysicsSetDeltaTimeSystem::timeScale = 1;
-    Time::Reset();
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Time.h"
+#include "support/FreshRun.h"
 
 using Brimvale::Utilities::Timer;
 
@@ -15,8 +16,7 @@ void At(double t) {
     }
 }
 struct TimerTest : ::testing::Test {
-    void SetUp() override { Engine::Time::Reset(); }
-    void TearDown() override { Engine::Time::Reset(); }
+    TestSupport::FreshRun run;
 };
 }  // namespace
 

@@ -12,9 +12,9 @@
 #include "game/core/ConfigRefs.h"
 #include "game/enemies/EnemiesManager.h"
 #include "game/enemies/EnemyView.h"
-#include "game/flow/GameController.h"
-#include "game/player/IPlayerController.h"
 #include "game/pushables/CoinsManager.h"
+#include "game/session/GameController.h"
+#include "game/session/IPlayerController.h"
 #include "game/waves/PushCommand.h"
 
 namespace EnemiesTests {

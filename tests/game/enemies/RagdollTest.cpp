@@ -9,10 +9,12 @@
 #include "engine/ecs/physics/PhysicsComponents.h"
 #include "engine/scene/SceneManager.h"
 #include "game/core/ConfigRefs.h"
-#include "game/enemies/RagdollComponents.h"
+#include "game/enemies/RagdollComponent.h"
 #include "game/enemies/RagdollSpawnSystem.h"
 #include "game/enemies/RagdollSpawner.h"
-#include "game/flow/GameController.h"
+#include "game/session/GameController.h"
+#include "game/session/RagdollPrefabRef.h"
+#include "support/FreshRun.h"
 
 using namespace Engine::Ecs;
 using Brimvale::ECS::RagdollComponent;
@@ -26,7 +28,6 @@ namespace {
 class Ragdolls : public ::testing::Test {
 protected:
     void SetUp() override {
-        Engine::Time::Reset();
         auto* refs = scene.CreateObject("Config").AddComponent<Brimvale::ConfigRefs>();
         refs->RagdollConfig = std::make_shared<Brimvale::Configs::RagdollConfig>();
         config = refs->RagdollConfig.get();
@@ -51,6 +52,7 @@ protected:
         return roots;
     }
 
+    TestSupport::FreshRun run;
     Engine::SceneManager sm;
     Engine::Scene& scene = sm.CreateScene("Main");
     World world{"test"};

@@ -19,8 +19,9 @@
 #include "game/camera/CameraController.h"
 #include "game/core/ConfigRefs.h"
 #include "game/enemies/EnemiesManager.h"
-#include "game/flow/LevelScenesBridge.h"
 #include "game/level/PlatformView.h"
+#include "game/session/LevelScenesBridge.h"
+#include "game/session/RuntimeGameState.h"
 #include "support/TestPlayer.h"
 
 using Brimvale::FinishView;
@@ -90,16 +91,13 @@ nlohmann::json FinishArea(const nlohmann::json& overrides = nlohmann::json::obje
 class FinishAreaTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Engine::Time::Reset();
         Engine::Trace::Capture(true);
         Engine::GameObject& managers = runtime.Scenes().CreateScene("Main").CreateObject("Managers");
         enemies = managers.AddComponent<Brimvale::Enemies::EnemiesManager>();
     }
     void TearDown() override {
         runtime.Scenes().UnloadAll();
-        Engine::Tween::TweenManager::Instance().KillAll();
         Engine::Trace::Capture(false);
-        Engine::Time::Reset();
     }
     void Load(int levelNumber, const nlohmann::json& overrides = nlohmann::json::object()) {
         level = &runtime.Scenes().LoadSceneFromData("Level", FinishArea(overrides), "scenes/Level.json",
@@ -108,8 +106,10 @@ protected:
         ASSERT_NE(finish, nullptr);
         finish->SetLevelNumberSource([levelNumber] { return levelNumber; });
         finish->SetPlayerController(&player);
-        due = std::make_unique<Engine::Subscription>(
-            finish->OnWinScreenDue.Subscribe([this] { ++winScreens; }));
+        // The run state the level's container hands the finish area.
+        auto& state = runtime.Containers().Project().Resolve<Brimvale::RuntimeGameState>();
+        due =
+            std::make_unique<Engine::Subscription>(state.OnWinScreenDue.Subscribe([this] { ++winScreens; }));
         completed = std::make_unique<Engine::Subscription>(
             finish->OnLevelCompleted.Subscribe([this] { ++completions; }));
     }

@@ -22,8 +22,8 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/SceneDataError.h"
 #include "engine/scene/SceneManager.h"
-#include "game/flow/GameController.h"
 #include "game/flow/GameRun.h"
+#include "game/session/GameController.h"
 
 using Brimvale::Fireworks;
 using Engine::Vector3;
@@ -56,8 +56,6 @@ namespace {
 class FireworksRun : public ::testing::Test {
 protected:
     void SetUp() override {
-        Engine::Time::Reset();
-        Engine::Input::Reset();
         Engine::Random::Seed(7);
         Engine::Screen::SetSize(540, 960);
         Engine::Trace::Capture(true);
@@ -74,8 +72,6 @@ protected:
     void TearDown() override {
         runtime.reset();
         Engine::Trace::Capture(false);
-        Engine::Input::Reset();
-        Engine::Time::Reset();
     }
     void Frames(int n) {
         for (int i = 0; i < n; ++i) {

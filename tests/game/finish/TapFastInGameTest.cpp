@@ -6,11 +6,11 @@
 #include "engine/ui/Button.h"
 #include "game/camera/TimeController.h"
 #include "game/finish/TapFastView.h"
-#include "game/flow/GameController.h"
 #include "game/flow/GameRun.h"
-#include "game/flow/LevelScenesBridge.h"
-#include "game/flow/RuntimeGameState.h"
-#include "game/player/IPlayerController.h"
+#include "game/session/GameController.h"
+#include "game/session/IPlayerController.h"
+#include "game/session/LevelScenesBridge.h"
+#include "game/session/RuntimeGameState.h"
 #include "game/waves/WavesManager.h"
 
 using TestSupport::GameRun;

@@ -20,8 +20,8 @@
 #include "engine/ui/Image.h"
 #include "game/camera/TimeController.h"
 #include "game/core/configs/FinishConfig.h"
-#include "game/flow/LevelScenesBridge.h"
-#include "game/flow/RuntimeGameState.h"
+#include "game/session/LevelScenesBridge.h"
+#include "game/session/RuntimeGameState.h"
 #include "game/waves/WavesManager.h"
 
 using Brimvale::TapFastView;
@@ -82,7 +82,6 @@ namespace {
 class TapFast : public ::testing::Test {
 protected:
     void SetUp() override {
-        Time::Reset();
         Engine::Trace::Capture(true);
         runtime = std::make_unique<Engine::Runtime>();
         Engine::Scene& scene = runtime->Scenes().CreateScene("Main");
@@ -124,9 +123,7 @@ protected:
     }
     void TearDown() override {
         runtime.reset();
-        Engine::Tween::TweenManager::Instance().KillAll();
         Engine::Trace::Capture(false);
-        Time::Reset();
     }
     void Frames(int n) {
         for (int i = 0; i < n; ++i) {

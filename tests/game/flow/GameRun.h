@@ -22,8 +22,6 @@ namespace TestSupport {
 class GameRun {
 public:
     explicit GameRun(const std::string& firstScene = "Main") {
-        Engine::Time::Reset();
-        Engine::Input::Reset();
         Engine::Trace::Capture(true);
         Engine::Services::PreferenceStore::Open(PrefsPath());
         _runtime = std::make_unique<Engine::Runtime>();
@@ -33,8 +31,6 @@ public:
         _runtime.reset();
         Engine::Services::PreferenceStore::Close();
         Engine::Trace::Capture(false);
-        Engine::Input::Reset();
-        Engine::Time::Reset();
         Brimvale::Configs::ConfigStore::Clear();
     }
     std::filesystem::path PrefsPath() const { return _dir.Path() / "prefs.json"; }

@@ -73,7 +73,6 @@ TEST(LevelScenes, EachLoadsWithPlayerEnemiesAndFinish) {
     for (int number : LevelNumbers()) {
         const std::string name = "NLevel " + std::to_string(number);
         SCOPED_TRACE(name);
-        Engine::Time::Reset();
         Engine::Trace::Capture(true);
         int fighters = 0, finishDudes = 0, players = 0, finishes = 0;
         {
@@ -93,7 +92,8 @@ TEST(LevelScenes, EachLoadsWithPlayerEnemiesAndFinish) {
             ASSERT_FALSE(playerViews.empty());
             ASSERT_FALSE(finishViews.empty());
             Engine::Vector3 spawn = playerViews[0]->transform().Position();
-            for (auto* enemy : scene->FindObjectsOfType<Brimvale::Enemies::EnemyView>()) {
+            // Enemies of later turns too, though they wait inactive.
+            for (auto* enemy : scene->FindObjectsOfType<Brimvale::Enemies::EnemyView>(true)) {
                 if (enemy->IsFinishDude()) continue;
                 EXPECT_TRUE(Walkable(*surface->Mesh(), spawn, enemy->transform().Position()))
                     << enemy->gameObject().Name() << " cannot be reached";
@@ -118,5 +118,4 @@ TEST(LevelScenes, EachLoadsWithPlayerEnemiesAndFinish) {
         EXPECT_EQ(finishes, 1);
         EXPECT_GE(finishDudes, 1);
     }
-    Engine::Time::Reset();
 }

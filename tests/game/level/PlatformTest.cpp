@@ -14,9 +14,8 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/scene/SceneManager.h"
-#include "game/enemies/RagdollComponents.h"
-#include "game/flow/GameController.h"
 #include "game/level/LevelMap.h"
+#include "game/session/GameController.h"
 
 using namespace Brimvale::Level;
 using Engine::RectInt;

@@ -18,6 +18,7 @@
 #include "game/level/LiftSystem.h"
 #include "game/level/WaveSpawnSystem.h"
 #include "game/waves/WavesManager.h"
+#include "support/FreshRun.h"
 
 using namespace Engine::Ecs;
 using Brimvale::ECS::CubePrefabRef;
@@ -46,7 +47,6 @@ public:
 class Cubes : public ::testing::Test {
 protected:
     void SetUp() override {
-        Engine::Time::Reset();
         Engine::Trace::Capture(true);
         auto* refs = scene.CreateObject("Config").AddComponent<Brimvale::ConfigRefs>();
         refs->WaveConfig = std::make_shared<Brimvale::Configs::WaveConfig>();
@@ -73,10 +73,7 @@ protected:
         world.CreateSystem<LiftSystem>();
         Frame();  // the spawner starts running and listens to new waves
     }
-    void TearDown() override {
-        Engine::Trace::Capture(false);
-        Engine::Time::Reset();
-    }
+    void TearDown() override { Engine::Trace::Capture(false); }
     void Frame(float dt = 1.0f / 60.0f) {
         Engine::Time::BeginFrame(dt);
         world.Update();
@@ -102,6 +99,7 @@ protected:
         return out;
     }
 
+    TestSupport::FreshRun run;
     Engine::SceneManager sm;
     Engine::Scene& scene = sm.CreateScene("Main");
     World world{"test"};

@@ -72,7 +72,6 @@ protected:
     }
     void TearDown() override {
         finish.Dispose();
-        Engine::Tween::TweenManager::Instance().KillAll();
         PlayerTest::TearDown();
     }
     // A level frame: the container's ticks, then the tweens, as the frame runs them.

@@ -12,7 +12,8 @@
 #include "engine/ui/FloatingJoystick.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
-#include "game/flow/GameController.h"
+#include "game/session/GameController.h"
+#include "support/FreshRun.h"
 
 using Brimvale::GameController;
 using Brimvale::Controllers::InputController;
@@ -28,8 +29,6 @@ class TouchInput : public ::testing::Test {
 protected:
     void SetUp() override {
         Engine::Screen::SetSize(540, 960);
-        Engine::Input::Reset();
-        Engine::Ui::EventSystem::Reset();
         game = scene.CreateObject("Game Controller").AddComponent<GameController>();
 
         Engine::GameObject& canvasGo = scene.CreateObject("Canvas");
@@ -51,11 +50,7 @@ protected:
         inputGo.SetActive(true);
         touchEnds = input->OnTouchEnd.Subscribe([this] { dirsAtTouchEnd.push_back(input->JoystickDir()); });
     }
-    void TearDown() override {
-        sm.UnloadAll();
-        Engine::Ui::EventSystem::Reset();
-        Engine::Input::Reset();
-    }
+    void TearDown() override { sm.UnloadAll(); }
 
     Engine::GameObject& Rect(const char* name, Engine::GameObject* parent, Vector2 min, Vector2 max,
                              Vector2 size) {
@@ -73,6 +68,7 @@ protected:
         Engine::Input::BeginFrame();
     }
 
+    TestSupport::FreshRun run;
     Engine::SceneManager sm;
     Engine::Scene& scene = sm.CreateScene("Main");
     GameController* game = nullptr;

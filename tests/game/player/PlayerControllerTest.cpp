@@ -3,10 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "PlayerFixture.h"
-#include "game/flow/GameController.h"
 #include "game/player/InputController.h"
 #include "game/player/PlayerAnimListener.h"
-#include "game/ui/SuperPowerView.h"
+#include "game/session/GameController.h"
 
 using Brimvale::Player::EPlayerFinishState;
 using Brimvale::Player::EPlayerState;
@@ -22,13 +21,6 @@ protected:
         PlayerTest::SetUp();
         game = scene.CreateObject("Game").AddComponent<Brimvale::GameController>();
         input = scene.CreateObject("Input").AddComponent<Brimvale::Controllers::InputController>();
-    }
-    // Analytics reports in the trace.
-    std::vector<nlohmann::json> Reports(const std::string& name) {
-        std::vector<nlohmann::json> out;
-        for (auto& e : Events("analytics"))
-            if (e["name"] == name) out.push_back(e["params"]);
-        return out;
     }
     Brimvale::GameController* game = nullptr;
     Brimvale::Controllers::InputController* input = nullptr;
@@ -46,19 +38,18 @@ TEST_F(PlayerControllerTest, ANewLevelStartsAtFullHealthNeitherRunningNorDeadNor
     EXPECT_EQ(controller.Position(), Vector3(2.5f, 0, -1.5f));
 }
 
-TEST_F(PlayerControllerTest, TenStrikesKillOnceAndReportTheLossOnce) {
+TEST_F(PlayerControllerTest, TenStrikesKillOnceAndTellTheLossOnceBeforeDying) {
     controller.Initialize();
+    std::vector<bool> deadWhenLost;
+    auto lost = state.OnLevelLost.Subscribe([&] { deadWhenLost.push_back(controller.IsDead()); });
     for (int i = 0; i < 9; ++i) controller.TakeDamage(1);
     EXPECT_FALSE(controller.IsDead());
-    EXPECT_TRUE(Reports("level_finish").empty());
+    EXPECT_TRUE(deadWhenLost.empty());
     controller.TakeDamage(1);
     controller.TakeDamage(1);
     EXPECT_TRUE(controller.IsDead());
     EXPECT_EQ(controller.HealthCur.Value(), 0) << "a strike after death changes nothing";
-    auto reports = Reports("level_finish");
-    ASSERT_EQ(reports.size(), 1u);
-    EXPECT_EQ(reports[0]["result"], "lose");
-    EXPECT_EQ(reports[0]["progress"], 0) << "no HUD, no kills counted";
+    EXPECT_EQ(deadWhenLost, std::vector<bool>{false});
     EXPECT_EQ(Events("player_damaged").size(), 10u);
     EXPECT_EQ(Events("player_damaged").back()["health"], 0);
     EXPECT_EQ(Events("player_died").size(), 1u);
@@ -115,12 +106,17 @@ TEST_F(PlayerControllerTest, SuperJumpIsPossibleInEveryPlayingStateOnly) {
 }
 
 TEST_F(PlayerControllerTest, SuperJumpStopsPlaysTheJumpAndItsLandingSendsOneCircularWave) {
-    int onWave = 0;
+    int onWave = 0, onJump = 0;
     auto subWave = controller.OnWave.Subscribe([&] { ++onWave; });
+    auto subJump = controller.OnSuperPowerJump.Subscribe([&] {
+        EXPECT_EQ(fsm.State(), EPlayerState::SuperAttack) << "the jump has started when it is told";
+        ++onJump;
+    });
     fsm.joystick = {1, 0, 0};
     Frame();
     controller.SuperPowerJumpStart();
     EXPECT_EQ(fsm.State(), EPlayerState::SuperAttack);
+    EXPECT_EQ(onJump, 1);
     EXPECT_EQ(view->velocity, Vector3(0));
     EXPECT_EQ(view->played.back(), "Jump Attack");
     Frame();
@@ -168,11 +164,9 @@ TEST_F(PlayerControllerTest, FinishLandingEntersTheFinishWaveBeforeTheWaveGoesOf
 }
 
 TEST_F(PlayerControllerTest, ChargeEffectFollowsTheSuperPowerFromTheStart) {
-    auto* superPower = scene.CreateObject("Super Power").AddComponent<Brimvale::UI::SuperPowerView>();
-    ASSERT_EQ(Brimvale::UI::SuperPowerView::Instance(), superPower);
-    superPower->IsCharged = true;
+    state.IsSuperPowerCharged = true;
     controller.Initialize();
     EXPECT_EQ(view->chargeFx, std::vector<bool>{true});
-    superPower->IsCharged = false;
+    state.IsSuperPowerCharged = false;
     EXPECT_EQ(view->chargeFx, (std::vector<bool>{true, false}));
 }

@@ -17,10 +17,12 @@
 #include "engine/scene/Transform.h"
 #include "game/core/ConfigRefs.h"
 #include "game/player/FinishFsm.h"
-#include "game/player/IPlayerView.h"
 #include "game/player/PlayerController.h"
 #include "game/player/PlayerFsm.h"
+#include "game/session/IPlayerView.h"
+#include "game/session/RuntimeGameState.h"
 #include "game/waves/WavesManager.h"
+#include "support/FreshRun.h"
 
 namespace PlayerTests {
 
@@ -72,8 +74,6 @@ protected:
     static constexpr float Dt = 1.0f / 60.0f;
 
     void SetUp() override {
-        Engine::Time::Reset();
-        Engine::Scheduler::Reset();
         Engine::Trace::Capture(true);
         auto* refs = scene.CreateObject("Config").AddComponent<Brimvale::ConfigRefs>();
         refs->PlayerConfig = std::make_shared<Brimvale::Configs::PlayerConfig>();
@@ -88,16 +88,14 @@ protected:
         body = &scene.CreateObject("Player");
         body->transform().SetPosition({2.5f, 0.0f, -1.5f});
         view = std::make_unique<RecordingView>(body->transform());
-        fsm.Set(*view, controller, *config);
+        fsm.Set(*view, controller, *config, &state);
         finish.Set(*view, controller, nullptr);
-        controller.Set(*view, fsm, finish);
+        controller.Set(*view, fsm, finish, &state);
     }
     void TearDown() override {
         controller.Dispose();
         fsm.Dispose();
         Engine::Trace::Capture(false);
-        Engine::Scheduler::Reset();
-        Engine::Time::Reset();
     }
     // One frame of the level container's tick.
     void Frame(float dt = Dt) {
@@ -123,8 +121,10 @@ protected:
         fsm.joystick = Vector3(0);
     }
 
+    TestSupport::FreshRun run;
     Engine::SceneManager sm;
     Engine::Scene& scene = sm.CreateScene("Level");
+    Brimvale::RuntimeGameState state;
     Brimvale::Configs::PlayerConfig* config = nullptr;
     Brimvale::Waves::WavesManager* waves = nullptr;
     Engine::GameObject* body = nullptr;

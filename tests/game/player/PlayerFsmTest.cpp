@@ -126,7 +126,7 @@ TEST_F(PlayerFsmTest, NoneHasNoAnimationName) {
 
 TEST_F(PlayerFsmTest, FailScreenIsDueTwoSecondsOfGameTimeAfterDeath) {
     int due = 0;
-    auto sub = fsm.OnFailScreenDue.Subscribe([&] { ++due; });
+    auto sub = state.OnFailScreenDue.Subscribe([&] { ++due; });
     fsm.joystick = {1, 0, 0};
     Frame();
     fsm.Transition(EPlayerState::Dead);
@@ -145,7 +145,7 @@ TEST_F(PlayerFsmTest, FailScreenIsDueTwoSecondsOfGameTimeAfterDeath) {
 
 TEST_F(PlayerFsmTest, DisposeDropsThePendingFailScreen) {
     int due = 0;
-    auto sub = fsm.OnFailScreenDue.Subscribe([&] { ++due; });
+    auto sub = state.OnFailScreenDue.Subscribe([&] { ++due; });
     fsm.Transition(EPlayerState::Dead);
     fsm.Dispose();
     for (int i = 0; i < 200; ++i) Frame();

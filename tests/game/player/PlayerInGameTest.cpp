@@ -9,11 +9,11 @@
 #include "engine/scene/Transform.h"
 #include "engine/services/PreferenceStore.h"
 #include "engine/ui/Button.h"
-#include "game/flow/GameController.h"
-#include "game/flow/LevelScenesBridge.h"
-#include "game/flow/RuntimeGameState.h"
-#include "game/player/IPlayerController.h"
-#include "game/player/IPlayerView.h"
+#include "game/session/GameController.h"
+#include "game/session/IPlayerController.h"
+#include "game/session/IPlayerView.h"
+#include "game/session/LevelScenesBridge.h"
+#include "game/session/RuntimeGameState.h"
 
 namespace {
 Brimvale::LevelScenesBridge& Bridge(TestSupport::GameRun& run) {

@@ -9,12 +9,12 @@
 #include "engine/scene/SceneManager.h"
 #include "game/core/ConfigRefs.h"
 #include "game/core/configs/CoinsConfig.h"
-#include "game/flow/GameController.h"
 #include "game/flow/GameRun.h"
 #include "game/pushables/CoinView.h"
 #include "game/pushables/CoinsManager.h"
 #include "game/pushables/PropView.h"
 #include "game/pushables/PropsManager.h"
+#include "game/session/GameController.h"
 #include "game/waves/PushCommand.h"
 
 namespace PushablesTests {

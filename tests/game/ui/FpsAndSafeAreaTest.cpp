@@ -11,13 +11,14 @@
 #include "engine/ui/Text.h"
 #include "game/ui/SafeArea.h"
 #include "game/ui/dev/FpsCounter.h"
+#include "support/FreshRun.h"
 
 using Brimvale::Dev::FpsCounter;
 using Brimvale::Utilities::SafeArea;
 using Engine::Vector2;
 
 TEST(FpsCounter, MeanOfTheFramesSoFarThenOfTheLast30) {
-    Engine::Time::Reset();
+    TestSupport::FreshRun run;
     Engine::SceneManager sm;
     Engine::GameObject& go = sm.CreateScene("Main").CreateObject("Fps Counter");
     auto* text = go.AddComponent<Engine::Ui::Text>();
@@ -42,7 +43,6 @@ TEST(FpsCounter, MeanOfTheFramesSoFarThenOfTheLast30) {
     frames(30, 0.025f);  // and wraps round
     EXPECT_EQ(text->GetText(), "40");
     EXPECT_EQ(counter->Samples().size(), 30u);
-    Engine::Time::Reset();
 }
 
 TEST(FpsCounter, RoundsHalvesToEven) {

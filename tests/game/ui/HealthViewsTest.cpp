@@ -8,9 +8,10 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/ui/Image.h"
-#include "game/flow/LevelScenesBridge.h"
+#include "game/session/LevelScenesBridge.h"
 #include "game/ui/DamageIndicator.h"
 #include "game/ui/HealthBarView.h"
+#include "support/FreshRun.h"
 #include "support/TestPlayer.h"
 
 using Brimvale::UI::DamageIndicator;
@@ -23,7 +24,6 @@ namespace {
 class HealthViews : public ::testing::Test {
 protected:
     void SetUp() override {
-        Engine::Time::Reset();
         auto& bar = scene.CreateObject("Health Bar");
         barFill = bar.AddComponent<Engine::Ui::Image>();
         healthBar = bar.AddComponent<HealthBarView>();
@@ -42,11 +42,7 @@ protected:
         indicator->SetParts(parts);
         LoadLevel();
     }
-    void TearDown() override {
-        Engine::Tween::TweenManager::Instance().KillAll();
-        sm.UnloadAll();
-        Engine::Time::Reset();
-    }
+    void TearDown() override { sm.UnloadAll(); }
     void LoadLevel() {
         player = std::make_unique<TestPlayerController>();
         bridge.PlayerController = player.get();
@@ -64,6 +60,7 @@ protected:
     }
     float Alpha() const { return flashImage->GetColor().a; }
 
+    TestSupport::FreshRun run;
     Engine::SceneManager sm;
     Engine::Scene& scene = sm.CreateScene("Main");
     Brimvale::LevelScenesBridge bridge;

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "game/enemies/EnemiesFixture.h"
-#include "game/flow/GameController.h"
-#include "game/flow/RuntimeGameState.h"
+#include "game/session/GameController.h"
+#include "game/session/RuntimeGameState.h"
 #include "game/ui/HudView.h"
 
 using Brimvale::GameController;
@@ -35,7 +35,7 @@ protected:
 };
 }  // namespace
 
-TEST_F(HudInGame, KillProgressFillsToExactlyOneAndCoinsShowAtOnce) {
+TEST_F(HudInGame, KillProgressFillsToExactlyOneAsALossWouldReportItAndCoinsShowAtOnce) {
     EXPECT_EQ(TextOf("Level Title Text"), "LEVEL 0");
     EXPECT_FALSE(Find("Levels Bar").ActiveSelf()) << "the tutorial level has no level bar";
     player.position = EnemiesTests::kOrigin + Vector3(0, 0, 30);
@@ -45,7 +45,14 @@ TEST_F(HudInGame, KillProgressFillsToExactlyOneAndCoinsShowAtOnce) {
     EXPECT_FLOAT_EQ(Progress(), 0);
     enemies[0]->ApplyWaveImpulse(Wave(*enemies[0], 1.0f));
     EXPECT_FLOAT_EQ(Progress(), 0.25f);
-    EXPECT_FLOAT_EQ(Hud().CurrentProgress(), 0.25f);
+    EXPECT_FLOAT_EQ(Manager().CurrentProgress(), 0.25f);
+    // A loss now reports the same progress to the analytics.
+    GameState().OnLevelLost.Raise();
+    run.Frames(1);
+    auto lost = run.Events("analytics");
+    ASSERT_FALSE(lost.empty());
+    EXPECT_EQ(lost.back()["params"]["result"], "lose");
+    EXPECT_EQ(lost.back()["params"]["progress"], 25);
     for (int i = 1; i < 4; ++i) enemies[i]->ApplyWaveImpulse(Wave(*enemies[i], 1.0f + i));
     EXPECT_EQ(Progress(), 1.0f);
 

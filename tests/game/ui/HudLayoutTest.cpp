@@ -10,7 +10,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/flow/GameRun.h"
-#include "game/flow/RuntimeGameState.h"
+#include "game/session/RuntimeGameState.h"
 
 namespace {
 // The in-level interface of the main scene after the level started with a full charge (every

@@ -13,9 +13,9 @@
 #include "engine/render/Window.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
+#include "game/core/SoundPlayer.h"
 #include "game/flow/GameRun.h"
 #include "game/player/InputController.h"
-#include "game/ui/SoundPlayer.h"
 
 using Engine::Vector2;
 using Engine::Vector3;

@@ -10,7 +10,7 @@
 #include "engine/services/Haptics.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
-#include "game/ui/SoundPlayer.h"
+#include "game/core/SoundPlayer.h"
 
 using Brimvale::Audio::SoundPlayer;
 using Brimvale::UI::SettingsView;

@@ -12,7 +12,7 @@
 #include "engine/scene/SceneDataError.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Button.h"
-#include "game/ui/SoundPlayer.h"
+#include "game/core/SoundPlayer.h"
 
 using Brimvale::Audio::ESound;
 using Brimvale::Audio::SoundPlayer;

@@ -10,10 +10,10 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "game/enemies/EnemiesManager.h"
-#include "game/flow/GameController.h"
 #include "game/flow/GameRun.h"
-#include "game/flow/LevelScenesBridge.h"
-#include "game/flow/RuntimeGameState.h"
+#include "game/session/GameController.h"
+#include "game/session/LevelScenesBridge.h"
+#include "game/session/RuntimeGameState.h"
 #include "support/TestPlayer.h"
 
 using Brimvale::GameController;
@@ -38,7 +38,9 @@ protected:
         button = Find("Super Power Button").GetComponent<Engine::Ui::Button>();
     }
     Engine::Di::Container& Project() { return run.Runtime().Containers().Project(); }
-    void StartLevel() { Project().Resolve<Brimvale::RuntimeGameState>().OnLevelStarted.Raise(); }
+    Brimvale::RuntimeGameState& State() { return Project().Resolve<Brimvale::RuntimeGameState>(); }
+    void StartLevel() { State().OnLevelStarted.Raise(); }
+    bool Charged() { return State().IsSuperPowerCharged.Value(); }
     Engine::GameObject& Find(const std::string& name) {
         Engine::GameObject* go = run.Runtime().Scenes().DontDestroyOnLoadScene().Find(name);
         EXPECT_NE(go, nullptr) << name;
@@ -72,7 +74,7 @@ TEST_F(SuperPower, OrdinaryKillsChargeItAndTheSeventeenthMakesItReady) {
     EXPECT_NEAR(Charge(), 0.96f, 1e-5) << "a super wave's kill adds nothing";
     Kill();
     EXPECT_EQ(view->State(), ESuperState::Ready);
-    EXPECT_TRUE(view->IsCharged.Value());
+    EXPECT_TRUE(Charged());
     EXPECT_TRUE(button->Interactable());
     EXPECT_TRUE(view->Pulsing());
     EXPECT_TRUE(Find("Super Power Icon Ready").ActiveSelf());
@@ -115,12 +117,12 @@ TEST_F(SuperPower, PressLaunchesTheJumpOnlyWhenTheCharacterCan) {
     EXPECT_EQ(player.superJumps, 1);
     EXPECT_FLOAT_EQ(Charge(), 0);
     EXPECT_EQ(view->State(), ESuperState::Charging);
-    EXPECT_FALSE(view->IsCharged.Value());
+    EXPECT_FALSE(Charged());
     EXPECT_FALSE(view->Pulsing());
     EXPECT_EQ(button->transform().LocalScale(), Engine::Vector3(1));
 
-    view->Hide();  // the finish run
-    EXPECT_FALSE(Shown());
+    State().OnFinishRunStarted.Raise();
+    EXPECT_FALSE(Shown()) << "the finish run hides it";
     run.PressKey("S");
     EXPECT_FALSE(Shown()) << "hidden for the rest of the level";
 }
@@ -135,7 +137,7 @@ TEST_F(SuperPower, LockedOnTheFirstTwoLevelsWhateverTheCharge) {
     run.PressKey("S");
     EXPECT_FLOAT_EQ(Charge(), 1);
     EXPECT_EQ(view->State(), ESuperState::Locked);
-    EXPECT_FALSE(view->IsCharged.Value());
+    EXPECT_FALSE(Charged());
     EXPECT_FALSE(Shown());
     GameController::Instance()->LevelNumber = 0;
     view->RefreshState();

@@ -12,14 +12,15 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/ui/Image.h"
-#include "game/flow/GameController.h"
-#include "game/flow/LevelScenesBridge.h"
-#include "game/flow/RuntimeGameState.h"
+#include "game/session/GameController.h"
+#include "game/session/LevelScenesBridge.h"
+#include "game/session/RuntimeGameState.h"
 #include "game/ui/Tutorial.h"
 #include "game/ui/TutorialStep1.h"
 #include "game/ui/TutorialStep2.h"
 #include "game/ui/TutorialStep3.h"
 #include "game/waves/WavesManager.h"
+#include "support/FreshRun.h"
 #include "support/TestPlayer.h"
 
 using Brimvale::GameController;
@@ -207,10 +208,7 @@ json Rect(const std::string& id, float x, float y, json extra = json::array()) {
 
 class TutorialHints : public ::testing::Test {
 protected:
-    void TearDown() override {
-        Engine::Tween::TweenManager::Instance().KillAll();
-        sm.UnloadAll();
-    }
+    void TearDown() override { sm.UnloadAll(); }
     Engine::GameObject& Load(const json& component, const json& children) {
         Engine::Scene& scene = sm.LoadSceneFromData("Hints", HintScene(component, children), "hints.json");
         return *scene.Find("Hint");
@@ -223,6 +221,7 @@ protected:
             Engine::Tween::TweenManager::Instance().Update(real ? 0 : 0.01f, real ? 0.01f : 0.01f);
     }
 
+    TestSupport::FreshRun run;
     Engine::SceneManager sm;
 };
 

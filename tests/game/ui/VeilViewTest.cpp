@@ -10,8 +10,8 @@
 #include "engine/core/Time.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Image.h"
-#include "game/flow/GameController.h"
 #include "game/flow/GameRun.h"
+#include "game/session/GameController.h"
 
 using Brimvale::GameController;
 using Brimvale::UI::VeilView;

@@ -10,6 +10,7 @@
 #include "game/waves/PushableBase.h"
 #include "game/waves/WaveMath.h"
 #include "game/waves/WaveSpawnCommand.h"
+#include "support/FreshRun.h"
 
 using Brimvale::Waves::WaveMath;
 using Engine::Vector2;
@@ -128,12 +129,11 @@ TEST_F(Sector, ProximityUsesTheCurrentWaveRadius) {
 }
 
 TEST(WaveRecords, SpawnCommandIsStampedWithGameTime) {
-    Engine::Time::Reset();
+    TestSupport::FreshRun run;
     Engine::Time::BeginFrame(0.25f);
     Brimvale::Waves::WaveSpawnCommand w({1.5f, -2}, Vector2(0, 1));
     EXPECT_FLOAT_EQ(w.SpawnTime, static_cast<float>(Engine::Time::time()));
     EXPECT_GT(w.SpawnTime, 0.0f);
     EXPECT_FALSE(w.HapticPlayed);
     EXPECT_EQ(w.Pos, Vector2(1.5f, -2));
-    Engine::Time::Reset();
 }

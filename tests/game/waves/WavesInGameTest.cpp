@@ -21,9 +21,9 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "game/core/ConfigRefs.h"
-#include "game/flow/GameController.h"
 #include "game/level/LevelMap.h"
 #include "game/level/LiftComponent.h"
+#include "game/session/GameController.h"
 #include "game/waves/WavesManager.h"
 
 using Brimvale::Waves::WavesManager;

@@ -13,6 +13,7 @@
 #include "game/waves/PushableBase.h"
 #include "game/waves/PushableSets.h"
 #include "game/waves/WavesManager.h"
+#include "support/FreshRun.h"
 
 using namespace Brimvale::Waves;
 using Engine::Vector2;
@@ -30,7 +31,6 @@ public:
 class Waves : public ::testing::Test {
 protected:
     void SetUp() override {
-        Engine::Time::Reset();
         Engine::Trace::Capture(true);
         auto* refs = scene.CreateObject("Config").AddComponent<Brimvale::ConfigRefs>();
         refs->WaveConfig = std::make_shared<Brimvale::Configs::WaveConfig>();
@@ -52,7 +52,6 @@ protected:
         for (auto kind : {EPushableKind::Enemy, EPushableKind::Prop, EPushableKind::Coin})
             PushableSets::SetSource(kind, nullptr);
         Engine::Trace::Capture(false);
-        Engine::Time::Reset();
     }
     RecordingPushable& Add(EPushableKind kind, const std::string& name, Vector2 groundPos) {
         Engine::GameObject& go = scene.CreateObject(name);
@@ -75,6 +74,7 @@ protected:
         return out;
     }
 
+    TestSupport::FreshRun run;
     Engine::SceneManager sm;
     Engine::Scene& scene = sm.CreateScene("Main");
     Brimvale::Configs::WaveConfig* config = nullptr;

@@ -1,8 +1,8 @@
-#include "game/flow/GameController.h"
+#include "game/session/GameController.h"
 
 #include <gtest/gtest.h>
 
-#include "GameRun.h"
+#include "../flow/GameRun.h"
 #include "game/analytics/AdsManager.h"
 
 using Brimvale::GameController;
@@ -37,7 +37,7 @@ TEST(GameController, FreshInstallLoadsTheTutorialLevel) {
 TEST(GameController, SavedLevelPicksItsScene) {
     GameRun run;
     GameRun::Save(run.PrefsPath(),
-                  R"({"version": 1, "values": {"TmpLevel": 12, "TmpCoins": 12, "TmpCharge": 0.5}})");
+                  R"({"version": 1, "values": {"TmpLevel": 32, "TmpCoins": 12, "TmpCharge": 0.5}})");
     PreferenceStore::Open(run.PrefsPath());
     run.Frames(3);
     auto loaded = run.Events("level_loaded");

@@ -1,6 +1,6 @@
 // Owns the player's progress (level, coins, super-power charge), keeps it in the preference store,
-// loads the level scene of the current level and tells long-lived components when a level closes
-// and when the next one is ready.
+// loads the level scene of the current level and tells long-lived components when a level loads,
+// closes and is ready, and when a level change asks for the veil.
 #pragma once
 
 #include <cstdint>
@@ -27,6 +27,13 @@ public:
     Engine::Signal<> OnLevelClosed;
     Engine::Signal<> OnLevelLoaded;
     Engine::ObservableValue<int> LevelNumber;
+    /// Raised by LoadLevel before the level scene is requested: the ad pacing's moment to ask for
+    /// an interstitial.
+    Engine::Signal<> OnLevelLoading;
+    /// Raised by the veiled level changes: true for the next level, false for a restart. The
+    /// listener (the veil) covers the screen and then calls OpenNextLevel or RestartLevel; with
+    /// no listener the level changes at once.
+    Engine::Signal<bool> OnLevelChangeRequested;
 
     /// Settings: "_levelScenesCount" (looping level scenes), "_startFromLevel" (level when nothing is saved).
     void Read(Engine::SettingsReader& reader) override;

@@ -1,4 +1,4 @@
-#include "game/ui/SoundPlayer.h"
+#include "game/core/SoundPlayer.h"
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"

@@ -1,8 +1,11 @@
 // How main-scene components reach the objects of the level scene that is loaded now. The level
-// scene's container injects it when the level loads; a binding the level lacks leaves its field empty.
+// scene's container fills it when the level loads (a binding the level lacks leaves its field
+// empty) and empties it when the level goes.
 #pragma once
 
-#include "engine/di/Interfaces.h"
+namespace Engine::Di {
+class Container;
+}
 
 namespace Brimvale {
 
@@ -14,14 +17,15 @@ namespace Coins {
 class CoinsManager;
 }
 
-class LevelScenesBridge : public Engine::Di::IInjectable {
+class LevelScenesBridge {
 public:
     Player::IPlayerView* PlayerView = nullptr;
     Player::IPlayerController* PlayerController = nullptr;
     Coins::CoinsManager* CoinsManager = nullptr;
 
-    /// Fills the fields from the level container (optional injection: absent bindings give null).
-    void Inject(Engine::Di::Container& container) override;
+    /// Takes the objects of the level whose container is `filledBy`.
+    void Fill(Player::IPlayerView* view, Player::IPlayerController* controller, Coins::CoinsManager* coins,
+              const Engine::Di::Container& filledBy);
     /// How many times a level container has filled the bridge (the level cycle checks it).
     int Fills() const { return _fills; }
     /// Empties the fields when `container` filled them last: the level's objects go with its scene,

@@ -18,6 +18,8 @@ public:
     Engine::Signal<> OnFinishWave;
     /// Raised after every slash wave (not after the super jump's or the finish's landing wave).
     Engine::Signal<> OnWave;
+    /// Raised when a super jump starts (the camera pulls out for it).
+    Engine::Signal<> OnSuperPowerJump;
 
     /// Current health: starts at 10 with every level and only goes down (it may go below 0).
     Engine::ObservableValue<int> HealthCur{10};
@@ -35,7 +37,7 @@ public:
 
     /// Whether a super jump may start now: false during the finish run and after death.
     virtual bool CanStartSuperPowerJump() const = 0;
-    /// Starts a super jump ("Jump Attack") and widens the camera.
+    /// Starts a super jump ("Jump Attack") and raises OnSuperPowerJump.
     virtual void SuperPowerJumpStart() = 0;
     /// The landing of a jump (super jump or finish jump): spawns a full-circle wave.
     virtual void SuperPowerJumpEnd() = 0;

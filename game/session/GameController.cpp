@@ -1,4 +1,4 @@
-#include "game/flow/GameController.h"
+#include "game/session/GameController.h"
 
 #include <algorithm>
 #include <climits>
@@ -17,9 +17,7 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/SettingsReader.h"
 #include "engine/services/PreferenceStore.h"
-#include "game/analytics/AdsManager.h"
-#include "game/enemies/RagdollComponents.h"
-#include "game/ui/VeilView.h"
+#include "game/session/RagdollPrefabRef.h"
 
 namespace Brimvale {
 
@@ -136,12 +134,10 @@ void GameController::SaveGame() {
 
 void GameController::LoadLevel() {
     int index = LevelSceneIndex(LevelNumber.Value(), _levelScenesCount);
-    if (AdsManager* ads = AdsManager::Current()) {
-        ads->TryShowInterstitial("", -1, "", -1, "", false, "");
-    } else {
+    if (OnLevelLoading.SubscriberCount() == 0)
         Engine::Log::Warning("no ad pacing object: the level loads without asking for an interstitial",
-                             gameObject().Name(), "Brimvale::GameController");
-    }
+                             gameObject().Name(), kComponent);
+    OnLevelLoading.Raise();
     std::string scene = Engine::Format("NLevel {0}", index);
     // A scene prepared for another level (the number moved on meanwhile) is not the one.
     if (_preparedLevel && _preparedLevel->SceneName() != scene)
@@ -199,18 +195,18 @@ void GameController::PrepareLevel(int levelNumber) {
 void GameController::RestartLevelVeil() {
     // The veil calls RestartLevel once it covers the screen; meanwhile the level scene is read and
     // built. Without a veil (a scene that has no interface) the level changes at once rather than never.
-    if (auto* veil = UI::VeilView::Instance()) {
+    if (OnLevelChangeRequested.SubscriberCount() > 0) {
         PrepareLevel(LevelNumber.Value());
-        veil->StartVeil(false);
+        OnLevelChangeRequested.Raise(false);
     } else {
         RestartLevel();
     }
 }
 
 void GameController::OpenNextLevelVeil() {
-    if (auto* veil = UI::VeilView::Instance()) {
+    if (OnLevelChangeRequested.SubscriberCount() > 0) {
         PrepareLevel(LevelNumber.Value() < INT_MAX ? LevelNumber.Value() + 1 : LevelNumber.Value());
-        veil->StartVeil(true);
+        OnLevelChangeRequested.Raise(true);
     } else {
         OpenNextLevel();
     }

@@ -1,5 +1,4 @@
-// Entity components of ragdolls: the named limbs of a ragdoll root, and the one reference to the
-// ragdoll template.
+// Entity component of a ragdoll root: its named limbs.
 #pragma once
 
 #include "engine/ecs/Entity.h"
@@ -14,11 +13,6 @@ struct RagdollComponent {
         visit(Head), visit(Torso), visit(Hips), visit(LeftUpperArm), visit(RightUpperArm),
             visit(LeftUpperLeg), visit(RightUpperLeg);
     }
-};
-
-struct RagdollPrefabRef {
-    Engine::Ecs::Entity RagdollPrefab;
-    // The template is not part of whoever holds the reference: no remapping.
 };
 
 }  // namespace Brimvale::ECS

@@ -1,0 +1,4 @@
+// An area the order does not list.
+#pragma once
+
+#include "game/low/Low.h"
