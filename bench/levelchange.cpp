@@ -18,9 +18,7 @@
 #include "engine/core/Assets.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
-#include "engine/core/Time.h"
 #include "engine/ecs/SystemRegistry.h"
-#include "engine/input/Input.h"
 #include "engine/runtime/EngineTypes.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/scene/ComponentRegistry.h"
@@ -28,7 +26,7 @@
 #include "engine/services/PreferenceStore.h"
 #include "game/GameTypes.h"
 #include "game/core/configs/ConfigStore.h"
-#include "game/flow/GameController.h"
+#include "game/session/GameController.h"
 
 namespace {
 
@@ -43,8 +41,6 @@ class Game {
 public:
     Game() {
         Engine::Random::Seed(7);
-        Engine::Time::Reset();
-        Engine::Input::Reset();
         Engine::Services::Haptics::SetEnabled(false);
         Engine::Services::PreferenceStore::OpenFresh();
         Engine::Services::PreferenceStore::SetInt("TmpLevel", 1);
@@ -57,8 +53,6 @@ public:
     ~Game() {
         _runtime.reset();
         Engine::Services::PreferenceStore::Close();
-        Engine::Input::Reset();
-        Engine::Time::Reset();
         Brimvale::Configs::ConfigStore::Clear();
     }
     const std::string& Error() const { return _error; }

@@ -4,10 +4,13 @@
 
 #include <limits>
 
+#include "support/FreshRun.h"
+
 using Engine::Time;
 
 // Whatever a tween or a setting asks for, game time runs between stopped and kMaxTimeScale.
 TEST(Time, TheTimeScaleStaysWithinItsRange) {
+    TestSupport::FreshRun run;
     const float nan = std::numeric_limits<float>::quiet_NaN();
     struct Case {
         float asked, kept;
@@ -16,5 +19,4 @@ TEST(Time, TheTimeScaleStaysWithinItsRange) {
         Time::SetTimeScale(c.asked);
         EXPECT_EQ(Time::timeScale(), c.kept) << c.asked;
     }
-    Time::Reset();
 }
