@@ -119,7 +119,16 @@ bool AnalyticsClient::Failing() {
 void AnalyticsClient::Prepare(const std::filesystem::path& file) {
     if (file.empty() || Prepared() == file) return;
     DiskWriter& writer = DiskWriter::Instance();
-    if (!Prepared().empty()) writer.SetReporter(Prepared(), {});
+    if (!Prepared().empty()) {
+        // The events the old file could not take are given up rather than written there later.
+        writer.Flush();
+        if (writer.Failing(Prepared())) {
+            writer.Discard(Prepared());
+            Log::Warning("analytics events that could not be written to '" + Prepared().string() +
+                         "' are given up");
+        }
+        writer.SetReporter(Prepared(), {});
+    }
     Prepared() = file;
     writer.SetReporter(file, [file](const DiskWriter::Report& r) { Hear(file, r); });
     // An append of nothing: a torn last line left by an earlier run is set aside before anything

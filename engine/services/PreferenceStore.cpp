@@ -161,9 +161,9 @@ fs::path PreferenceStore::DefaultPath() {
 }
 
 void PreferenceStore::Open(const fs::path& requested) {
-    // What an earlier store queued reaches its file before this one reads.
-    Writer().Flush();
-    Reset();
+    // A store still open is closed first: what it queued reaches its file (or is given up, and
+    // said) before this one reads.
+    Close();
     Store& s = S();
     std::error_code ec;
     fs::path file = requested;
@@ -208,8 +208,7 @@ void PreferenceStore::Open(const fs::path& requested) {
 }
 
 void PreferenceStore::OpenFresh() {
-    Writer().Flush();
-    Reset();
+    Close();
     Store& s = S();
     std::error_code ec;
     std::string pattern = (fs::temp_directory_path(ec) / "brimvale-prefs-XXXXXX").string();
