@@ -46,6 +46,7 @@ void Hear(const std::filesystem::path& file, const DiskWriter::Report& r) {
     using Kind = DiskWriter::Report::Kind;
     switch (r.kind) {
         case Kind::Written:
+            AnalyticsDelivery::FlushMessages();
             AnalyticsDelivery::Notify();
             break;
         case Kind::Failing:

@@ -189,7 +189,9 @@ TEST(GltfLoader, MalformedFilesNameTheFileAndTheFault) {
         {"deep extras",
          [](GltfWriter& w) {
              nlohmann::json deep = nlohmann::json::object();
-             for (int i = 0; i < 20000; ++i) deep = nlohmann::json{{"x", std::move(deep)}};
+             // Past the limit, yet shallow enough for the writer's own copy of the document (the
+             // 20,000 levels that once ran the library out of stack are in fuzz/regressions/gltf).
+             for (int i = 0; i < 2000; ++i) deep = nlohmann::json{{"x", std::move(deep)}};
              w.doc["nodes"][0]["extras"] = std::move(deep);
          },
          "nest deeper than 256"},
