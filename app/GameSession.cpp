@@ -243,6 +243,19 @@ void GameSession::DrawFrame() {
             _shotFailed = true;
     }
     _window->SwapBuffers();
+    NoteFirstFrame();
+}
+
+// In a window only, as the first level frame: a headless trace holds nothing that depends on the
+// machine's speed.
+void GameSession::NoteFirstFrame() {
+    if (_frameShown || _headless) return;
+    _frameShown = true;
+    double ms = StartupClock::SinceProcessStart();
+    Engine::Trace::Emit("first_frame", {{"ms", std::round(ms * 10) / 10}});
+    char line[128];
+    std::snprintf(line, sizeof line, "first frame drawn %.1f ms after the process started", ms);
+    Engine::Log::Info(line);
 }
 
 void GameSession::NoteFirstLevelFrame() {

@@ -58,6 +58,7 @@ private:
     void FeedInput(float dt);
     void DrawFrame();
     void NoteFirstLevelFrame();
+    void NoteFirstFrame();
     bool RunGoesOn();
     void Pause(bool paused);
 
@@ -83,6 +84,7 @@ private:
     int _status = 0;
     bool _finished = false;
     bool _levelShown = false;
+    bool _frameShown = false;  // the first frame of all (the loading screen) is on screen
     bool _shotWritten = false;
     bool _shotFailed = false;
     bool _paused = false;

@@ -2,18 +2,32 @@
 // 20 ragdolls of 11 parts, the level's scene renderers and an interface draw list. The frame-build
 // benchmark needs no GL; the submit benchmark adds the GL calls on an offscreen context (when one
 // can be had) and excludes waiting for the GPU. Counters report draw calls against cube counts:
-// the draw calls must stay flat as the cubes multiply.
+// the draw calls must stay flat as the cubes multiply. The enemies benchmark draws the game's
+// animated enemy models with their contact shadows and coins, 1, 10 and 50 of each: the draw
+// calls must stay flat as the enemies multiply.
+//
+// The game's assets are needed (materials, models): found through BRIMVALE_ASSETS, the working
+// folder, beside the program or in the source tree it was built from; without them it stops with
+// a message instead of measuring default stand-ins.
 #include <benchmark/benchmark.h>
 
 #include <glm/gtc/matrix_transform.hpp>
+#include <nlohmann/json.hpp>
 
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
+#include "engine/anim/Animator.h"
 #include "engine/core/Assets.h"
 #include "engine/core/Log.h"
 #include "engine/ecs/SystemRegistry.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/render/Draw2D.h"
 #include "engine/render/MaterialLibrary.h"
 #include "engine/render/MeshRenderer.h"
@@ -40,20 +54,28 @@ struct Part {
     MaterialId material;
 };
 
+/// A material of the game's palette; a missing one would fall back to the default look silently.
+MaterialId Need(const char* name) {
+    const MaterialId id = MaterialLibrary::Instance().Find(name);
+    if (!id.IsValid())
+        throw std::runtime_error(std::string("material '") + name + "' is not in " +
+                                 Assets::Path("materials.json").string());
+    return id;
+}
+
 class FrameContent {
 public:
     explicit FrameContent(int cubes) {
         auto& meshes = MeshLibrary::Instance();
-        auto& materials = MaterialLibrary::Instance();
-        _cube = {meshes.Get("box 1x1x1 offset 0.5,-0.5,0.5"), materials.Find("FloorCube")};
+        _cube = {meshes.Get("box 1x1x1 offset 0.5,-0.5,0.5"), Need("FloorCube")};
         const int side = 100;
         for (int i = 0; i < cubes; ++i)
             _cubes.push_back(
                 {{static_cast<float>(i % side), 0.3f, static_cast<float>(i / side)}, Math::Identity()});
         // Head, torso, hips, two upper and two lower arms, two upper and two lower legs.
-        const Part head{meshes.Get("sphere 0.5"), materials.Find("Ragdoll")};
-        const Part body{meshes.Get("box 0.6x0.5x0.35"), materials.Find("Ragdoll")};
-        const Part limb{meshes.Get("capsule 0.2x0.6x0.2"), materials.Find("EnemyDark")};
+        const Part head{meshes.Get("sphere 0.5"), Need("Ragdoll")};
+        const Part body{meshes.Get("box 0.6x0.5x0.35"), Need("Ragdoll")};
+        const Part limb{meshes.Get("capsule 0.2x0.6x0.2"), Need("EnemyDark")};
         _partKinds = {head, body, body, limb, limb, limb, limb, limb, limb, limb, limb};
         for (int r = 0; r < 20; ++r)
             for (int p = 0; p < 11; ++p)
@@ -73,7 +95,7 @@ public:
             auto* r = go.AddComponent<MeshRenderer>();
             const auto& k = kinds[i % 5];
             r->SetMesh(k[0]);
-            r->SetSharedMaterials({materials.Find(k[1])});
+            r->SetSharedMaterials({Need(k[1])});
         }
     }
 
@@ -199,15 +221,136 @@ void BM_FrameSubmitGl(benchmark::State& state) {
 // figure is mostly the driver's; on a phone GPU it is the submission cost.
 BENCHMARK(BM_FrameSubmitGl)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
+// A level's worth of floor under a camera and the sun, and `count` enemies (the game's animated
+// model, running, with its contact shadow) each beside a spinning coin, spread over the view.
+class EnemyScene {
+public:
+    explicit EnemyScene(int count) {
+        using nlohmann::json;
+        json objects = json::parse(R"([
+          { "name": "Camera", "position": [0, 14, -12], "rotation": [50, 0, 0],
+            "components": [ { "type": "Engine::Render::Camera", "fieldOfView": 60 } ] },
+          { "name": "Sun", "rotation": [50, 30, 0],
+            "components": [ { "type": "Engine::Render::DirectionalLight" } ] },
+          { "name": "Floor", "position": [0, 0, 0],
+            "components": [ { "type": "Engine::Render::MeshRenderer", "mesh": "box 30x0.6x30 offset 0,-0.3,0",
+                              "materials": ["Floor"] },
+                            { "type": "Engine::Physics::BoxCollider", "center": [0, -0.3, 0], "size": [30, 0.6, 30] } ] }
+        ])");
+        const int side = 10;
+        for (int i = 0; i < count; ++i) {
+            const float x = static_cast<float>(i % side) * 2.4f - 11,
+                        z = static_cast<float>(i / side) * 2.4f - 4;
+            objects.push_back(
+                {{"name", "Enemy " + std::to_string(i)},
+                 {"position", {x, 0, z}},
+                 {"components", {{{"type", "Engine::Render::BlobShadow"}, {"radius", 0.4}}}},
+                 {"children",
+                  {{{"name", "Model"},
+                    {"components",
+                     {{{"type", "Engine::Anim::ModelInstance"}, {"model", "models/Enemy.glb"}},
+                      {{"type", "Engine::Anim::Animator"}, {"controller", "animation/Enemy.json"}}}}}}}});
+            objects.push_back(
+                {{"name", "Coin " + std::to_string(i)},
+                 {"position", {x + 1, 0.5, z}},
+                 {"components", {{{"type", "Engine::Anim::ModelInstance"}, {"model", "models/Coin.glb"}}}}});
+        }
+        _scenes.LoadSceneFromData("Bench Enemies", {{"objects", objects}}, "bench/Enemies.json");
+        Physics::PhysicsWorld::Instance().SyncTransforms();
+    }
+    ~EnemyScene() { _scenes.UnloadAll(); }
+
+private:
+    SceneManager _scenes;
+};
+
+void BM_EnemyDraws(benchmark::State& state) {
+    GlContext* gl = GlContext::Get();
+    if (!gl) {
+        state.SkipWithError("no offscreen GL context");
+        return;
+    }
+    EnemyScene scene(static_cast<int>(state.range(0)));
+    Renderer& r = *gl->renderer;
+    const Vector2Int size = gl->window->DrawableSize();
+    using Clock = std::chrono::steady_clock;
+    Clock::duration submit{}, render{};
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        Anim::Animator::UpdateAll(1 / 60.0f);
+        r.BeginFrame();
+        r.SubmitSceneRenderers();
+        const auto submitted = Clock::now();
+        r.Render(Renderer::MainView(), size.x, size.y);
+        const auto rendered = Clock::now();
+        submit += submitted - start;
+        render += rendered - submitted;
+        state.PauseTiming();
+        glFinish();  // the GPU's share is not the CPU cost measured
+        state.ResumeTiming();
+    }
+    auto perFrameUs = [&](Clock::duration d) {
+        return std::chrono::duration<double, std::micro>(d).count() / static_cast<double>(state.iterations());
+    };
+    state.counters["enemies"] = static_cast<double>(state.range(0));
+    state.counters["drawCalls"] = r.Stats().drawCalls;
+    state.counters["shadowDrawCalls"] = r.Stats().shadowDrawCalls;
+    state.counters["instances"] = r.Stats().instances;
+    state.counters["submitUs"] = perFrameUs(submit);
+    state.counters["renderUs"] = perFrameUs(render);
+}
+// The frame's time on the calling thread: animation, skinning palettes and submission (submitUs),
+// then the GL calls (renderUs; on a software rasteriser such as llvmpipe the driver shades
+// vertices there too, so that share is mostly the driver's). Real time, since the software
+// rasteriser's own threads would count into process CPU time.
+BENCHMARK(BM_EnemyDraws)->Arg(1)->Arg(10)->Arg(50)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+bool HoldsAssets(const std::filesystem::path& p) {
+    std::error_code ec;
+    return std::filesystem::is_directory(p / "scenes", ec) &&
+           std::filesystem::is_regular_file(p / "materials.json", ec);
+}
+
+// The assets folder, or empty when none has the game's scenes and materials. A folder named by
+// BRIMVALE_ASSETS is the only one tried.
+std::filesystem::path FindAssets(const char* argv0) {
+    const std::filesystem::path found = Assets::FindDefaultRoot(argv0);
+    if (HoldsAssets(found)) return found;
+    if (const char* env = std::getenv("BRIMVALE_ASSETS"); env && *env) return {};
+#ifdef BRIMVALE_ASSETS_DIR
+    if (HoldsAssets(BRIMVALE_ASSETS_DIR)) return BRIMVALE_ASSETS_DIR;
+#endif
+    return {};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    Assets::SetRoot(Assets::FindDefaultRoot(argv[0]));
+    const std::filesystem::path assets = FindAssets(argv[0]);
+    if (assets.empty()) {
+        const char* env = std::getenv("BRIMVALE_ASSETS");
+        if (env && *env)
+            std::fprintf(stderr,
+                         "bench_render: BRIMVALE_ASSETS=%s holds no game assets (scenes/, materials.json)\n",
+                         env);
+        else
+            std::fprintf(
+                stderr,
+                "bench_render: the game's assets were not found in ./assets, beside the program or in "
+                "the source tree it was built from; set BRIMVALE_ASSETS to the assets folder\n");
+        return 1;
+    }
+    Assets::SetRoot(assets);
     Log::SetLevel(LogLevel::Warning);
     RegisterEngineTypes(ComponentRegistry::Instance(), Ecs::SystemRegistry::Instance());
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
+    try {
+        benchmark::RunSpecifiedBenchmarks();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "bench_render: %s\n", e.what());
+        return 1;
+    }
     benchmark::Shutdown();
     return 0;
 }

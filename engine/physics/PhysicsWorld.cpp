@@ -42,9 +42,23 @@ int Depth(const Transform& t) {
 
 }  // namespace
 
+namespace {
+
+// Bullet's default pools hold 4096 contact manifolds and collision algorithms, 3.6 MB written
+// through at start; a level's scene world touches about 50 pairs at once. Past the pools Bullet
+// allocates each one, so a larger scene only costs an allocation per new contact.
+btDefaultCollisionConstructionInfo PoolSizes() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 256;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+    return info;
+}
+
+}  // namespace
+
 struct PhysicsWorld::Bullet {
     explicit Bullet(const PhysicsSettings& settings) : filter(settings) {}
-    btDefaultCollisionConfiguration config;
+    btDefaultCollisionConfiguration config{PoolSizes()};
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <vector>
@@ -19,9 +20,15 @@ struct Image2D {
     // 4: RGBA. 1: coverage only (a font atlas), drawn as white with that alpha; a quarter of the
     // memory, here and in the driver.
     int channels = 4;
-    std::vector<uint8_t> pixels;  // width * height * channels, rows top to bottom
+    // width * height * channels, rows top to bottom. Mutable as a cache is: an image that can be
+    // made again gives its pixels up once the driver holds them (see `remake`).
+    mutable std::vector<uint8_t> pixels;
     uint64_t version = 1;
     bool linearFilter = true;
+    /// Makes the pixels again (a sprite decodes its file). Set, the renderer releases `pixels`
+    /// once they are uploaded, so the image lives in the driver only, and calls this when it must
+    /// upload them again (a new GL context). Unset, the pixels stay.
+    std::function<std::vector<uint8_t>()> remake;
 };
 
 struct Vertex2D {

@@ -27,6 +27,17 @@ void Uniform(GLint location, Vector3 v) {
     glUniform3f(location, v.x, v.y, v.z);
 }
 
+// Texture units: the shadow map on 0, the joint palettes on 1.
+constexpr GLuint kJointRowsUnit = 1;
+
+// Binds a per-frame buffer and gives it a fresh store of at least `bytes` (grown by half again
+// when it must grow): the driver can keep drawing from last frame's data meanwhile.
+void Renew(GLuint buffer, size_t& capacity, size_t bytes) {
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    if (bytes > capacity) capacity = bytes + bytes / 2;
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity), nullptr, GL_STREAM_DRAW);
+}
+
 }  // namespace
 
 namespace {
@@ -53,11 +64,14 @@ Renderer::Renderer(GlslDialect dialect, int shadowResolution) {
     glGenVertexArrays(1, &_skyVao);
     _u = LookUpLitUniforms(*_lit);
     _su = LookUpLitUniforms(*_skinned);
-    _skinnedJoints = _skinned->Uniform("uJoints");
-    _skinnedDepthJoints = _skinnedDepth->Uniform("uJoints");
+    for (ShaderProgram* p : {_skinned.get(), _skinnedDepth.get()}) {
+        p->Use();
+        glUniform1i(p->Uniform("uJointRows"), static_cast<GLint>(kJointRowsUnit));
+    }
     _skinnedDepthLightViewProj = _skinnedDepth->Uniform("uLightViewProj");
     _depthLightViewProj = _depth->Uniform("uLightViewProj");
     glGenBuffers(1, &_instanceBuffer);
+    glGenBuffers(1, &_skinnedInstanceBuffer);
     g_current = this;
 }
 
@@ -101,6 +115,7 @@ void Renderer::DrawSky(const RenderView& view) {
 Renderer::~Renderer() {
     if (g_current == this) g_current = nullptr;
     glDeleteBuffers(1, &_instanceBuffer);
+    glDeleteBuffers(1, &_skinnedInstanceBuffer);
     glDeleteVertexArrays(1, &_skyVao);
 }
 
@@ -137,15 +152,21 @@ void Renderer::UploadInstances() {
         _firstInstance[i] = total;
         total += ordered[i]->instances.size();
     }
-    glBindBuffer(GL_ARRAY_BUFFER, _instanceBuffer);
-    const size_t bytes = total * sizeof(InstanceData);
-    if (bytes > _instanceCapacity) _instanceCapacity = bytes + bytes / 2;
-    // A fresh store each frame lets the driver keep drawing from last frame's data meanwhile.
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_instanceCapacity), nullptr, GL_STREAM_DRAW);
+    Renew(_instanceBuffer, _instanceCapacity, total * sizeof(InstanceData));
     for (size_t i = 0; i < ordered.size(); ++i)
         glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(_firstInstance[i] * sizeof(InstanceData)),
                         static_cast<GLsizeiptr>(ordered[i]->instances.size() * sizeof(InstanceData)),
                         ordered[i]->instances.data());
+}
+
+void Renderer::UploadSkinned() {
+    _skinnedQueue.Finish();
+    if (_skinnedQueue.Batches().empty()) return;
+    _jointRows.Upload(_skinnedQueue.Rows());
+    const auto& instances = _skinnedQueue.Instances();
+    const size_t bytes = instances.size() * sizeof(SkinnedInstance);
+    Renew(_skinnedInstanceBuffer, _skinnedInstanceCapacity, bytes);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), instances.data());
 }
 
 void Renderer::DrawBatch(size_t i) {
@@ -274,30 +295,32 @@ void Renderer::SetMaterialUniforms(const LitUniforms& u, Color color, float alph
 }
 
 void Renderer::DrawSkinned(bool depthOnly) {
-    const auto& draws = _skinnedQueue.Draws();
-    if (draws.empty()) return;
+    const auto& batches = _skinnedQueue.Batches();
+    if (batches.empty()) return;
     if (!depthOnly) _skinned->Use();
-    const Vector4* rows = _skinnedQueue.Rows().data();
-    const GLint joints = depthOnly ? _skinnedDepthJoints : _skinnedJoints;
-    for (const SkinnedDraw& d : draws) {
-        if (depthOnly && !(d.shadows & ShadowCast)) continue;
-        if (depthOnly && d.color.a < 0.999f) continue;
-        const GpuSkinnedMeshes::Entry& mesh = _skinnedMeshes.Get(*d.mesh);
-        const bool blend = !depthOnly && d.color.a < 0.999f;
-        if (blend) {
+    _jointRows.Bind(kJointRowsUnit);
+    // Opaque batches, then the blended ones over them (the depth pass draws opaque casters only).
+    for (const bool blended : {false, true}) {
+        if (blended && depthOnly) break;
+        if (blended) {
             glEnable(GL_BLEND);
             glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         }
-        if (!depthOnly) {
-            SetMaterialUniforms(_su, Color(d.color.r, d.color.g, d.color.b), d.color.a, 0.0f, 0.0f,
-                                (d.shadows & ShadowReceive) != 0);
-            ++_stats.instances;
+        for (const SkinnedBatch& b : batches) {
+            if (b.transparent != blended || (depthOnly && !(b.shadows & ShadowCast))) continue;
+            const GpuSkinnedMeshes::Entry& mesh = _skinnedMeshes.Get(*b.mesh);
+            if (!depthOnly) {
+                SetMaterialUniforms(_su, Color(1, 1, 1), 1.0f, 0.0f, 0.0f, (b.shadows & ShadowReceive) != 0);
+                _stats.instances += static_cast<int>(b.instanceCount);
+            }
+            glBindVertexArray(mesh.vao);
+            GpuSkinnedMeshes::BindInstances(_skinnedInstanceBuffer, b.firstInstance);
+            glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr,
+                                    static_cast<GLsizei>(b.instanceCount));
+            ++_stats.drawCalls;
+            ++_stats.skinnedDrawCalls;
         }
-        glUniform4fv(joints, static_cast<GLsizei>(d.jointCount * 3), &rows[d.firstRow].x);
-        glBindVertexArray(mesh.vao);
-        glDrawElements(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr);
-        if (blend) glDisable(GL_BLEND);
-        ++_stats.drawCalls;
+        if (blended) glDisable(GL_BLEND);
     }
 }
 
@@ -309,6 +332,7 @@ void Renderer::Render(const RenderView& view, int width, int height) {
     _queue.Finish(view.position);
     _stats.batches = static_cast<int>(_queue.Ordered().size());
     UploadInstances();
+    UploadSkinned();
 
     const bool shadows = _lighting.shadowStrength > 0;
     Matrix4 lightViewProj(1.0f);
@@ -326,7 +350,11 @@ void Renderer::Render(const RenderView& view, int width, int height) {
 }
 
 bool Renderer::SaveScreenshot(const std::string& path) {
-    Trace::Emit("render_stats", {{"drawCalls", _stats.drawCalls}, {"instances", _stats.instances}});
+    Trace::Emit("render_stats", {{"drawCalls", _stats.drawCalls},
+                                 {"instances", _stats.instances},
+                                 {"shadowDrawCalls", _stats.shadowDrawCalls},
+                                 {"skinnedDrawCalls", _stats.skinnedDrawCalls},
+                                 {"drawCalls2D", _stats.drawCalls2D}});
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     std::vector<uint8_t> pixels = Screenshot::ReadFramebuffer(_width, _height);
     if (!Screenshot::WritePng(path, _width, _height, pixels)) return false;

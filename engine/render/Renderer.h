@@ -1,6 +1,7 @@
 // The GL 3.3 core / GLES 3.0 renderer. A frame: BeginFrame, submissions (entity instances, the
-// scene's mesh renderers, the interface's draw list), then Render. Every mesh+material pair is one
-// instanced draw call per pass however many instances it has: shadow pass (opaque casters),
+// scene's mesh renderers, skinned models, the interface's draw list), then Render. Every
+// mesh+material pair is one instanced draw call per pass however many instances it has, and so is
+// every skinned mesh (its instances' joint palettes in one texture): shadow pass (opaque casters),
 // backdrop (a sky over a sea, when the lighting asks for it), opaque pass, transparent pass (far to
 // near), then the 2D batches in window pixels.
 // Needs a current GL context for its whole life (see Window).
@@ -14,6 +15,7 @@
 #include "engine/render/Draw2D.h"
 #include "engine/render/detail/GpuMeshes.h"
 #include "engine/render/detail/GpuSkinnedMeshes.h"
+#include "engine/render/detail/JointTexture.h"
 #include "engine/render/detail/RenderQueue.h"
 #include "engine/render/detail/RenderView.h"
 #include "engine/render/detail/ShaderProgram.h"
@@ -25,11 +27,12 @@ class Draw2DPass;
 class ShadowMap;
 
 struct FrameStats {
-    int drawCalls = 0;        // every draw call of the frame, all passes
-    int instances = 0;        // meshes drawn in the colour passes
-    int batches = 0;          // mesh+material batches
-    int shadowDrawCalls = 0;  // of drawCalls, in the shadow pass
-    int drawCalls2D = 0;      // of drawCalls, interface batches
+    int drawCalls = 0;         // every draw call of the frame, all passes
+    int instances = 0;         // meshes drawn in the colour passes
+    int batches = 0;           // mesh+material batches
+    int shadowDrawCalls = 0;   // of drawCalls, in the shadow pass
+    int drawCalls2D = 0;       // of drawCalls, interface batches
+    int skinnedDrawCalls = 0;  // of drawCalls, skinned batches (both passes)
 };
 
 class Renderer {
@@ -53,7 +56,8 @@ public:
                          ShadowFlags shadows = ShadowCastAndReceive);
     /// Draws a skinned mesh with `jointCount` world-space joint matrices (joint world times
     /// inverse bind); `color` multiplies the vertex colours. Drawn with the opaque pass (blended
-    /// when the colour's alpha is below 1). The mesh must live until Render returns.
+    /// when the colour's alpha is below 1), in one instanced call with every other copy of the
+    /// mesh. The mesh must live until Render returns.
     void SubmitSkinned(const SkinnedMesh& mesh, const Matrix4* joints, size_t jointCount, Color color,
                        ShadowFlags shadows = ShadowCastAndReceive) {
         _skinnedQueue.Submit(mesh, joints, jointCount, color, shadows);
@@ -68,7 +72,8 @@ public:
     static RenderView MainView();
 
     /// Writes the last rendered frame (still in the back buffer: call before swapping) as a PNG
-    /// and emits the trace events "render_stats" {drawCalls, instances} and "screenshot" {file}.
+    /// and emits the trace events "render_stats" {drawCalls, instances, shadowDrawCalls,
+    /// skinnedDrawCalls, drawCalls2D} and "screenshot" {file}.
     bool SaveScreenshot(const std::string& path);
 
     /// The frame's light, ambient and fog. An enabled DirectionalLight in a scene overwrites it
@@ -98,6 +103,7 @@ private:
     void DrawSky(const RenderView& view);
     void DrawSkinned(bool depthOnly);
     void UploadInstances();
+    void UploadSkinned();
     void ShadowPass(const Matrix4& lightViewProj);
     void ColourPass(const RenderView& view, const Matrix4& lightViewProj, bool shadows);
     void DrawBatch(size_t orderedIndex);
@@ -112,9 +118,12 @@ private:
     std::unique_ptr<Draw2DPass> _pass2D;
     LitUniforms _u{}, _su{};
     GLint _depthLightViewProj = -1;
-    GLint _skinnedJoints = -1, _skinnedDepthJoints = -1, _skinnedDepthLightViewProj = -1;
+    GLint _skinnedDepthLightViewProj = -1;
     SkinnedQueue _skinnedQueue;
     GpuSkinnedMeshes _skinnedMeshes;
+    JointTexture _jointRows;
+    GLuint _skinnedInstanceBuffer = 0;
+    size_t _skinnedInstanceCapacity = 0;
     GLuint _instanceBuffer = 0;
     size_t _instanceCapacity = 0;
     std::vector<size_t> _firstInstance;  // per ordered batch, in the instance buffer

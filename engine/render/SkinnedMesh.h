@@ -22,7 +22,8 @@ static_assert(sizeof(SkinnedVertex) == 64, "SkinnedVertex is uploaded as one 64-
 
 class SkinnedMesh {
 public:
-    /// Joint palettes hold at most this many matrices (the vertex shader's uniform array).
+    /// Joint palettes hold at most this many matrices (the skinning shaders clamp joint indices to
+    /// it; the glTF loader turns down larger skins).
     static constexpr uint32_t kMaxJoints = 64;
 
     SkinnedMesh(std::string name, std::vector<SkinnedVertex> vertices, std::vector<uint32_t> indices);

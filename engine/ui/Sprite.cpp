@@ -66,28 +66,45 @@ Vector4 BorderOf(const std::string& name) {
     return Vector4(0);
 }
 
-std::shared_ptr<const Render::Image2D> LoadPng(const std::string& name) {
-    const std::string file = "textures/" + name + ".png";
+// The RGBA pixels of a PNG; empty when it cannot be read or decoded, with the reason as it
+// follows the sprite's name in a warning.
+std::vector<uint8_t> DecodePng(const std::string& file, int& w, int& h, std::string& why) {
     std::string bytes;
     try {
         bytes = Assets::ReadText(file);
     } catch (const std::exception& e) {
-        Log::Warning("sprite \"" + name + "\" is missing (" + e.what() + "); drawing a plain quad");
-        return nullptr;
+        why = std::string(" is missing (") + e.what() + ")";
+        return {};
     }
-    int w = 0, h = 0, channels = 0;
+    int channels = 0;
     stbi_uc* data = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()),
                                           static_cast<int>(bytes.size()), &w, &h, &channels, 4);
     if (!data) {
-        Log::Warning("sprite \"" + name + "\": " + file + " is not a readable PNG (" + stbi_failure_reason() +
-                     "); drawing a plain quad");
+        why = ": " + file + " is not a readable PNG (" + stbi_failure_reason() + ")";
+        return {};
+    }
+    std::vector<uint8_t> pixels(data, data + static_cast<size_t>(w) * h * 4);
+    stbi_image_free(data);
+    return pixels;
+}
+
+std::shared_ptr<const Render::Image2D> LoadPng(const std::string& name) {
+    const std::string file = "textures/" + name + ".png";
+    auto image = std::make_shared<Render::Image2D>();
+    std::string why;
+    image->pixels = DecodePng(file, image->width, image->height, why);
+    if (image->pixels.empty()) {
+        Log::Warning("sprite \"" + name + "\"" + why + "; drawing a plain quad");
         return nullptr;
     }
-    auto image = std::make_shared<Render::Image2D>();
-    image->width = w;
-    image->height = h;
-    image->pixels.assign(data, data + static_cast<size_t>(w) * h * 4);
-    stbi_image_free(data);
+    // Once the driver holds the sprite, the file is its CPU copy.
+    image->remake = [file, w = image->width, h = image->height] {
+        int width = 0, height = 0;
+        std::string why;
+        std::vector<uint8_t> pixels = DecodePng(file, width, height, why);
+        if (width != w || height != h) return std::vector<uint8_t>();
+        return pixels;
+    };
     return image;
 }
 

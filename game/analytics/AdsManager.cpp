@@ -9,6 +9,7 @@
 #include "engine/scene/SettingsReader.h"
 #include "game/analytics/GameplayAnalytics.h"
 #include "game/analytics/HomeScreen.h"
+#include "game/core/Singletons.h"
 #include "game/session/GameController.h"
 
 float AdsManager::Now() {
@@ -21,8 +22,12 @@ void AdsManager::Read(Engine::SettingsReader& r) {
     r.Optional("usedAdsMediator", usedAdsMediator);
 }
 
+AdsManager* AdsManager::Current() {
+    return Brimvale::Utilities::Singletons::Registered<AdsManager>();
+}
+
 void AdsManager::Awake() {
-    s_current = this;
+    Brimvale::Utilities::Singletons::Register(this);
 }
 
 void AdsManager::OnEnable() {
@@ -41,7 +46,7 @@ void AdsManager::Start() {
 
 void AdsManager::OnDestroy() {
     _lifetimeDisposables.Clear();
-    if (s_current == this) s_current = nullptr;
+    if (Current() == this) Brimvale::Utilities::Singletons::Register<AdsManager>(nullptr);
 }
 
 Engine::Routine AdsManager::Gate() {
@@ -49,7 +54,7 @@ Engine::Routine AdsManager::Gate() {
     canShowInter = false;
     for (;;) {
         co_await Engine::WaitEndOfFrame{};
-        if (!s_current) co_return;
+        if (!Current()) co_return;
         if (Now() - lastShownDateTime > interDelayTimer) canShowInter = true;
     }
 }

@@ -18,7 +18,8 @@ class HomeScreen;
 
 class AdsManager : public Engine::Component {
 public:
-    static AdsManager* Current() { return s_current; }
+    /// The registered ad pacing of the run (Singletons), or null.
+    static AdsManager* Current();
 
     HomeScreen* usedAdsMediator = nullptr;
     float lastShownDateTime = 0;
@@ -52,7 +53,6 @@ private:
     static float Now();
     HomeScreen* Mediator();
 
-    static inline AdsManager* s_current = nullptr;
     Engine::SubscriptionBag _lifetimeDisposables;
     int _interstitialRequests = 0;
     bool _warnedNoMediator = false;

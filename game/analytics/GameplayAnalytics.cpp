@@ -9,6 +9,7 @@
 #include "engine/services/AnalyticsDelivery.h"
 #include "engine/services/NetworkReachability.h"
 #include "engine/services/PreferenceStore.h"
+#include "game/core/Singletons.h"
 #include "game/enemies/EnemiesManager.h"
 #include "game/session/GameController.h"
 #include "game/session/RuntimeGameState.h"
@@ -32,7 +33,8 @@ AnalyticsValue Text(const std::optional<std::string>& s) {
 }  // namespace
 
 GameplayAnalytics* GameplayAnalytics::Instance() {
-    if (_instance) return _instance;
+    if (GameplayAnalytics* registered = Brimvale::Utilities::Singletons::Registered<GameplayAnalytics>())
+        return registered;
     // Built inactive so that it is injected before it wakes, like a component of a scene.
     Engine::GameObject& go =
         Engine::SceneManager::Instance().DontDestroyOnLoadScene().CreateObject("GameplayAnalytics");
@@ -48,7 +50,7 @@ void GameplayAnalytics::Inject(Engine::Di::Container& container) {
 }
 
 void GameplayAnalytics::Awake() {
-    _instance = this;
+    Brimvale::Utilities::Singletons::Register(this);
     Engine::DontDestroyOnLoad(gameObject());
     gamesPlayed = PreferenceStore::GetInt(gamesPlayedSaveName, 0);
     // Events queued by an earlier run go out now; without an endpoint nothing is sent.
@@ -73,7 +75,8 @@ void GameplayAnalytics::OnDisable() {
 
 void GameplayAnalytics::OnDestroy() {
     _lifetimeDisposables.Clear();
-    if (_instance == this) _instance = nullptr;
+    if (Brimvale::Utilities::Singletons::Registered<GameplayAnalytics>() == this)
+        Brimvale::Utilities::Singletons::Register<GameplayAnalytics>(nullptr);
 }
 
 GameplayAnalytics::LevelStart GameplayAnalytics::LevelStartOf(int n, int c) {

@@ -22,8 +22,8 @@ public:
     /// The analytics delivery settings (HTTP endpoint and batching), under assets.
     static constexpr const char* deliverySettingsFile = "project/analytics.json";
 
-    /// The registered instance; without one, a new instance on an object of its own is created,
-    /// registered and returned.
+    /// The run's registered instance (Singletons); without one, a new instance on an object of its
+    /// own is created, registered and returned.
     static GameplayAnalytics* Instance();
 
     float startTimeStump = 0;
@@ -76,7 +76,6 @@ private:
                                                const std::string& level_diff, bool level_random,
                                                const std::string& level_type) const;
 
-    static inline GameplayAnalytics* _instance = nullptr;
     Brimvale::RuntimeGameState* _runtimeGameState = nullptr;
     Engine::SubscriptionBag _lifetimeDisposables;
 };

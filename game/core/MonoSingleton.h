@@ -1,8 +1,10 @@
-// Class-wide access to the one instance of a scene component class. Derived classes that override
-// Awake or OnDestroy call the base's version (unless they keep their registration on purpose).
+// Class-wide access to the one instance of a scene component class, kept in the run's registry of
+// singletons (Singletons). Derived classes that override Awake or OnDestroy call the base's version
+// (unless they keep their registration on purpose).
 #pragma once
 
 #include "engine/scene/Component.h"
+#include "game/core/Singletons.h"
 #include "game/core/Utils.h"
 
 namespace Brimvale::Utilities {
@@ -11,32 +13,26 @@ namespace Brimvale::Utilities {
 template <typename T>
 class MonoSingleton : public Engine::Component {
 public:
-    static T* Instance() { return s_instance; }
+    static T* Instance() { return Singletons::Registered<T>(); }
 
 protected:
     void Awake() override { RegisterSingleton(); }
-    void OnDestroy() override { s_instance = nullptr; }
+    void OnDestroy() override { Singletons::Register<T>(nullptr); }
     virtual void RegisterSingleton() {
-        s_instance = Utils::SingletonPattern(static_cast<T*>(this), s_instance);
+        Singletons::Register(Utils::SingletonPattern(static_cast<T*>(this), Instance()));
     }
-
-private:
-    static inline T* s_instance = nullptr;
 };
 
 /// The newest instance wins.
 template <typename T>
 class MonoSingletonNoCheck : public Engine::Component {
 public:
-    static T* Instance() { return s_instance; }
+    static T* Instance() { return Singletons::Registered<T>(); }
 
 protected:
     void Awake() override { RegisterSingleton(); }
-    void OnDestroy() override { s_instance = nullptr; }
-    virtual void RegisterSingleton() { s_instance = static_cast<T*>(this); }
-
-private:
-    static inline T* s_instance = nullptr;
+    void OnDestroy() override { Singletons::Register<T>(nullptr); }
+    virtual void RegisterSingleton() { Singletons::Register(static_cast<T*>(this)); }
 };
 
 }  // namespace Brimvale::Utilities

@@ -10,24 +10,7 @@ void EnemyAnimationEventsListener::Read(Engine::SettingsReader& reader) {
 }
 
 void EnemyAnimationEventsListener::OnAnimationEvent(std::string_view name) {
-    if (name == "OnHit")
-        OnHit();
-    else if (name == "OnAttackAnimationEnd")
-        OnAttackAnimationEnd();
-    else if (name == "OnKipUpAnimationEnd")
-        OnKipUpAnimationEnd();
-}
-
-void EnemyAnimationEventsListener::OnHit() {
-    if (_enemyView) _enemyView->OnHit();
-}
-
-void EnemyAnimationEventsListener::OnAttackAnimationEnd() {
-    if (_enemyView) _enemyView->OnAttackAnimationEnd();
-}
-
-void EnemyAnimationEventsListener::OnKipUpAnimationEnd() {
-    if (_enemyView) _enemyView->OnKipUpAnimationEnd();
+    if (_enemyView) _enemyView->OnAnimationEvent(name);
 }
 
 }  // namespace Brimvale::Enemies

@@ -1,5 +1,6 @@
 // Sits on the object of an enemy's animator when that is not the enemy's root, and hands the
-// strike and get-up animation events on to the enemy.
+// animation events (the strike's "OnHit", the ends of the punch and of the get-up) on to the enemy,
+// which knows what each name means.
 //
 // Scene settings: "_enemyView": "#id" (the enemy).
 #pragma once
@@ -17,10 +18,6 @@ class EnemyAnimationEventsListener : public Engine::Component, public Engine::An
 public:
     void Read(Engine::SettingsReader& reader) override;
     void OnAnimationEvent(std::string_view name) override;
-
-    void OnHit();
-    void OnAttackAnimationEnd();
-    void OnKipUpAnimationEnd();
 
 private:
     EnemyView* _enemyView = nullptr;

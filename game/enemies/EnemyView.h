@@ -85,6 +85,9 @@ public:
     void OnHit();
     void OnAttackAnimationEnd();
     void OnKipUpAnimationEnd();
+    /// The one reading of the enemy's animation event names ("OnHit", "OnAttackAnimationEnd",
+    /// "OnKipUpAnimationEnd"; others are ignored), for its own animator and for a listener on a
+    /// child's.
     void OnAnimationEvent(std::string_view name) override;
 
     EEnemyState State() const { return _state; }

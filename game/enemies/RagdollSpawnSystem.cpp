@@ -24,14 +24,12 @@ void RagdollSpawnSystem::OnCreate() {
 
 void RagdollSpawnSystem::OnStartRunning() {
     // Once per run: the reference entity is never destroyed, and requests keep queueing meanwhile.
-    if (_lifetimeDisposables.Count() > 0) return;
-    _lifetimeDisposables += Ragdolls::RagdollSpawner::OnSpawnRagdoll().Subscribe(
-        [this](const Ragdolls::RagdollSpawnCommand& c) { _commands.push_back(c); });
+    if (!_commands.IsListening()) _commands.Listen(Ragdolls::RagdollSpawner::OnSpawnRagdoll());
 }
 
 void RagdollSpawnSystem::OnDestroy() {
-    _lifetimeDisposables.Clear();
-    _commands.clear();
+    _commands.StopListening();
+    _commands.Clear();
 }
 
 float RagdollSpawnSystem::Draw(float min, float max) {
@@ -39,37 +37,40 @@ float RagdollSpawnSystem::Draw(float min, float max) {
 }
 
 void RagdollSpawnSystem::OnUpdate() {
-    EntityManager& em = Entities();
-    Entity prefab = em.GetSingleton<RagdollPrefabRef>().RagdollPrefab;
-    while (!_commands.empty()) {
-        Ragdolls::RagdollSpawnCommand command = _commands.front();
-        _commands.pop_front();
-        Entity root = em.Instantiate(prefab);
-        std::vector<Entity> group;
-        if (auto* linked = em.TryGetComponent<LinkedEntityGroup>(root))
-            group = linked->Entities;
-        else
-            group.push_back(root);
-        for (Entity e : group) {
-            if (!em.HasComponent<Translation>(e) || em.HasComponent<Parent>(e)) continue;
-            auto& t = em.GetComponent<Translation>(e);
-            t.Value = command.Position + command.Rotation * t.Value;
-            if (auto* r = em.TryGetComponent<Rotation>(e)) r->Value = command.Rotation * r->Value;
-        }
-        RagdollComponent parts = em.GetComponent<RagdollComponent>(root);
-        for (Entity part : {parts.Head, parts.Torso, parts.Hips, parts.LeftUpperArm, parts.RightUpperArm,
-                            parts.LeftUpperLeg, parts.RightUpperLeg})
-            AddImpulse(command, part);
-        float yaw = Engine::Math::ToEuler(command.Rotation).y;
-        if (yaw > 180) yaw -= 360;
-        Engine::Trace::Emit(
-            "ragdoll_spawned",
-            {{"position", {command.Position.x, command.Position.y, command.Position.z}}, {"rotationY", yaw}});
-    }
+    if (_commands.Empty()) return;
+    const Entity prefab = Entities().GetSingleton<RagdollPrefabRef>().RagdollPrefab;
+    const Configs::RagdollConfig& cfg = *ConfigRefs::Instance()->RagdollConfig;
+    _commands.TakeAll([&](const Ragdolls::RagdollSpawnCommand& command) { Spawn(cfg, prefab, command); });
 }
 
-void RagdollSpawnSystem::AddImpulse(const Ragdolls::RagdollSpawnCommand& command, Entity bodyPart) {
-    const Configs::RagdollConfig& cfg = *ConfigRefs::Instance()->RagdollConfig;
+void RagdollSpawnSystem::Spawn(const Configs::RagdollConfig& cfg, Entity prefab,
+                               const Ragdolls::RagdollSpawnCommand& command) {
+    EntityManager& em = Entities();
+    Entity root = em.Instantiate(prefab);
+    std::vector<Entity> group;
+    if (auto* linked = em.TryGetComponent<LinkedEntityGroup>(root))
+        group = linked->Entities;
+    else
+        group.push_back(root);
+    for (Entity e : group) {
+        if (!em.HasComponent<Translation>(e) || em.HasComponent<Parent>(e)) continue;
+        auto& t = em.GetComponent<Translation>(e);
+        t.Value = command.Position + command.Rotation * t.Value;
+        if (auto* r = em.TryGetComponent<Rotation>(e)) r->Value = command.Rotation * r->Value;
+    }
+    RagdollComponent parts = em.GetComponent<RagdollComponent>(root);
+    for (Entity part : {parts.Head, parts.Torso, parts.Hips, parts.LeftUpperArm, parts.RightUpperArm,
+                        parts.LeftUpperLeg, parts.RightUpperLeg})
+        AddImpulse(cfg, command, part);
+    float yaw = Engine::Math::ToEuler(command.Rotation).y;
+    if (yaw > 180) yaw -= 360;
+    Engine::Trace::Emit(
+        "ragdoll_spawned",
+        {{"position", {command.Position.x, command.Position.y, command.Position.z}}, {"rotationY", yaw}});
+}
+
+void RagdollSpawnSystem::AddImpulse(const Configs::RagdollConfig& cfg,
+                                    const Ragdolls::RagdollSpawnCommand& command, Entity bodyPart) {
     float d = cfg.MaxAngleDeviation;
     float x = Draw(-d, d), y = Draw(-d, d), z = Draw(-d, d);
     Engine::Quaternion q = Engine::Math::Euler(x, y, z);

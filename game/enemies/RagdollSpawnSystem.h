@@ -2,13 +2,16 @@
 // turned its way, each named limb thrown along the wave's impulse with a random deviation and spin.
 #pragma once
 
-#include <deque>
 #include <random>
 
 #include "engine/ecs/Entity.h"
 #include "engine/ecs/SystemBase.h"
-#include "engine/rx/Subscription.h"
+#include "game/core/HandOffQueue.h"
 #include "game/enemies/RagdollSpawnCommand.h"
+
+namespace Brimvale::Configs {
+struct RagdollConfig;
+}
 
 namespace Brimvale::ECS {
 
@@ -20,12 +23,14 @@ protected:
     void OnDestroy() override;
 
 private:
-    void AddImpulse(const Ragdolls::RagdollSpawnCommand& command, Engine::Ecs::Entity bodyPart);
+    void Spawn(const Configs::RagdollConfig& config, Engine::Ecs::Entity prefab,
+               const Ragdolls::RagdollSpawnCommand& command);
+    void AddImpulse(const Configs::RagdollConfig& config, const Ragdolls::RagdollSpawnCommand& command,
+                    Engine::Ecs::Entity bodyPart);
     float Draw(float min, float max);
 
-    Engine::SubscriptionBag _lifetimeDisposables;
     std::mt19937 _random;
-    std::deque<Ragdolls::RagdollSpawnCommand> _commands;
+    Utilities::HandOffQueue<Ragdolls::RagdollSpawnCommand> _commands;
 };
 
 }  // namespace Brimvale::ECS

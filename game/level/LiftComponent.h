@@ -13,6 +13,8 @@ struct LiftComponent {
     float DirDeviation = 0;
     /// Per-cube random number in [0, 1) that raises its lift height.
     float HeightAddon = 0;
+    /// The radius of the cube's wave in cells: the wave front's speed and reach follow it.
+    int Radius = 0;
 };
 
 }  // namespace Brimvale::ECS

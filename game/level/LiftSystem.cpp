@@ -26,10 +26,9 @@ void LiftSystem::OnCreate() {
     RequireForUpdate(_query);
 }
 
-LiftSystem::Lift LiftSystem::LiftSin(const LiftComponent& lift, float now, int radius) {
-    const Configs::WaveConfig& cfg = Waves::WaveMath::WaveConfig();
-    const float reach = static_cast<float>(radius) - Constants::WaveAdvantageRadius;
-    const float speed = cfg.SpeedFor(radius);
+LiftSystem::Lift LiftSystem::LiftSin(const Configs::WaveConfig& cfg, const LiftComponent& lift, float now) {
+    const float reach = static_cast<float>(lift.Radius) - Constants::WaveAdvantageRadius;
+    const float speed = cfg.SpeedFor(lift.Radius);
     float tau = now - lift.tWaveStart - lift.Distance / speed;
     if (tau <= 0) tau = 0;
     const float period = cfg.Speed_t * cfg.WaveWidth_p;
@@ -45,10 +44,10 @@ LiftSystem::Lift LiftSystem::LiftSin(const LiftComponent& lift, float now, int r
 
 void LiftSystem::OnUpdate() {
     const float now = static_cast<float>(ElapsedTime());
-    const int radius = Waves::WaveMath::CurrentRadius();
+    const Configs::WaveConfig& cfg = Waves::WaveMath::WaveConfig();
     _query.ForEach<Translation, const LiftComponent>(
         [&](Entity cube, Translation& t, const LiftComponent& lift) {
-            const Lift l = LiftSin(lift, now, radius);
+            const Lift l = LiftSin(cfg, lift, now);
             t.Value.y = l.y;
             if (l.finished) _commandBuffer.DestroyEntity(cube);
         });

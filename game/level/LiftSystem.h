@@ -5,6 +5,10 @@
 #include "engine/ecs/EntityCommandBuffer.h"
 #include "engine/ecs/SystemBase.h"
 
+namespace Brimvale::Configs {
+struct WaveConfig;
+}
+
 namespace Brimvale::ECS {
 
 struct LiftComponent;
@@ -13,13 +17,13 @@ class LiftSystem : public Engine::Ecs::SystemBase {
 public:
     LiftSystem();
 
-    /// The height of a cube at time `now` (the entity world's elapsed time) for a wave radius, and
-    /// whether its motion has ended.
+    /// The height of a cube at time `now` (the entity world's elapsed time), and whether its motion
+    /// has ended.
     struct Lift {
         float y;
         bool finished;
     };
-    static Lift LiftSin(const LiftComponent& lift, float now, int radius);
+    static Lift LiftSin(const Configs::WaveConfig& config, const LiftComponent& lift, float now);
 
 protected:
     void OnCreate() override;

@@ -40,38 +40,36 @@ void WaveSpawnSystem::OnStartRunning() {
 void WaveSpawnSystem::SubscribeToWaves() {
     Waves::WavesManager* manager = Waves::WavesManager::Instance();
     if (manager == _subscribedTo) return;
-    _lifetimeDisposables.Clear();
     _subscribedTo = manager;
     if (manager)
-        _lifetimeDisposables += manager->OnSpawnWave.Subscribe(
-            [this](const Waves::WaveSpawnCommand& w) { _waveSpawnCommand = w; });
+        _waves.Listen(manager->OnSpawnWave);
+    else
+        _waves.StopListening();
 }
 
 void WaveSpawnSystem::OnStopRunning() {
     // Between levels: a wave of the level that closed gets no cubes in the next one.
-    _waveSpawnCommand.reset();
+    _waves.Clear();
 }
 
 void WaveSpawnSystem::OnDestroy() {
-    _lifetimeDisposables.Clear();
+    _waves.StopListening();
+    _waves.Clear();
     _subscribedTo = nullptr;
 }
 
 void WaveSpawnSystem::OnUpdate() {
     SubscribeToWaves();  // a newer waves manager replaces the one listened to
-    if (!_waveSpawnCommand) return;
-    Waves::WaveSpawnCommand w = *_waveSpawnCommand;
-    _waveSpawnCommand.reset();
-    SpawnWave(Utilities::FloorToInt(w.Pos), w.Dir);
+    if (_waves.Empty()) return;
+    const Configs::WaveConfig& cfg = Waves::WaveMath::WaveConfig();
+    _waves.TakeAll([&](const Waves::WaveSpawnCommand& w) {
+        SpawnWave(cfg, Utilities::FloorToInt(w.Pos), w.Dir, w.Radius);
+    });
 }
 
-int WaveSpawnSystem::Radius() const {
-    return Waves::WaveMath::CurrentRadius();
-}
-
-bool WaveSpawnSystem::DistanceCheck(Vector2 a, Vector2 b, float& distance) const {
+bool WaveSpawnSystem::DistanceCheck(Vector2 a, Vector2 b, int radius, float& distance) {
     distance = glm::distance(a, b);
-    return distance > 0.5f && distance < static_cast<float>(Radius()) + 0.5f;
+    return distance > 0.5f && distance < static_cast<float>(radius) + 0.5f;
 }
 
 bool WaveSpawnSystem::IsOnPlatform(Vector2Int cubePos) const {
@@ -99,23 +97,22 @@ Entity WaveSpawnSystem::SpawnCube(Entity cubeTemplate, Vector2Int pos) {
     return cube;
 }
 
-void WaveSpawnSystem::LiftCube(Entity cube, float distance, float dirDeviation) {
+void WaveSpawnSystem::LiftCube(Entity cube, float distance, float dirDeviation, int radius) {
     Entities().SetComponent(
         cube, LiftComponent{static_cast<float>(ElapsedTime()), distance - Constants::WaveAdvantageRadius,
-                            dirDeviation, _random.NextFloat()});
+                            dirDeviation, _random.NextFloat(), radius});
 }
 
-void WaveSpawnSystem::SpawnWave(Vector2Int c, std::optional<Vector2> dir) {
+void WaveSpawnSystem::SpawnWave(const Configs::WaveConfig& cfg, Vector2Int c, std::optional<Vector2> dir,
+                                int radius) {
     const Entity cubeTemplate = CopySource(_cubePrefabQuery.GetSingleton<CubePrefabRef>().CubePrefab);
-    const Configs::WaveConfig& cfg = Waves::WaveMath::WaveConfig();
-    const int radius = Radius();
     const float maxDistance = static_cast<float>(radius) + 0.5f;
     const Vector2 center(static_cast<float>(c.x), static_cast<float>(c.y));
     _cells.clear();
     for (int z = c.y - radius; z <= c.y + radius; ++z) {
         for (int x = c.x - radius; x <= c.x + radius; ++x) {
             const Vector2Int p{x, z};
-            // DistanceCheck with the radius read once for the whole square.
+            // DistanceCheck, inlined for the whole square.
             const float distance =
                 glm::distance(center, Vector2(static_cast<float>(x), static_cast<float>(z)));
             if (!(distance > 0.5f && distance < maxDistance)) continue;
@@ -123,7 +120,7 @@ void WaveSpawnSystem::SpawnWave(Vector2Int c, std::optional<Vector2> dir) {
             float dirDeviation = 0, proximity = 0;
             if (!Waves::WaveMath::IsOnSector(cfg, radius, c, dir, p, false, dirDeviation, proximity))
                 continue;
-            LiftCube(SpawnCube(cubeTemplate, p), distance, dirDeviation);
+            LiftCube(SpawnCube(cubeTemplate, p), distance, dirDeviation, radius);
             _cells.push_back(p);
         }
     }

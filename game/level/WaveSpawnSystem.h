@@ -1,6 +1,7 @@
-// Turns a new wave into floor cubes: one cube entity, copied from the cube template, on every
-// walkable cell within the wave radius and inside the wave's sector, with the data that drives its
-// lift. Runs while a level's CubePrefabRef exists.
+// Turns new waves into floor cubes: one cube entity, copied from the cube template, on every
+// walkable cell within the wave's radius and inside its sector, with the data that drives its lift.
+// Runs while a level's CubePrefabRef exists; every wave announced since its last update gets its
+// cubes, in order.
 #pragma once
 
 #include <optional>
@@ -10,7 +11,7 @@
 #include "engine/di/Interfaces.h"
 #include "engine/ecs/Entity.h"
 #include "engine/ecs/SystemBase.h"
-#include "engine/rx/Subscription.h"
+#include "game/core/HandOffQueue.h"
 #include "game/level/XorShiftRandom.h"
 #include "game/waves/WaveSpawnCommand.h"
 
@@ -19,6 +20,9 @@ class ILevelMap;
 }
 namespace Brimvale::Waves {
 class WavesManager;
+}
+namespace Brimvale::Configs {
+struct WaveConfig;
 }
 
 namespace Brimvale::ECS {
@@ -29,21 +33,23 @@ public:
     void Inject(Engine::Di::Container& container) override;
     void SetLevelMap(Level::ILevelMap* levelMap) { _levelMap = levelMap; }
 
-    /// The waves manager's current radius.
-    int Radius() const;
-    /// Spawns the cubes of one wave centred on cell waveCenter. Cost: one test per cell of the
-    /// (2R + 1)^2 square, one entity copy per cube; no allocation once the archetype has grown.
-    void SpawnWave(Engine::Vector2Int waveCenter, std::optional<Engine::Vector2> waveDir);
-    /// distance = |a - b|; true when 0.5 < distance < Radius + 0.5.
-    bool DistanceCheck(Engine::Vector2 waveCenter, Engine::Vector2 cubePos, float& distance) const;
+    /// Spawns the cubes of one wave of `radius` cells centred on cell waveCenter. Cost: one test per
+    /// cell of the (2R + 1)^2 square, one entity copy per cube; no allocation once the archetype
+    /// has grown.
+    void SpawnWave(const Configs::WaveConfig& config, Engine::Vector2Int waveCenter,
+                   std::optional<Engine::Vector2> waveDir, int radius);
+    /// distance = |a - b|; true when 0.5 < distance < radius + 0.5.
+    static bool DistanceCheck(Engine::Vector2 waveCenter, Engine::Vector2 cubePos, int radius,
+                              float& distance);
     bool IsOnPlatform(Engine::Vector2Int cubePos) const;
     /// A copy of the template placed on cell pos (its translation (pos.x, 0, pos.y)).
     Engine::Ecs::Entity SpawnCube(Engine::Ecs::Entity cubeTemplate, Engine::Vector2Int pos);
-    void LiftCube(Engine::Ecs::Entity cube, float distance, float dirDeviation);
+    void LiftCube(Engine::Ecs::Entity cube, float distance, float dirDeviation, int radius);
 
     /// The generator of the cubes' HeightAddon (tests replay it).
     XorShiftRandom& Random() { return _random; }
-    bool HasPendingWave() const { return _waveSpawnCommand.has_value(); }
+    /// Waves announced and not yet turned into cubes.
+    size_t PendingWaves() const { return _waves.Size(); }
 
 protected:
     void OnCreate() override;
@@ -59,9 +65,8 @@ private:
     Engine::Ecs::Entity CopySource(Engine::Ecs::Entity cubeTemplate);
 
     Level::ILevelMap* _levelMap = nullptr;
-    Engine::SubscriptionBag _lifetimeDisposables;
     XorShiftRandom _random;
-    std::optional<Waves::WaveSpawnCommand> _waveSpawnCommand;
+    Utilities::HandOffQueue<Waves::WaveSpawnCommand> _waves;
     Engine::Ecs::EntityQuery _cubePrefabQuery;
     Waves::WavesManager* _subscribedTo = nullptr;
     Engine::Ecs::Entity _copySourceOf, _copySource;

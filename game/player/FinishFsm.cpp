@@ -9,7 +9,6 @@
 #include "engine/rx/Scheduler.h"
 #include "engine/scene/Transform.h"
 #include "engine/tween/TransformTweens.h"
-#include "game/core/ConfigRefs.h"
 #include "game/player/IFinishArea.h"
 #include "game/session/IPlayerController.h"
 #include "game/session/IPlayerView.h"
@@ -41,8 +40,6 @@ float FinishFsm::JumpPointDist() const {
 }
 
 float FinishFsm::RunSpeed() const {
-    const ConfigRefs* refs = ConfigRefs::Instance();
-    if (refs && refs->PlayerConfig) return refs->PlayerConfig->Speed;
     return _playerConfig ? _playerConfig->Speed : 0.0f;
 }
 

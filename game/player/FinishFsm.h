@@ -30,7 +30,7 @@ public:
     /// (no finish area: the run stands still).
     void Set(IPlayerView& view, IPlayerController& controller, const Configs::FinishConfig* config,
              IFinishArea* finishArea = nullptr);
-    /// Where the running speed comes from when no ConfigRefs holds a player configuration.
+    /// The player configuration, whose speed the run to the jump point takes (none: it stands).
     void SetPlayerConfig(const Configs::PlayerConfig* config) { _playerConfig = config; }
 
     /// The jump point minus the body's position (zero without a finish area), and its length.

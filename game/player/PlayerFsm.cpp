@@ -8,7 +8,6 @@
 #include "engine/core/Trace.h"
 #include "engine/di/Container.h"
 #include "engine/rx/Scheduler.h"
-#include "game/core/ConfigRefs.h"
 #include "game/player/InputController.h"
 #include "game/session/IPlayerController.h"
 #include "game/session/IPlayerView.h"
@@ -70,9 +69,7 @@ void PlayerFsm::StateTick() {
         Stop();
     } else if (state == EPlayerState::Running && hasDir) {
         // Not normalised: the running speed follows how far the joystick is pushed.
-        const ConfigRefs* refs = ConfigRefs::Instance();
-        const float speed = refs && refs->PlayerConfig ? refs->PlayerConfig->Speed : _playerConfig->Speed;
-        _playerView->SetVelocity(JoystickDir_3d() * speed);
+        _playerView->SetVelocity(JoystickDir_3d() * _playerConfig->Speed);
     }
     if ((state == EPlayerState::Idle || state == EPlayerState::Running) && hasDir)
         _playerView->SetLookDir(JoystickDir_3d());

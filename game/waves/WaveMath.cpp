@@ -5,7 +5,6 @@
 #include <stdexcept>
 
 #include "game/core/ConfigRefs.h"
-#include "game/core/configs/CurrentWaveRadius.h"
 
 namespace Brimvale::Waves {
 
@@ -16,22 +15,11 @@ const Configs::WaveConfig& WaveMath::WaveConfig() {
     return *refs->WaveConfig;
 }
 
-int WaveMath::CurrentRadius() {
-    return Configs::CurrentWaveRadius().value_or(WaveConfig().Radius);
-}
-
 float WaveMath::Angle(Engine::Vector2 from, Engine::Vector2 to) {
     float denominator = std::sqrt(glm::dot(from, from) * glm::dot(to, to));
     if (denominator < 1e-15f) return 0.0f;
     float cosine = std::clamp(glm::dot(from, to) / denominator, -1.0f, 1.0f);
     return std::acos(cosine) * 57.29578f;
-}
-
-bool WaveMath::IsOnSector(Engine::Vector2Int waveCenter, std::optional<Engine::Vector2> waveDir,
-                          Engine::Vector2Int cubePos, bool biggerAngleAtCenter, float& dirDeviation,
-                          float& proximity) {
-    return IsOnSector(WaveConfig(), CurrentRadius(), waveCenter, waveDir, cubePos, biggerAngleAtCenter,
-                      dirDeviation, proximity);
 }
 
 bool WaveMath::IsOnSector(const Configs::WaveConfig& config, int radius, Engine::Vector2Int waveCenter,

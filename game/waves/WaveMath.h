@@ -11,21 +11,17 @@ namespace Brimvale::Waves {
 
 class WaveMath {
 public:
-    /// The WaveConfig of the ConfigRefs singleton.
+    /// The wave configuration: the WaveConfig of the ConfigRefs singleton, the one door through
+    /// which the waves, the floor cubes and their lift read it, once per update. Throws
+    /// std::logic_error when none is loaded.
     static const Configs::WaveConfig& WaveConfig();
-    /// The waves manager's current radius (the configured radius while there is no manager).
-    static int CurrentRadius();
 
-    /// Whether cell cubePos lies inside the sector of the wave centred on cell waveCenter.
-    /// dirDeviation: the cell's angle off waveDir as a fraction of the sector's half angle (0 on the
-    /// axis and for a wave without direction). proximity: 1 at the centre falling to 0 at
-    /// NearRadius_p of the current radius. With biggerAngleAtCenter the opening widens from Angle
+    /// Whether cell cubePos lies inside the sector of the wave of `radius` cells centred on cell
+    /// waveCenter. dirDeviation: the cell's angle off waveDir as a fraction of the sector's half
+    /// angle (0 on the axis and for a wave without direction). proximity: 1 at the centre falling
+    /// to 0 at NearRadius_p of the radius. With biggerAngleAtCenter the opening widens from Angle
     /// to AngleNear toward the centre (objects); without it the opening is Angle (floor cells).
     /// There is no distance limit: callers bound the distance. Both outputs are always written.
-    static bool IsOnSector(Engine::Vector2Int waveCenter, std::optional<Engine::Vector2> waveDir,
-                           Engine::Vector2Int cubePos, bool biggerAngleAtCenter, float& dirDeviation,
-                           float& proximity);
-    /// The same against a given configuration and radius (loops that test many cells read both once).
     static bool IsOnSector(const Configs::WaveConfig& config, int radius, Engine::Vector2Int waveCenter,
                            std::optional<Engine::Vector2> waveDir, Engine::Vector2Int cubePos,
                            bool biggerAngleAtCenter, float& dirDeviation, float& proximity);

@@ -1,5 +1,5 @@
-// One live wave: where it started, which way it runs (none for a super wave), when it started and
-// whether its halfway haptic impulse has been given.
+// One live wave: where it started, which way it runs (none for a super wave), when it started, the
+// radius it grows to and whether its halfway haptic impulse has been given.
 #pragma once
 
 #include <optional>
@@ -16,10 +16,13 @@ struct WaveSpawnCommand {
     /// Game time (scaled) at which the wave was spawned.
     float SpawnTime = 0;
     bool HapticPlayed = false;
+    /// The wave radius in cells when the wave was spawned: its growth, its sector's near radius
+    /// and its floor cubes follow it, whatever later waves use.
+    int Radius = 0;
 
     WaveSpawnCommand() = default;
     /// Stamps the wave with the current game time.
-    WaveSpawnCommand(Engine::Vector2 pos, std::optional<Engine::Vector2> dir);
+    WaveSpawnCommand(Engine::Vector2 pos, std::optional<Engine::Vector2> dir, int radius);
 };
 
 }  // namespace Brimvale::Waves

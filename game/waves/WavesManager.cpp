@@ -11,7 +11,6 @@
 #include "game/core/ConfigRefs.h"
 #include "game/core/Constants.h"
 #include "game/core/ExtensionMethods.h"
-#include "game/core/configs/CurrentWaveRadius.h"
 #include "game/session/GameController.h"
 #include "game/waves/PushableBase.h"
 #include "game/waves/WaveMath.h"
@@ -40,14 +39,9 @@ void WavesManager::Awake() {
     // the main scene's components).
     if (ConfigRefs* refs = ConfigRefs::Instance(); refs && refs->WaveConfig)
         Radius = refs->WaveConfig->Radius;
-    Configs::SetCurrentWaveRadiusSource([] {
-        WavesManager* m = Instance();
-        return m ? m->Radius : WaveMath::WaveConfig().Radius;
-    });
 }
 
 void WavesManager::OnDestroy() {
-    if (Instance() == this) Configs::SetCurrentWaveRadiusSource(nullptr);
     _lifetimeDisposables.Clear();
     MonoSingletonNoCheck::OnDestroy();
 }
@@ -73,7 +67,7 @@ void WavesManager::OnLevelClosed() {
 }
 
 void WavesManager::SpawnWave(Vector2 pos, std::optional<Vector2> dir) {
-    WaveSpawnCommand wave(pos, dir);
+    WaveSpawnCommand wave(pos, dir, Radius);
     if (Engine::Trace::Enabled())  // the record is built only for a reader
         Engine::Trace::Emit(
             "wave_spawned",
@@ -82,11 +76,11 @@ void WavesManager::SpawnWave(Vector2 pos, std::optional<Vector2> dir) {
     _waves.push_back(wave);
 }
 
-bool WavesManager::IsOnSector(Engine::Vector2Int waveCenter, std::optional<Vector2> waveDir, Vector2 enemyPos,
-                              float& proximity) {
+bool WavesManager::IsOnSector(const Configs::WaveConfig& config, const WaveSpawnCommand& wave,
+                              Vector2 enemyPos, float& proximity) {
     float dirDeviation = 0;
-    return WaveMath::IsOnSector(waveCenter, waveDir, Utilities::FloorToInt(enemyPos), true, dirDeviation,
-                                proximity);
+    return WaveMath::IsOnSector(config, wave.Radius, Utilities::FloorToInt(wave.Pos), wave.Dir,
+                                Utilities::FloorToInt(enemyPos), true, dirDeviation, proximity);
 }
 
 void WavesManager::Update() {
@@ -94,13 +88,15 @@ void WavesManager::Update() {
     const int n = static_cast<int>(_waves.size());
     if (n == 0) return;
     const Configs::WaveConfig& cfg = WaveConfig();
-    const float s = cfg.SpeedFor(Radius);
-    const float r1 = static_cast<float>(Radius) - Constants::WaveAdvantageRadius;
-    const float t0 = r1 * cfg.WaveWidth_p * 0.5f * cfg.HitRadiusAdj / s;
-    const float t1 = r1 / s + t0;
     const float now = static_cast<float>(Engine::Time::time());
     for (int i = n - 1; i >= 0; --i) {
         WaveSpawnCommand w = _waves[static_cast<size_t>(i)];
+        // The wave grows to its own radius: from 1 cell, after half its width has passed, at the
+        // speed of that radius.
+        const float s = cfg.SpeedFor(w.Radius);
+        const float r1 = static_cast<float>(w.Radius) - Constants::WaveAdvantageRadius;
+        const float t0 = r1 * cfg.WaveWidth_p * 0.5f * cfg.HitRadiusAdj / s;
+        const float t1 = r1 / s + t0;
         const float e = now - w.SpawnTime;
         const float k = t1 == t0 ? 0.0f : std::clamp((e - t0) / (t1 - t0), 0.0f, 1.0f);
         const float r = Constants::WaveAdvantageRadius + r1 * k;
@@ -109,7 +105,7 @@ void WavesManager::Update() {
             w.HapticPlayed = true;
             _waves[static_cast<size_t>(i)] = w;
         }
-        CollectObjectsToPush(w, r);
+        CollectObjectsToPush(cfg, w, r);
         Push();
         if (e > t1) RemoveWave(i);
         if (w.Dir) _averageX += w.Dir->x * r;
@@ -117,23 +113,23 @@ void WavesManager::Update() {
     _averageX /= static_cast<float>(n);
 }
 
-void WavesManager::CollectObjectsToPush(const WaveSpawnCommand& wave, float radius) {
+void WavesManager::CollectObjectsToPush(const Configs::WaveConfig& cfg, const WaveSpawnCommand& wave,
+                                        float radius) {
     _toPush.clear();
     for (EPushableKind kind : {EPushableKind::Enemy, EPushableKind::Prop, EPushableKind::Coin})
-        CollectObjectsToPush(wave, radius, kind, PushableSets::Get(kind));
+        CollectObjectsToPush(cfg, wave, radius, kind, PushableSets::Get(kind));
 }
 
-void WavesManager::CollectObjectsToPush(const WaveSpawnCommand& wave, float radius, EPushableKind kind,
+void WavesManager::CollectObjectsToPush(const Configs::WaveConfig& cfg, const WaveSpawnCommand& wave,
+                                        float radius, EPushableKind kind,
                                         std::span<PushableBase* const> pushables) {
-    const Configs::WaveConfig& cfg = WaveConfig();
     const Vector2 reference = wave.Pos + Vector2(0.5f, 0.5f);
-    const Engine::Vector2Int center = Utilities::FloorToInt(wave.Pos);
     for (PushableBase* p : pushables) {
         const Vector2 q = Utilities::GetXZ(p->transform().Position());
         const Vector2 off = q - reference;
         if (!(radius > glm::length(off))) continue;
         float proximity = 0;
-        if (!IsOnSector(center, wave.Dir, q, proximity)) continue;
+        if (!IsOnSector(cfg, wave, q, proximity)) continue;
         const float y = Engine::Random::Range(cfg.yImpulse.x, cfg.yImpulse.y);
         const Vector3 d = Engine::Math::Normalized(Vector3(off.x, 0.0f, off.y));
         const Vector3 impulse = Engine::Math::Normalized(Vector3(0.0f, y, 0.0f) + d);

@@ -23,7 +23,7 @@ class WavesManager : public Utilities::MonoSingletonNoCheck<WavesManager> {
 public:
     /// Raised once for every new wave, inside SpawnWave, before the wave joins the live waves.
     Engine::Signal<WaveSpawnCommand> OnSpawnWave;
-    /// The wave radius in cells that every wave computation uses (at least 2). Copied from the
+    /// The wave radius in cells (at least 2) that a new wave takes with it. Copied from the
     /// configuration at every level load; the final wave of a level may set another.
     int Radius = 2;
 
@@ -38,9 +38,9 @@ public:
 
     /// Mean over the live waves of (direction X x hit radius); 0 without waves.
     float AverageX() const { return _averageX; }
-    /// The sector test for an object at ground-plane position enemyPos (the opening widens toward
-    /// the centre).
-    static bool IsOnSector(Engine::Vector2Int waveCenter, std::optional<Engine::Vector2> waveDir,
+    /// The sector test of `wave` for an object at ground-plane position enemyPos (the opening
+    /// widens toward the centre).
+    static bool IsOnSector(const Configs::WaveConfig& config, const WaveSpawnCommand& wave,
                            Engine::Vector2 enemyPos, float& proximity);
 
     const std::vector<WaveSpawnCommand>& Waves() const { return _waves; }
@@ -51,9 +51,9 @@ private:
         PushCommand Command;
         EPushableKind Kind;
     };
-    void CollectObjectsToPush(const WaveSpawnCommand& wave, float radius);
-    void CollectObjectsToPush(const WaveSpawnCommand& wave, float radius, EPushableKind kind,
-                              std::span<PushableBase* const> pushables);
+    void CollectObjectsToPush(const Configs::WaveConfig& config, const WaveSpawnCommand& wave, float radius);
+    void CollectObjectsToPush(const Configs::WaveConfig& config, const WaveSpawnCommand& wave, float radius,
+                              EPushableKind kind, std::span<PushableBase* const> pushables);
     void Push();
     void RemoveWave(int waveIndex);
     void OnLevelLoaded();

@@ -98,7 +98,7 @@ inline std::vector<nlohmann::json> WithoutWallClock(std::vector<nlohmann::json> 
     for (auto& e : trace) {
         if (!e.is_object()) continue;
         std::string event = e.value("event", "");
-        if (event == "navmesh_built" || event == "first_level_frame") e.erase("ms");
+        if (event == "navmesh_built" || event == "first_frame" || event == "first_level_frame") e.erase("ms");
     }
     return trace;
 }

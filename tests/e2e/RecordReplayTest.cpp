@@ -84,7 +84,7 @@ TEST(RecordReplay, UnevenFrameTimesArePlayedBack) {
 }
 
 // A session in a window, with its real frame times and the window's size, replayed headless: the
-// same trace, apart from the window's start-up time, which only a window measures.
+// same trace, apart from the window's start-up times, which only a window measures.
 TEST(RecordReplay, AWindowedSessionReplaysHeadless) {
     TestSupport::TempDir win, play;
     auto live = RunWindowed(
@@ -96,13 +96,18 @@ TEST(RecordReplay, AWindowedSessionReplaysHeadless) {
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0]["level"], 0);
     EXPECT_GT(shown[0]["ms"].get<double>(), 0);
+    auto first = live.Events("first_frame");
+    ASSERT_EQ(first.size(), 1u) << "the loading screen's frame, once";
+    EXPECT_GT(first[0]["ms"].get<double>(), 0);
+    EXPECT_LE(first[0]["ms"].get<double>(), shown[0]["ms"].get<double>());
 
     auto replayed = RunGame(
         play.Path(), {"--seed", "9", "--prefs", In(play, "prefs.json"), "--input", In(win, "session.json")});
     ASSERT_EQ(replayed.status, 0) << replayed.output;
     std::vector<nlohmann::json> expected;
     for (auto& e : E2E::WithoutWallClock(live.trace))
-        if (e.value("event", "") != "first_level_frame") expected.push_back(e);
+        if (e.value("event", "") != "first_level_frame" && e.value("event", "") != "first_frame")
+            expected.push_back(e);
     ASSERT_FALSE(live.Events("wave_spawned").empty());
     EXPECT_EQ(expected, E2E::WithoutWallClock(replayed.trace));
 }

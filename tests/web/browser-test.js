@@ -219,7 +219,7 @@ async function main() {
       const native = execFileSync(binary, ['--headless', '--assets', path.join(root, 'assets'), '--input', path.join(root, script),
                                            '--frames', '150', '--trace', '-'], { encoding: 'utf8', stdio: ['ignore', 'pipe', 'ignore'] });
       // What measures this machine's speed differs; so does what only a drawn frame has.
-      const comparable = (raw) => !/"event":"(first_level_frame|render_stats)"/.test(raw);
+      const comparable = (raw) => !/"event":"(first_frame|first_level_frame|render_stats)"/.test(raw);
       const strip = (raw) => raw.replace(/"ms":[0-9.e+-]+,?/, '');
       const web = replay.trace.map((l) => l.raw).filter(comparable).map(strip);
       const nat = native.split('\n').filter((l) => l.startsWith('{')).filter(comparable).map(strip);

@@ -43,12 +43,20 @@ Draw2DPass::~Draw2DPass() {
 }
 
 GLuint Draw2DPass::TextureFor(const std::shared_ptr<const Image2D>& image) {
-    if (!image || image->width <= 0 || image->height <= 0 || (image->channels != 1 && image->channels != 4) ||
-        image->pixels.size() < static_cast<size_t>(image->width) * static_cast<size_t>(image->height) *
-                                   static_cast<size_t>(image->channels))
+    if (!image) return _white;
+    if (auto it = _textures.find(image.get()); it != _textures.end() && it->second.id &&
+                                               it->second.image.lock() == image &&
+                                               it->second.version == image->version)
+        return it->second.id;
+    // Released after an earlier upload (for another context): made again for this one.
+    std::vector<uint8_t> remade;
+    if (image->pixels.empty() && image->remake) remade = image->remake();
+    const std::vector<uint8_t>& pixels = remade.empty() ? image->pixels : remade;
+    if (image->width <= 0 || image->height <= 0 || (image->channels != 1 && image->channels != 4) ||
+        pixels.size() < static_cast<size_t>(image->width) * static_cast<size_t>(image->height) *
+                            static_cast<size_t>(image->channels))
         return _white;
     Texture& t = _textures[image.get()];
-    if (t.id && t.image.lock() == image && t.version == image->version) return t.id;
     if (!t.id) glGenTextures(1, &t.id);
     glBindTexture(GL_TEXTURE_2D, t.id);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -56,17 +64,17 @@ GLuint Draw2DPass::TextureFor(const std::shared_ptr<const Image2D>& image) {
 #ifdef __EMSCRIPTEN__
     // WebGL 2 has no texture swizzle: a coverage image goes up as luminance (white) and alpha.
     if (coverage) {
-        std::vector<uint8_t> la(image->pixels.size() * 2, 255);
-        for (size_t i = 0; i < image->pixels.size(); ++i) la[2 * i + 1] = image->pixels[i];
+        std::vector<uint8_t> la(pixels.size() * 2, 255);
+        for (size_t i = 0; i < pixels.size(); ++i) la[2 * i + 1] = pixels[i];
         glTexImage2D(GL_TEXTURE_2D, 0, GL_LUMINANCE_ALPHA, image->width, image->height, 0, GL_LUMINANCE_ALPHA,
                      GL_UNSIGNED_BYTE, la.data());
     } else {
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image->width, image->height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                     image->pixels.data());
+                     pixels.data());
     }
 #else
     glTexImage2D(GL_TEXTURE_2D, 0, coverage ? GL_R8 : GL_RGBA8, image->width, image->height, 0,
-                 coverage ? GL_RED : GL_RGBA, GL_UNSIGNED_BYTE, image->pixels.data());
+                 coverage ? GL_RED : GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
     // A coverage image samples as white with its one channel as alpha, so the shader stays the same.
     // (One channel at a time: GLES 3.0 has no four-at-once swizzle.)
     const GLenum swizzles[4] = {GL_TEXTURE_SWIZZLE_R, GL_TEXTURE_SWIZZLE_G, GL_TEXTURE_SWIZZLE_B,
@@ -83,6 +91,7 @@ GLuint Draw2DPass::TextureFor(const std::shared_ptr<const Image2D>& image) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     t.image = image;
     t.version = image->version;
+    if (image->remake) std::vector<uint8_t>().swap(image->pixels);
     return t.id;
 }
 

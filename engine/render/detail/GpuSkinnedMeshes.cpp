@@ -3,8 +3,17 @@
 #include <cstddef>
 
 #include "engine/render/SkinnedMesh.h"
+#include "engine/render/detail/SkinnedQueue.h"
 
 namespace Engine::Render {
+
+namespace {
+constexpr GLuint kTintAttribute = 5, kPaletteAttribute = 6;
+
+void* Offset(size_t bytes) {
+    return reinterpret_cast<void*>(bytes);
+}
+}  // namespace
 
 GpuSkinnedMeshes::~GpuSkinnedMeshes() {
     for (auto& [serial, e] : _entries) {
@@ -25,24 +34,37 @@ const GpuSkinnedMeshes::Entry& GpuSkinnedMeshes::Get(const SkinnedMesh& mesh) {
     glBindBuffer(GL_ARRAY_BUFFER, e.vertices);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.Vertices().size() * sizeof(SkinnedVertex)),
                  mesh.Vertices().data(), GL_STATIC_DRAW);
-    auto offset = [](size_t bytes) { return reinterpret_cast<void*>(bytes); };
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, offset(offsetof(SkinnedVertex, position)));
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, Offset(offsetof(SkinnedVertex, position)));
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, offset(offsetof(SkinnedVertex, normal)));
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, Offset(offsetof(SkinnedVertex, normal)));
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, offset(offsetof(SkinnedVertex, color)));
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, Offset(offsetof(SkinnedVertex, color)));
     glEnableVertexAttribArray(3);
-    glVertexAttribIPointer(3, 4, GL_UNSIGNED_SHORT, stride, offset(offsetof(SkinnedVertex, joints)));
+    glVertexAttribIPointer(3, 4, GL_UNSIGNED_SHORT, stride, Offset(offsetof(SkinnedVertex, joints)));
     glEnableVertexAttribArray(4);
-    glVertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, stride, offset(offsetof(SkinnedVertex, weights)));
+    glVertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, stride, Offset(offsetof(SkinnedVertex, weights)));
     glGenBuffers(1, &e.indices);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, e.indices);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.Indices().size() * sizeof(uint32_t)),
                  mesh.Indices().data(), GL_STATIC_DRAW);
+    for (GLuint a : {kTintAttribute, kPaletteAttribute}) {
+        glEnableVertexAttribArray(a);
+        glVertexAttribDivisor(a, 1);
+    }
     glBindVertexArray(0);
     e.indexCount = static_cast<GLsizei>(mesh.Indices().size());
     return e;
+}
+
+void GpuSkinnedMeshes::BindInstances(GLuint buffer, size_t firstInstance) {
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    const size_t base = firstInstance * sizeof(SkinnedInstance);
+    const auto stride = static_cast<GLsizei>(sizeof(SkinnedInstance));
+    glVertexAttribPointer(kTintAttribute, 4, GL_FLOAT, GL_FALSE, stride,
+                          Offset(base + offsetof(SkinnedInstance, color)));
+    glVertexAttribIPointer(kPaletteAttribute, 1, GL_UNSIGNED_INT, stride,
+                           Offset(base + offsetof(SkinnedInstance, firstRow)));
 }
 
 }  // namespace Engine::Render

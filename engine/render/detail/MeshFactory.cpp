@@ -173,39 +173,31 @@ Mesh MeshFactory::Plane(Vector3 size, Vector3 offset) {
     return b.Finish("plane", offset);
 }
 
-Mesh MeshFactory::FromDescription(std::string_view description) {
+ShapeDescription MeshFactory::Parse(std::string_view description) {
     std::vector<std::string_view> tokens;
     for (std::string_view t : Split(description, ' '))
         if (!t.empty()) tokens.push_back(t);
     if (tokens.empty()) Fail(description, "empty mesh description");
 
-    const std::string_view shape = tokens[0];
-    using Maker = Mesh (*)(Vector3, Vector3);
-    Maker make = nullptr;
-    Vector3 size(1);
-    if (shape == "box") {
-        make = &Box;
-    } else if (shape == "sphere") {
-        make = &Sphere;
-    } else if (shape == "capsule") {
-        make = &Capsule, size = {1, 2, 1};
-    } else if (shape == "cylinder") {
-        make = &Cylinder, size = {1, 2, 1};
+    ShapeDescription d;
+    d.shape = tokens[0];
+    const std::string_view shape = d.shape;
+    if (shape == "capsule" || shape == "cylinder") {
+        d.size = {1, 2, 1};
     } else if (shape == "plane") {
-        make = &Plane, size = {10, 0, 10};
-    } else {
+        d.size = {10, 0, 10};
+    } else if (shape != "box" && shape != "sphere") {
         Fail(description,
              "unknown shape '" + std::string(shape) + "' (expected box, sphere, capsule, cylinder or plane)");
     }
 
-    Vector3 offset(0);
     for (size_t i = 1; i < tokens.size(); ++i) {
         std::string_view t = tokens[i];
         if (t == "offset") {
             if (i + 1 >= tokens.size()) Fail(description, "'offset' needs x,y,z");
             auto parts = Split(tokens[++i], ',');
-            if (parts.size() != 3 || !ParseNumber(parts[0], offset.x, true) ||
-                !ParseNumber(parts[1], offset.y, true) || !ParseNumber(parts[2], offset.z, true))
+            if (parts.size() != 3 || !ParseNumber(parts[0], d.offset.x, true) ||
+                !ParseNumber(parts[1], d.offset.y, true) || !ParseNumber(parts[2], d.offset.z, true))
                 Fail(description, "offset '" + std::string(tokens[i]) + "' is not three numbers x,y,z");
             continue;
         }
@@ -219,16 +211,34 @@ Mesh MeshFactory::FromDescription(std::string_view description) {
             values.push_back(v);
         }
         if (shape == "plane" && values.size() == 2)
-            size = {values[0], 0, values[1]};
+            d.size = {values[0], 0, values[1]};
         else if (values.size() == 3 && shape != "plane")
-            size = {values[0], values[1], values[2]};
+            d.size = {values[0], values[1], values[2]};
         else if (values.size() == 1)
-            size = shape == "plane" ? Vector3(values[0], 0, values[0]) : Vector3(values[0]);
+            d.size = shape == "plane" ? Vector3(values[0], 0, values[0]) : Vector3(values[0]);
         else
             Fail(description, shape == "plane" ? "a plane's size is written WxD"
                                                : "size is written WxHxD or as one number");
     }
-    Mesh m = make(size, offset);
+    return d;
+}
+
+std::string_view MeshFactory::UnitOf(std::string_view shape) {
+    if (shape == "box") return "box 1x1x1";
+    if (shape == "sphere") return "sphere 1";
+    if (shape == "cylinder") return "cylinder 1x1x1";
+    return {};
+}
+
+Mesh MeshFactory::FromDescription(std::string_view description) {
+    const ShapeDescription d = Parse(description);
+    using Maker = Mesh (*)(Vector3, Vector3);
+    Maker make = d.shape == "box"        ? &Box
+                 : d.shape == "sphere"   ? &Sphere
+                 : d.shape == "capsule"  ? &Capsule
+                 : d.shape == "cylinder" ? &Cylinder
+                                         : &Plane;
+    Mesh m = make(d.size, d.offset);
     return Mesh(std::string(description), m.Vertices(), m.Normals(), m.Indices());
 }
 

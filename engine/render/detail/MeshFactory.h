@@ -12,10 +12,23 @@
 
 namespace Engine::Render {
 
+/// A description read into its parts.
+struct ShapeDescription {
+    std::string_view shape;  // "box", "sphere", "capsule", "cylinder" or "plane"
+    Vector3 size{1};
+    Vector3 offset{0};
+};
+
 class MeshFactory {
 public:
     /// Throws std::invalid_argument naming the description and the problem.
     static Mesh FromDescription(std::string_view description);
+    /// The parts of a description (the shape points into it). Throws as FromDescription does.
+    static ShapeDescription Parse(std::string_view description);
+    /// The description of the shape's unit form when every mesh of that shape is exactly its unit
+    /// form scaled by the size and moved by the offset (box, sphere, cylinder: positions and
+    /// normals alike), or empty (capsules keep round caps; planes' local positions shape decals).
+    static std::string_view UnitOf(std::string_view shape);
 
     static Mesh Box(Vector3 size, Vector3 offset = Vector3(0));
     /// An ellipsoid with the given diameters.

@@ -12,7 +12,14 @@ MeshLibrary& MeshLibrary::Instance() {
 MeshId MeshLibrary::Get(std::string_view description) {
     auto it = _byDescription.find(std::string(description));
     if (it != _byDescription.end()) return {it->second, _generation};
-    return Add(MeshFactory::FromDescription(description));
+    const MeshId id = Add(MeshFactory::FromDescription(description));
+    const ShapeDescription shape = MeshFactory::Parse(description);
+    const std::string_view unit = MeshFactory::UnitOf(shape.shape);
+    if (!unit.empty() && unit != description) {
+        const MeshId unitId = Get(unit);
+        _drawForms[id.index] = {unitId, shape.size, shape.offset, true};
+    }
+    return id;
 }
 
 MeshId MeshLibrary::Add(Mesh mesh) {
@@ -21,6 +28,7 @@ MeshId MeshLibrary::Add(Mesh mesh) {
     auto index = static_cast<uint32_t>(_meshes.size());
     _byDescription.emplace(mesh.Description(), index);
     _meshes.push_back(std::make_unique<Mesh>(std::move(mesh)));
+    _drawForms.push_back({MeshId{index, _generation}});
     return {index, _generation};
 }
 
@@ -29,8 +37,14 @@ const Mesh* MeshLibrary::Find(MeshId id) const {
     return _meshes[id.index].get();
 }
 
+MeshLibrary::DrawForm MeshLibrary::DrawnAs(MeshId id) const {
+    if (!Find(id)) return {id};
+    return _drawForms[id.index];
+}
+
 void MeshLibrary::Clear() {
     _meshes.clear();
+    _drawForms.clear();
     _byDescription.clear();
     ++_generation;
 }

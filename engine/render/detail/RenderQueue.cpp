@@ -4,6 +4,7 @@
 
 #include "engine/render/MaterialLibrary.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/detail/MeshLibrary.h"
 #include "engine/scene/GameObject.h"
 
 namespace Engine::Render {
@@ -15,6 +16,24 @@ constexpr float kOpaqueAlpha = 0.999f;
 uint64_t KeyOf(MeshId mesh, MaterialId material, uint8_t shadows, bool transparent) {
     return static_cast<uint64_t>(mesh.index) | static_cast<uint64_t>(material.index) << 24 |
            static_cast<uint64_t>(shadows) << 48 | static_cast<uint64_t>(transparent) << 50;
+}
+
+// Appends instances of a mesh drawn in the form `form` (see MeshLibrary::DrawForm).
+void Append(std::vector<InstanceData>& out, const InstanceData* data, size_t count,
+            const MeshLibrary::DrawForm& form) {
+    if (!form.folded) {
+        out.insert(out.end(), data, data + count);
+        return;
+    }
+    for (size_t i = 0; i < count; ++i) {
+        // model * translate(offset) * scale(scale), column by column.
+        InstanceData d = data[i];
+        d.model[3] = data[i].model * Vector4(form.offset, 1.0f);
+        d.model[0] *= form.scale.x;
+        d.model[1] *= form.scale.y;
+        d.model[2] *= form.scale.z;
+        out.push_back(d);
+    }
 }
 
 float DistanceSquared(const InstanceData& d, Vector3 from) {
@@ -60,6 +79,8 @@ uint32_t RenderQueue::BatchFor(MeshId mesh, MaterialId material, uint8_t shadows
 void RenderQueue::Submit(MeshId mesh, MaterialId material, const InstanceData* data, size_t count,
                          ShadowFlags shadows) {
     if (count == 0 || !mesh.IsValid()) return;
+    const MeshLibrary::DrawForm form = MeshLibrary::Instance().DrawnAs(mesh);
+    mesh = form.mesh;
     const Material* m = MaterialLibrary::Instance().Get(material);
     if (!m) {
         material = MaterialLibrary::Instance().Default();
@@ -71,23 +92,22 @@ void RenderQueue::Submit(MeshId mesh, MaterialId material, const InstanceData* d
     const uint8_t castMask = materialTransparent ? ShadowReceive : ShadowCastAndReceive;
     const auto flags = static_cast<uint8_t>(shadows & castMask);
     if (materialTransparent) {
-        auto& out = _batches[BatchFor(mesh, material, flags, true)].instances;
-        out.insert(out.end(), data, data + count);
+        Append(_batches[BatchFor(mesh, material, flags, true)].instances, data, count, form);
         return;
     }
     size_t firstClear = 0;
     while (firstClear < count && data[firstClear].color.a >= kOpaqueAlpha) ++firstClear;
     const uint32_t opaqueIndex = BatchFor(mesh, material, flags, false);
     if (firstClear == count) {
-        auto& opaque = _batches[opaqueIndex].instances;
-        opaque.insert(opaque.end(), data, data + count);
+        Append(_batches[opaqueIndex].instances, data, count, form);
         return;
     }
     // Rare: some instances fade out. They leave the shadow pass with the transparent batch.
     const uint32_t clearIndex = BatchFor(mesh, material, flags & ShadowReceive, true);
     auto& opaque = _batches[opaqueIndex].instances;
     auto& clear = _batches[clearIndex].instances;
-    for (size_t i = 0; i < count; ++i) (data[i].color.a >= kOpaqueAlpha ? opaque : clear).push_back(data[i]);
+    for (size_t i = 0; i < count; ++i)
+        Append(data[i].color.a >= kOpaqueAlpha ? opaque : clear, &data[i], 1, form);
 }
 
 void RenderQueue::SubmitSceneRenderers() {

@@ -1,5 +1,8 @@
 #include "engine/render/detail/ShaderSources.h"
 
+#include "engine/render/SkinnedMesh.h"
+#include "engine/render/detail/JointTexture.h"
+
 namespace Engine::Render {
 
 std::string ShaderPrefix(GlslDialect dialect) {
@@ -167,23 +170,30 @@ out vec4 fragColor;
 void main() { fragColor = vec4(1.0); }
 )";
 
-// Skinned meshes: each vertex blends up to four joint matrices, sent as three rows each. The
-// joints carry the model's world placement, so there is no per-instance matrix.
-#define SKINNING_PRELUDE                                                                                  \
-    "layout(location = 0) in vec3 aPosition;\n"                                                           \
-    "layout(location = 1) in vec3 aNormal;\n"                                                             \
-    "layout(location = 2) in vec4 aColor;\n"                                                              \
-    "layout(location = 3) in uvec4 aJoints;\n"                                                            \
-    "layout(location = 4) in vec4 aWeights;\n"                                                            \
-    "uniform vec4 uJoints[192];\n"                                                                        \
-    "mat4 Joint(uint j) {\n"                                                                              \
-    "    int b = int(min(j, 63u)) * 3;\n"                                                                 \
-    "    return transpose(mat4(uJoints[b], uJoints[b + 1], uJoints[b + 2], vec4(0.0, 0.0, 0.0, 1.0)));\n" \
-    "}\n"                                                                                                 \
-    "mat4 SkinMatrix() {\n"                                                                               \
-    "    return Joint(aJoints.x) * aWeights.x + Joint(aJoints.y) * aWeights.y +\n"                        \
-    "           Joint(aJoints.z) * aWeights.z + Joint(aJoints.w) * aWeights.w;\n"                         \
+// Skinned meshes, instanced: each vertex blends up to four joint matrices of its instance's
+// palette, three rows each in a float texture (JointTexture: row r at texel (r & 1023, r >> 10)).
+// The joints carry the model's world placement, so there is no per-instance matrix; the instance
+// carries its colour and where its palette starts.
+#define SKINNING_PRELUDE                                                                                     \
+    "layout(location = 0) in vec3 aPosition;\n"                                                              \
+    "layout(location = 1) in vec3 aNormal;\n"                                                                \
+    "layout(location = 2) in vec4 aColor;\n"                                                                 \
+    "layout(location = 3) in uvec4 aJoints;\n"                                                               \
+    "layout(location = 4) in vec4 aWeights;\n"                                                               \
+    "layout(location = 5) in vec4 aTint;\n"                                                                  \
+    "layout(location = 6) in uint aPalette;\n"                                                               \
+    "uniform sampler2D uJointRows;\n"                                                                        \
+    "vec4 JointRow(int r) { return texelFetch(uJointRows, ivec2(r & 1023, r >> 10), 0); }\n"                 \
+    "mat4 Joint(uint j) {\n"                                                                                 \
+    "    int b = int(aPalette) + int(min(j, 63u)) * 3;\n"                                                    \
+    "    return transpose(mat4(JointRow(b), JointRow(b + 1), JointRow(b + 2), vec4(0.0, 0.0, 0.0, 1.0)));\n" \
+    "}\n"                                                                                                    \
+    "mat4 SkinMatrix() {\n"                                                                                  \
+    "    return Joint(aJoints.x) * aWeights.x + Joint(aJoints.y) * aWeights.y +\n"                           \
+    "           Joint(aJoints.z) * aWeights.z + Joint(aJoints.w) * aWeights.w;\n"                            \
     "}\n"
+static_assert(JointTexture::kLineShift == 10, "the skinning shaders address joint rows in lines of 1024");
+static_assert(SkinnedMesh::kMaxJoints == 64, "the skinning shaders clamp joint indices to 63");
 
 const std::string_view kSkinnedVertex = SKINNING_PRELUDE LIT_VERTEX_OUTPUTS R"(
 void main() {
@@ -194,7 +204,7 @@ void main() {
     vec3 n = normalize(mat3(skin) * (aNormal / max(scale2, vec3(1e-8))));
     vNormal = n;
     vWorldPos = world.xyz;
-    vColor = aColor;
+    vColor = aColor * aTint;
     vLightPos = uLightViewProj * vec4(world.xyz + n * uNormalOffset, 1.0);
     gl_Position = uViewProj * world;
 }

@@ -123,6 +123,13 @@ std::unique_ptr<FontAtlas> Font::Bake(int h) const {
         if (ok || height >= kMaxAtlasSide) break;
         height *= 2;
     }
+    // The guess is generous (a quarter of it is used at most sizes): the atlas keeps only the rows
+    // that hold glyphs, on the CPU and in the driver.
+    int usedRows = 1;
+    for (const stbtt_packedchar& c : chars) usedRows = std::max(usedRows, static_cast<int>(c.y1) + 1);
+    height = std::min(height, usedRows);
+    coverage.resize(static_cast<size_t>(width) * height);
+    coverage.shrink_to_fit();
 
     auto image = std::make_shared<Render::Image2D>();
     image->width = width;

@@ -3,7 +3,6 @@
 #include "engine/scene/SettingsReader.h"
 #include "game/core/Constants.h"
 #include "game/core/configs/ConfigFields.h"
-#include "game/core/configs/CurrentWaveRadius.h"
 
 namespace Brimvale::Configs {
 
@@ -30,12 +29,8 @@ void WaveConfig::Read(const Engine::SettingsReader& r, WaveConfig& out) {
     if (out.Radius < 2) r.Fail("Radius", "must be at least 2");
 }
 
-float WaveConfig::SpeedFor(int currentRadius) const {
-    return (static_cast<float>(currentRadius) - Constants::WaveAdvantageRadius) / Speed_t;
-}
-
-float WaveConfig::Speed() const {
-    return SpeedFor(CurrentWaveRadius().value_or(Radius));
+float WaveConfig::SpeedFor(int radius) const {
+    return (static_cast<float>(radius) - Constants::WaveAdvantageRadius) / Speed_t;
 }
 
 }  // namespace Brimvale::Configs

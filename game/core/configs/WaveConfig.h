@@ -33,11 +33,9 @@ struct WaveConfig {
     float Ellipse_A = 0;
     float Ellipse_B = 0;
 
-    /// Travel speed of the wave front in cells per second, from the waves manager's current radius:
-    /// (radius - 1) / Speed_t.
-    float Speed() const;
-    /// The same for a given current radius (the waves manager passes its own).
-    float SpeedFor(int currentRadius) const;
+    /// Travel speed of the wave front in cells per second for a wave of `radius` cells (each wave
+    /// carries its own): (radius - 1) / Speed_t.
+    float SpeedFor(int radius) const;
 
     /// Reads every field; a missing field or an invalid value names the file and the field.
     static void Read(const Engine::SettingsReader& reader, WaveConfig& out);

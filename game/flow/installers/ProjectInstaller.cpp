@@ -1,7 +1,9 @@
 #include "game/flow/installers/ProjectInstaller.h"
 
+#include "engine/core/CurrentRun.h"
 #include "engine/di/Container.h"
 #include "engine/scene/SettingsReader.h"
+#include "game/core/Singletons.h"
 #include "game/core/configs/ConfigStore.h"
 #include "game/session/LevelScenesBridge.h"
 #include "game/session/RuntimeGameState.h"
@@ -19,6 +21,8 @@ void ProjectInstaller::Read(Engine::SettingsReader& r) {
 }
 
 void ProjectInstaller::InstallBindings(Engine::Di::Container& c, Engine::Scene&) {
+    // First: the run's singletons register in it from the first scene on, and it goes with the run.
+    c.BindInstance(std::make_shared<Engine::RunPart<Utilities::Singletons>>());
     c.BindInstance(std::make_shared<LevelScenesBridge>());
     c.BindInstance(std::make_shared<RuntimeGameState>());
     c.BindInstance(_rootConfig);

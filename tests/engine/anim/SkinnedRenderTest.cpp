@@ -91,6 +91,42 @@ TEST_F(SkinnedRender, SkinnedMeshesAreDrawnWhereTheirJointsAreWithTheirColours) 
     EXPECT_EQ(GlTestWindow::Get().renderer->Stats().instances, 0);
 }
 
+// Copies of one model share a draw call per pass, each posed by its own joints.
+TEST_F(SkinnedRender, CopiesOfAModelShareOneDrawPerPassAndKeepTheirOwnPoses) {
+    SceneManager sm;
+    Scene& s = Load(sm);
+    s.Find("Hero")->transform().SetPosition({-0.45f, 0, 0});
+    Render::Renderer& r = *GlTestWindow::Get().renderer;
+    Draw();
+    const int oneCalls = r.Stats().skinnedDrawCalls;
+    EXPECT_EQ(oneCalls, 4) << "the body and the prop, each in the shadow and the colour pass";
+
+    auto add = [&](const std::string& name, Vector3 at) {
+        GameObject& go = s.CreateObject(name);
+        go.transform().SetPosition(at);
+        auto* model = go.AddComponent<ModelInstance>();
+        model->SetModel("models/Hero.glb");
+        return model;
+    };
+    ModelInstance* raised = add("Raised", {0.45f, 0, 0});
+    for (int i = 0; i < 30; ++i)
+        add("Far " + std::to_string(i), {static_cast<float>(i % 6) - 2.5f, 0, -4.0f - i / 6});
+    // The raised copy's spine lifts its upper edge from 1.5 to 1.8; the first copy stays as it was.
+    raised->FindNode("Spine")->SetLocalPosition({0, 0.8f, 0});
+    const std::vector<uint8_t> pixels = Draw();
+    EXPECT_EQ(r.Stats().skinnedDrawCalls, oneCalls) << "32 copies, as many calls as one";
+    EXPECT_EQ(r.Stats().instances, 64);
+
+    // The camera looks back along -Z, so world -X is on the right of the picture.
+    for (float x : {-0.45f, 0.45f}) {
+        SCOPED_TRACE(x);
+        const Vector3 low = Pixel(pixels, {x, 1.05f, 0});
+        EXPECT_GT(low.x, low.z + 40) << "each body's lower edge is red";
+    }
+    EXPECT_LT(Pixel(pixels, {-0.45f, 1.7f, 0}).z, 20) << "the first copy ends at 1.5";
+    EXPECT_GT(Pixel(pixels, {0.45f, 1.7f, 0}).z, 40) << "the raised copy reaches up by its own spine";
+}
+
 // Every model the game ships loads, draws something, and its controller's clips exist in it.
 TEST_F(SkinnedRender, ShippedModelsLoadDrawAndMatchTheirControllers) {
     Assets::SetRoot(BRIMVALE_ASSETS_DIR);

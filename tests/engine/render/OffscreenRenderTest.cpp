@@ -8,6 +8,7 @@
 #include "GlTestWindow.h"
 #include "engine/core/Trace.h"
 #include "engine/render/MaterialLibrary.h"
+#include "engine/render/Screenshot.h"
 #include "engine/render/detail/MeshLibrary.h"
 
 using namespace Engine;
@@ -151,6 +152,40 @@ TEST_F(OffscreenRender, InterfaceBatchesDrawOverTheScene) {
     EXPECT_LT(red.y, 0.05f);
     EXPECT_GT(green.y, 0.95f);
     EXPECT_LT(green.x, 0.05f);
+}
+
+// An image that can be made again (a sprite from its file) lives in the driver only once drawn,
+// and is made again for a renderer of its own (another GL context, say).
+TEST_F(OffscreenRender, AnImageThatCanBeMadeAgainKeepsNoCpuCopyOnceUploaded) {
+    auto image = std::make_shared<Image2D>();
+    image->width = image->height = 2;
+    const std::vector<uint8_t> red = {255, 0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255};
+    image->pixels = red;
+    int remade = 0;
+    image->remake = [&] {
+        ++remade;
+        return red;
+    };
+    DrawList2D ui;
+    ui.AddQuad(image, Rect{100, 400, 40, 40}, {0, 0}, {1, 1}, Color(1, 1, 1, 1));
+    auto drawnRed = [&](Renderer& r) {
+        r.BeginFrame();
+        r.SubmitDrawList(ui);
+        r.Render(view, kWidth, kHeight);
+        const std::vector<uint8_t> px = Screenshot::ReadFramebuffer(kWidth, kHeight);
+        const uint8_t* p = &px[(420 * static_cast<size_t>(kWidth) + 120) * 4];
+        return p[0] > 240 && p[1] < 15;
+    };
+    EXPECT_TRUE(drawnRed(renderer));
+    EXPECT_TRUE(image->pixels.empty()) << "released once the driver holds them";
+    EXPECT_TRUE(drawnRed(renderer)) << "drawn from the driver's copy";
+    EXPECT_EQ(remade, 0);
+    {
+        Renderer other(GlslDialect::Desktop330, 256);
+        EXPECT_TRUE(drawnRed(other));
+        EXPECT_EQ(remade, 1);
+    }
+    EXPECT_TRUE(image->pixels.empty());
 }
 
 TEST_F(OffscreenRender, CoverageImagesDrawTheirTintWithTheirChannelAsAlpha) {

@@ -90,6 +90,49 @@ TEST_F(RenderQueueTest, TransparentDrawsLastFarToNearAndCastsNoShadow) {
     EXPECT_EQ(o[1]->mesh, cube) << "the far glass cube comes first";
 }
 
+// Boxes, spheres and cylinders of any size and offset are drawn as their shape's unit mesh, placed
+// by the instance so that every vertex lands where the sized mesh has it; capsules and planes are
+// drawn as themselves.
+TEST_F(RenderQueueTest, ScalableShapesOfAnySizeShareTheirUnitMeshBatch) {
+    struct Case {
+        std::vector<const char*> descriptions;
+        size_t batches;
+    };
+    const Case cases[] = {
+        {{"box 2x0.6x4 offset 0,-0.3,0", "box 0.07x0.19x0.07", "box", "box 1x1x1 offset 0.5,-0.5,0.5"}, 1},
+        {{"sphere 0.5", "sphere 0.3x0.2x0.4 offset 0,1,0", "sphere 1"}, 1},
+        {{"cylinder 0.6x0.12x0.6", "cylinder"}, 1},
+        {{"capsule 0.8x2x0.8", "capsule 0.4x1x0.4"}, 2},
+        {{"plane 1x1", "plane 10x10"}, 2},
+    };
+    MeshLibrary& meshes = MeshLibrary::Instance();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.descriptions[0]);
+        queue.Begin();
+        InstanceData at;
+        at.model =
+            glm::scale(glm::rotate(glm::translate(Matrix4(1), Vector3(3, 1, -2)), 0.7f, Vector3(0, 1, 0)),
+                       Vector3(1, 2, 1));
+        for (const char* d : c.descriptions) queue.Submit(meshes.Get(d), floor, at);
+        queue.Finish({});
+        ASSERT_EQ(queue.Ordered().size(), c.batches);
+        if (c.batches != 1) continue;
+        const RenderBatch& b = *queue.Ordered()[0];
+        const Mesh* unit = meshes.Find(b.mesh);
+        ASSERT_NE(unit, nullptr);
+        for (size_t i = 0; i < c.descriptions.size(); ++i) {
+            SCOPED_TRACE(c.descriptions[i]);
+            const Mesh* sized = meshes.Find(meshes.Get(c.descriptions[i]));
+            ASSERT_EQ(sized->Vertices().size(), unit->Vertices().size());
+            for (size_t v = 0; v < sized->Vertices().size(); ++v) {
+                const Vector3 want(at.model * Vector4(sized->Vertices()[v], 1));
+                const Vector3 got(b.instances[i].model * Vector4(unit->Vertices()[v], 1));
+                ASSERT_LT(glm::length(got - want), 1e-5f) << "vertex " << v;
+            }
+        }
+    }
+}
+
 TEST_F(RenderQueueTest, StaleMaterialFallsBackToDefaultAndInvalidMeshIsSkipped) {
     MaterialId gone = MaterialLibrary::Instance().Create(Material("Temp"));
     MaterialLibrary::Instance().Destroy(gone);

@@ -7,8 +7,11 @@
 #include "GlTestWindow.h"
 #include "engine/render/MaterialLibrary.h"
 #include "engine/render/Screenshot.h"
+#include "engine/render/SkinnedMesh.h"
 #include "engine/render/detail/MeshLibrary.h"
 #include "engine/render/detail/ShaderProgram.h"
+
+#include <glm/gtc/matrix_transform.hpp>
 
 using namespace Engine::Render;
 using Engine::Render::Testing::GlTestWindow;
@@ -58,12 +61,32 @@ TEST(ShaderDialects, CompileAndDrawAsGles30) {
         const MaterialId red = MaterialLibrary::Instance().Create(Material("Red", Engine::Color(1, 0, 0)));
         renderer.BeginFrame();
         renderer.SubmitInstances(MeshLibrary::Instance().Get("box"), red, &box, 1);
+        // Two green copies of a skinned box beside it, their joints read from the palette texture.
+        const Mesh& cube = *MeshLibrary::Instance().Find(MeshLibrary::Instance().Get("box 0.5x0.5x0.5"));
+        std::vector<SkinnedVertex> vertices(cube.Vertices().size());
+        for (size_t i = 0; i < vertices.size(); ++i) {
+            vertices[i].position = cube.Vertices()[i];
+            vertices[i].normal = cube.Normals()[i];
+        }
+        const SkinnedMesh skinned("Cube", vertices, cube.Indices());
+        for (float x : {-1.3f, 1.3f}) {
+            const Engine::Matrix4 joint = glm::translate(Engine::Matrix4(1), Engine::Vector3(x, 0, 0));
+            renderer.SubmitSkinned(skinned, &joint, 1, Engine::Color(0, 1, 0));
+        }
         renderer.Render(view, 64, 64);
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+        EXPECT_EQ(renderer.Stats().skinnedDrawCalls, 2) << "both copies in one call per pass";
         auto pixels = Screenshot::ReadFramebuffer(64, 64);
         const uint8_t* centre = &pixels[(32 * 64 + 32) * 4];
         EXPECT_GT(centre[0], 150) << "the red box covers the centre";
         EXPECT_LT(centre[2], 80);
+        int greenLeft = 0, greenRight = 0;
+        for (int x = 0; x < 64; ++x) {
+            const uint8_t* p = &pixels[(32 * 64 + x) * 4];
+            if (p[1] > p[0] + 60 && p[1] > p[2] + 60) ++(x < 32 ? greenLeft : greenRight);
+        }
+        EXPECT_GT(greenLeft, 2) << "a green copy left of the box";
+        EXPECT_GT(greenRight, 2) << "and one right of it";
         MaterialLibrary::Instance().Destroy(red);
     }
     SDL_GL_DeleteContext(es);

@@ -6,6 +6,7 @@
 #include "UiTestScene.h"
 #include "engine/core/Log.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/detail/Font.h"
 
 using namespace Engine;
 using namespace Engine::Ui;
@@ -107,4 +108,24 @@ TEST_F(Labels, UnknownFontFallsBackAndEmptyTextStillCatchesTouches) {
     // Characters the font atlas lacks draw as "?" and broken UTF-8 does not stop the label.
     t.SetText("A\xE2\x82\xAC \xC3");
     EXPECT_EQ(Draw().quads, 3u);
+}
+
+// An atlas keeps the rows its glyphs fill and no more (on the CPU and in the driver), and every
+// glyph still lies inside it.
+TEST(FontAtlases, HoldEveryGlyphInTheRowsTheyFill) {
+    const std::shared_ptr<Font> font = Font::Load(Font::kDefaultName);
+    for (int pixels : {12, 41, 88}) {
+        SCOPED_TRACE(pixels);
+        const FontAtlas& atlas = font->Atlas(pixels);
+        const Render::Image2D& image = *atlas.Image();
+        EXPECT_EQ(image.pixels.size(), static_cast<size_t>(image.width) * image.height);
+        float lowest = 0;
+        for (uint32_t cp = 32; cp < 256; ++cp) {
+            if (cp == 127) cp = 160;
+            lowest = std::max(lowest, atlas.Get(cp).v1);
+        }
+        EXPECT_LE(lowest, 1.0f);
+        EXPECT_GE(lowest * static_cast<float>(image.height), static_cast<float>(image.height) - 2.0f)
+            << "rows below the last glyph (and its one row of padding) are cut off";
+    }
 }

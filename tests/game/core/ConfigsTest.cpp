@@ -2,7 +2,6 @@
 
 #include "engine/core/Assets.h"
 #include "game/core/configs/ConfigStore.h"
-#include "game/core/configs/CurrentWaveRadius.h"
 #include "game/core/configs/RagdollConfig.h"
 #include "game/core/configs/RootConfig.h"
 #include "game/core/configs/WaveConfig.h"
@@ -20,17 +19,13 @@ TEST(Configs, ShippedRecordsLoadAndShare) {
     ConfigStore::Clear();
 }
 
-TEST(Configs, WaveSpeedFollowsTheCurrentRadius) {
+TEST(Configs, WaveSpeedFollowsTheWavesRadius) {
     WaveConfig w;
     w.Radius = 9;
     w.Speed_t = 0.5f;
     EXPECT_FLOAT_EQ(w.SpeedFor(10), 18.0f);
+    EXPECT_FLOAT_EQ(w.SpeedFor(14), 26.0f);  // a final wave's radius, set by the tap-fast meter
     EXPECT_FLOAT_EQ(w.SpeedFor(1), 0.0f);
-    int current = 14;  // the final wave's radius, set by the tap-fast meter
-    SetCurrentWaveRadiusSource([&] { return current; });
-    EXPECT_FLOAT_EQ(w.Speed(), 26.0f);
-    SetCurrentWaveRadiusSource(nullptr);
-    EXPECT_FLOAT_EQ(w.Speed(), 16.0f);  // no waves manager: the configured radius
 }
 
 TEST(Configs, InvalidRecordsNameFileAndField) {

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Log.h"
+#include "engine/runtime/Runtime.h"
 #include "engine/scene/SceneManager.h"
 #include "game/core/ExtensionMethods.h"
 #include "game/core/MonoSingleton.h"
+#include "game/core/Singletons.h"
 #include "game/core/Utils.h"
 
 using namespace Brimvale::Utilities;
@@ -11,6 +13,11 @@ using namespace Brimvale::Utilities;
 namespace {
 class CameraController : public MonoSingleton<CameraController> {};
 class WavesManager : public MonoSingletonNoCheck<WavesManager> {};
+// Keeps its registration when destroyed (it lives for the whole run).
+class RunLong : public MonoSingletonNoCheck<RunLong> {
+protected:
+    void OnDestroy() override {}
+};
 }  // namespace
 
 TEST(ExtensionMethods, FloorDivisionAndRounding) {
@@ -46,6 +53,7 @@ TEST(Utils, ClampAndRandomPicks) {
 }
 
 TEST(Singletons, CheckedAndUncheckedRegistration) {
+    Brimvale::Utilities::Singletons singletons;  // the singletons of this run's scenes
     Engine::SceneManager sm;
     Engine::Scene& s = sm.CreateScene("S");
     std::string error;
@@ -70,4 +78,17 @@ TEST(Singletons, CheckedAndUncheckedRegistration) {
     EXPECT_EQ(WavesManager::Instance(), nullptr);
     sm.UnloadAll();
     EXPECT_EQ(CameraController::Instance(), nullptr);
+}
+
+TEST(Singletons, EachRunHasItsOwnAndAFinishedRunsAreOutOfReach) {
+    {
+        Engine::Runtime run;
+        auto* kept = run.Scenes().CreateScene("S").CreateObject("Kept").AddComponent<RunLong>();
+        EXPECT_EQ(RunLong::Instance(), kept);
+    }
+    EXPECT_EQ(RunLong::Instance(), nullptr) << "the registry went with the run's project container";
+    Engine::Runtime next;
+    EXPECT_EQ(RunLong::Instance(), nullptr) << "a new run starts with none registered";
+    auto* again = next.Scenes().CreateScene("S").CreateObject("Again").AddComponent<RunLong>();
+    EXPECT_EQ(RunLong::Instance(), again);
 }

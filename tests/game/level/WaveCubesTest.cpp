@@ -169,13 +169,17 @@ TEST_F(Cubes, DirectedWaveLiftsTheSectorAhead) {
     EXPECT_EQ(cubes.at({3, 0}).lift.DirDeviation, 0.0f);
 }
 
-TEST_F(Cubes, OfTwoWavesBeforeTheUpdateOnlyTheLaterGetsCubes) {
+TEST_F(Cubes, OfTwoWavesBeforeTheUpdateBothGetCubesInTheOrderSpawned) {
     waves->SpawnWave({-20, 0}, std::nullopt);
     waves->SpawnWave({20, 0}, std::nullopt);
     Frame();
     auto cubes = CubesByCell();
-    ASSERT_EQ(cubes.size(), 36u);
-    for (auto& [cell, cube] : cubes) EXPECT_GT(cell.first, 10);
+    ASSERT_EQ(cubes.size(), 72u);
+    EXPECT_EQ(std::count_if(cubes.begin(), cubes.end(), [](auto& c) { return c.first.first > 10; }), 36);
+    auto traced = CubeEvents();
+    ASSERT_EQ(traced.size(), 2u);
+    EXPECT_EQ(traced[0]["center"], nlohmann::json::array({-20, 0}));
+    EXPECT_EQ(traced[1]["center"], nlohmann::json::array({20, 0}));
 }
 
 TEST_F(Cubes, WaveOfAClosedLevelGetsNoCubesInTheNext) {
@@ -217,8 +221,7 @@ TEST_F(Cubes, HeightAddonsReplayTheGenerator) {
 
 TEST_F(Cubes, LiftFollowsTheTravellingBob) {
     // Speed_t 1, WaveWidth_p 0.5, nCycles 2, radius 5: speed 4, period 0.5 s.
-    waves->Radius = 5;
-    LiftComponent lift{10.0f, 2.0f, 0.0f, 0.0f};  // distance 3: u = 0.5, rests 0.5 s
+    LiftComponent lift{10.0f, 2.0f, 0.0f, 0.0f, 5};  // distance 3: u = 0.5, rests 0.5 s
     struct Case {
         float tau, y;
         bool finished;
@@ -226,16 +229,45 @@ TEST_F(Cubes, LiftFollowsTheTravellingBob) {
     const Case cases[] = {{-0.3f, 0, false}, {0, 0, false},         {0.25f, 0.75f, false},
                           {0.5f, 0, false},  {0.75f, 0.25f, false}, {1.0f, 0, true}};
     for (const Case& c : cases) {
-        auto l = LiftSystem::LiftSin(lift, 10.0f + 0.5f + c.tau, 5);
+        auto l = LiftSystem::LiftSin(*config, lift, 10.0f + 0.5f + c.tau);
         EXPECT_NEAR(l.y, c.y, 1e-4) << c.tau;
         EXPECT_EQ(l.finished, c.finished) << c.tau;
     }
     // One cell from the centre: never rises. At the sector's edge: barely.
-    EXPECT_EQ(LiftSystem::LiftSin({0, 0, 0, 0}, 0.25f, 5).y, 0.0f);
-    EXPECT_LT(LiftSystem::LiftSin({0, 2, 0.98f, 0}, 0.75f, 5).y, 0.03f);
+    EXPECT_EQ(LiftSystem::LiftSin(*config, {0, 0, 0, 0, 5}, 0.25f).y, 0.0f);
+    EXPECT_LT(LiftSystem::LiftSin(*config, {0, 2, 0.98f, 0, 5}, 0.75f).y, 0.03f);
     // The random addon raises the height by up to MaxRandomHeightAddon_p.
     config->MaxRandomHeightAddon_p = 0.5f;
-    EXPECT_NEAR(LiftSystem::LiftSin({10, 2, 0, 0.5f}, 10.75f, 5).y, 0.75f * 1.25f, 1e-4);
+    EXPECT_NEAR(LiftSystem::LiftSin(*config, {10, 2, 0, 0.5f, 5}, 10.75f).y, 0.75f * 1.25f, 1e-4);
+}
+
+TEST_F(Cubes, EveryWaveOfAFrameGetsItsCubesAtTheRadiusItWasSpawnedWith) {
+    // Two waves before the spawner's next update, the second after the radius changed (as the
+    // tap-fast meter changes it for the final wave): both get cubes, each out to its own radius.
+    waves->Radius = 3;
+    waves->SpawnWave({0, 0}, std::nullopt);
+    waves->Radius = 5;
+    waves->SpawnWave({20, 0}, std::nullopt);
+    EXPECT_EQ(spawner->PendingWaves(), 2u);
+    waves->Radius = 7;  // a later change reaches neither
+    Frame();
+    EXPECT_EQ(spawner->PendingWaves(), 0u);
+    int nearFirst = 0, nearSecond = 0, farthest = 0;
+    for (auto& [cell, cube] : CubesByCell()) {
+        const bool first = cell.first < 10;
+        const float d = glm::length(
+            Vector2(static_cast<float>(cell.first - (first ? 0 : 20)), static_cast<float>(cell.second)));
+        (first ? nearFirst : nearSecond) += 1;
+        EXPECT_EQ(cube.lift.Radius, first ? 3 : 5) << cell.first << "," << cell.second;
+        EXPECT_LT(d, (first ? 3 : 5) + 0.5f);
+        farthest = std::max(farthest, static_cast<int>(std::round(d)));
+    }
+    EXPECT_GT(nearFirst, 0);
+    EXPECT_GT(nearSecond, nearFirst) << "the wider wave has more cells";
+    EXPECT_EQ(farthest, 5);
+    std::vector<int> radii;
+    for (auto& e : CubeEvents()) radii.push_back(e["radius"]);
+    EXPECT_EQ(radii, (std::vector<int>{3, 5}));
 }
 
 TEST_F(Cubes, CubesRiseInTurnAndAreDestroyedAtTheEnd) {

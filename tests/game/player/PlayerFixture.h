@@ -90,6 +90,7 @@ protected:
         view = std::make_unique<RecordingView>(body->transform());
         fsm.Set(*view, controller, *config, &state);
         finish.Set(*view, controller, nullptr);
+        finish.SetPlayerConfig(config);
         controller.Set(*view, fsm, finish, &state);
     }
     void TearDown() override {

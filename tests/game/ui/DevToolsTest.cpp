@@ -93,7 +93,6 @@ protected:
     Engine::GameObject& Panel() { return *scene->Find("Dev Menu Panel"); }
     void Press(const char* button) { scene->Find(button)->GetComponent<Engine::Ui::Button>()->Click(); }
     WaveConfig& Wave() { return *refs->WaveConfig; }
-
     Engine::SceneManager sm;
     Engine::Scene* scene = nullptr;
     ConfigRefs* refs = nullptr;

@@ -76,7 +76,6 @@ protected:
         for (const json& l : lines) n += l["event"] == event;
         return n;
     }
-
     Engine::SceneManager sm;
     Engine::Scene* scene = nullptr;
     SettingsView* view = nullptr;

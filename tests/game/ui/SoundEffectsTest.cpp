@@ -55,7 +55,6 @@ protected:
         return out;
     }
     void Tap() { scene->Find("Play Button")->GetComponent<Engine::Ui::Button>()->Click(); }
-
     Engine::SceneManager sm;
     Engine::Scene* scene = nullptr;
     SoundPlayer* player = nullptr;

@@ -58,7 +58,7 @@ protected:
         return s;
     }
     void Wave() {
-        Brimvale::Waves::WavesManager::Instance()->OnSpawnWave.Raise({{0, 0}, Engine::Vector2{0, 1}});
+        Brimvale::Waves::WavesManager::Instance()->OnSpawnWave.Raise({{0, 0}, Engine::Vector2{0, 1}, 5});
     }
     /// Frames until the shown hints change (at most `limit`); returns how many passed.
     int FramesUntilChange(int limit = 200) {

@@ -5,7 +5,6 @@
 #include "engine/core/Time.h"
 #include "engine/scene/SceneManager.h"
 #include "game/core/ConfigRefs.h"
-#include "game/core/configs/CurrentWaveRadius.h"
 #include "game/waves/PushCommand.h"
 #include "game/waves/PushableBase.h"
 #include "game/waves/WaveMath.h"
@@ -29,18 +28,18 @@ protected:
         config->NearRadius_p = 0.5f;
         config->Speed_t = 1;
     }
-    void TearDown() override { Brimvale::Configs::SetCurrentWaveRadiusSource(nullptr); }
-
     struct Result {
         bool inside;
         float dirDeviation, proximity;
     };
-    Result Test(Vector2Int center, std::optional<Vector2> dir, Vector2Int cell, bool bigger = false) {
+    /// The sector test of a wave of the configured radius, or of `radius`.
+    Result Test(Vector2Int center, std::optional<Vector2> dir, Vector2Int cell, bool bigger = false,
+                int radius = 0) {
         Result r{false, -1, -1};
-        r.inside = WaveMath::IsOnSector(center, dir, cell, bigger, r.dirDeviation, r.proximity);
+        r.inside = WaveMath::IsOnSector(*config, radius ? radius : config->Radius, center, dir, cell, bigger,
+                                        r.dirDeviation, r.proximity);
         return r;
     }
-
     Engine::SceneManager sm;
     Engine::Scene& scene = sm.CreateScene("Main");
     Brimvale::Configs::WaveConfig* config = nullptr;
@@ -123,16 +122,17 @@ TEST_F(Sector, CellBehindIsInsideOnlyAbove358Degrees) {
     EXPECT_TRUE(Test({0, 0}, Vector2(0, 1), {0, -2}).inside);
 }
 
-TEST_F(Sector, ProximityUsesTheCurrentWaveRadius) {
-    Brimvale::Configs::SetCurrentWaveRadiusSource([] { return 4; });  // near radius 2 instead of 5
-    EXPECT_NEAR(Test({0, 0}, std::nullopt, {1, 0}).proximity, 0.5f, 1e-6);
+TEST_F(Sector, ProximityUsesTheWavesOwnRadius) {
+    EXPECT_NEAR(Test({0, 0}, std::nullopt, {1, 0}).proximity, 0.8f, 1e-6);            // near radius 5
+    EXPECT_NEAR(Test({0, 0}, std::nullopt, {1, 0}, false, 4).proximity, 0.5f, 1e-6);  // near radius 2
 }
 
 TEST(WaveRecords, SpawnCommandIsStampedWithGameTime) {
     TestSupport::FreshRun run;
     Engine::Time::BeginFrame(0.25f);
-    Brimvale::Waves::WaveSpawnCommand w({1.5f, -2}, Vector2(0, 1));
+    Brimvale::Waves::WaveSpawnCommand w({1.5f, -2}, Vector2(0, 1), 6);
     EXPECT_FLOAT_EQ(w.SpawnTime, static_cast<float>(Engine::Time::time()));
+    EXPECT_EQ(w.Radius, 6);
     EXPECT_GT(w.SpawnTime, 0.0f);
     EXPECT_FALSE(w.HapticPlayed);
     EXPECT_EQ(w.Pos, Vector2(1.5f, -2));

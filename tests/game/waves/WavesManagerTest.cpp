@@ -241,12 +241,20 @@ TEST_F(Waves, HapticSwitchedOffGivesNothingButStillMarksTheWave) {
     EXPECT_TRUE(Events("haptic").empty());
 }
 
-TEST_F(Waves, SpeedFollowsTheCurrentRadius) {
-    config->Speed_t = 0.5f;
-    manager->Radius = 10;
-    EXPECT_FLOAT_EQ(config->Speed(), 18.0f);
-    manager->Radius = 14;
-    EXPECT_FLOAT_EQ(config->Speed(), 26.0f);
+TEST_F(Waves, EachWaveGrowsToTheRadiusItWasSpawnedWith) {
+    // An enemy 10 cells out: beyond a wave of radius 7, within one of 14.
+    auto& far = Add(EPushableKind::Enemy, "Far", {10.5f, 0.5f});
+    manager->SpawnWave({0, 0}, std::nullopt);
+    manager->Radius = 14;  // as the tap-fast meter sets it for the final wave
+    for (int i = 0; i < 90; ++i) Frame();
+    EXPECT_TRUE(far.pushes.empty()) << "the earlier wave keeps its radius of 7";
+    EXPECT_TRUE(manager->Waves().empty());
+    manager->SpawnWave({0, 0}, std::nullopt);
+    const float second = manager->Waves()[0].SpawnTime;
+    EXPECT_EQ(manager->Waves()[0].Radius, 14);
+    for (int i = 0; i < 90; ++i) Frame();
+    ASSERT_FALSE(far.pushes.empty()) << "the new wave reaches 14 cells";
+    for (const PushCommand& p : far.pushes) EXPECT_EQ(p.SpawnTime, second);
     EXPECT_EQ(config->Radius, 7);
 }
 

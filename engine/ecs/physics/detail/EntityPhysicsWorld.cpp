@@ -79,8 +79,22 @@ btTransform JointFrame(Vector3 pivot, Vector3 axis, Vector3 secondary, JointKind
 }
 }  // namespace
 
+namespace {
+
+// Bullet's default pools hold 4096 contact manifolds and collision algorithms, 3.6 MB written
+// through at start; the busiest fight (fifty enemies, twenty ragdolls, five waves of cubes) keeps
+// about 650 manifolds and 850 pairs. Past the pools Bullet allocates each one.
+btDefaultCollisionConstructionInfo PoolSizes() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 1024;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 1024;
+    return info;
+}
+
+}  // namespace
+
 struct EntityPhysicsWorld::Bullets {
-    btDefaultCollisionConfiguration config;
+    btDefaultCollisionConfiguration config{PoolSizes()};
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
