@@ -163,6 +163,7 @@ void GameSession::Pause(bool paused) {
     // No game time passes and no sound plays while paused; the clock restarts on the way back.
     _paused = paused;
     Engine::Audio::AudioDevice::Current().SetPaused(paused);
+    Engine::Trace::Emit("paused", {{"paused", paused}});
     if (!paused) _last = std::chrono::steady_clock::now();
 }
 
@@ -233,7 +234,8 @@ void GameSession::DrawFrame() {
     r.SubmitSceneRenderers();
     Engine::Render::RenderView view = Engine::Render::Renderer::MainView();
     Engine::Render::ParticleRenderer::SubmitAll(r.Queue(), view);
-    r.SubmitDrawList(Engine::Ui::Canvas::BuildDrawLists());
+    Engine::Ui::Canvas::BuildDrawLists(_interface);
+    r.SubmitDrawList(_interface);
     Engine::Vector2Int size = _window->DrawableSize();
     r.Render(view, size.x, size.y);
     if (_screenshot && Engine::Time::frameCount() == _o.screenshotFrame) {

@@ -12,6 +12,7 @@
 
 #include "engine/input/InputRecorder.h"
 #include "engine/input/ScriptedInput.h"
+#include "engine/render/Draw2D.h"
 #include "engine/runtime/LaunchOptions.h"
 
 namespace Engine {
@@ -94,6 +95,7 @@ private:
     std::unique_ptr<Engine::Render::Window> _window;
     std::unique_ptr<Engine::Platform::EventPump> _events;
     std::unique_ptr<Engine::Render::Renderer> _renderer;
+    Engine::Render::DrawList2D _interface;  // the canvases' draw list, rebuilt every drawn frame
     std::unique_ptr<Engine::Runtime> _runtime;
     std::unique_ptr<Brimvale::Autoplay::AutoplayBot> _bot;
 };

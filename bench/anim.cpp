@@ -127,7 +127,7 @@ void BM_AnimateCharacters(benchmark::State& st) {
     const bool blending = st.range(1) != 0;
     for (int i = 0; i < 120; ++i) crowd.Frame();  // warm: storage grown, states settled
     long frame = 0;
-    const long before = g_allocs;
+    const long before = AllocationCount();
     for (auto _ : st) {
         // Every character switches state every 12 frames: with a 0.2 s fade, always blending.
         if (blending && frame % 12 == 0)
@@ -138,7 +138,7 @@ void BM_AnimateCharacters(benchmark::State& st) {
         crowd.Frame();
         ++frame;
     }
-    st.counters["allocs_per_frame"] = double(g_allocs - before) / double(st.iterations());
+    st.counters["allocs_per_frame"] = double(AllocationCount() - before) / double(st.iterations());
     st.counters["joints"] = double(st.range(0) * kJoints);
 }
 

@@ -1,21 +1,25 @@
-// The combat loop's worst frame: the real game (main scene, a level scene of four platforms making a
-// 40 x 40 floor, the real player and enemy templates) with five live waves of radius 14 rippling the
-// floor's north half, 50 enemies chasing the running character over the navigation mesh in the
-// south half, where no wave reaches them (they close in and mob it; the health it loses is given
-// back), and 20 ragdolls thrown into the ripple. One iteration is
-// one engine frame (Runtime::Frame: physics, Update, navigation, tweens, the entity world, animators,
-// LateUpdate, the camera rig) plus the CPU side of the frame's draw lists (entity instances, scene
-// renderers, skinned models, particles, the interface and the queue's sort) when an offscreen GL
-// context can be had; the GL submission itself is left out.
+// The combat loop's slowest frames: the real game (main scene, a level scene of four platforms
+// making a 40 x 40 floor, the real player and enemy templates) with five live waves of radius 14
+// rippling the floor's north half, 50 enemies chasing the running character over the navigation
+// mesh in the south half, where no wave reaches them (they close in and mob it; the health it loses
+// is given back), and ragdolls thrown into the ripple. A frame is one engine frame (Runtime::Frame:
+// physics, Update, navigation, tweens, the entity world, animators, LateUpdate, the camera rig) plus
+// the CPU side of the frame's draw lists (entity instances, scene renderers, skinned models,
+// particles, the interface and the queue's sort) when an offscreen GL context can be had; the GL
+// submission itself is left out.
 //
-// Counters: "mean_ms" and "worst_ms" are the thread's CPU time per frame over the run, "worst_wall_ms"
-// the longest frame by the clock, "chasing" the fewest enemies aware of the character in any frame,
-// "walking" the mean number of them moving, "waves" the mean live waves, "cubes" the mean live floor
-// cubes, "ragdolls" the ragdolls alive, "batches" the frame's 3D batches, "allocs_per_frame" heap
-// allocations in the frame.
+// One run of 1200 timed frames, with twenty ragdolls thrown into the ripple at the start of the
+// timing and twenty more halfway. BM_Combat_WorstFrame's time is the longest frame (the thread's
+// CPU time), BM_Combat_P99Frame's the 99th percentile. Counters: "worst_ms", "p99_ms" and
+// "mean_ms" of the thread's CPU time per frame, "worst_wall_ms" the longest frame by the clock,
+// "chasing" the fewest enemies aware of the character in any frame, "walking" the mean number of
+// them moving, "waves" the mean live waves, "cubes" the mean live floor cubes, "ragdolls" the
+// ragdolls alive at the end, "batches" the frame's 3D batches, "allocs_per_frame" heap allocations
+// in the frame (every thread's, C allocation included).
 #include <benchmark/benchmark.h>
 
 #include "support/AllocationCounter.h"
+#include "support/BenchAssets.h"
 
 #include <nlohmann/json.hpp>
 
@@ -216,7 +220,8 @@ public:
                 r.SubmitSceneRenderers();
                 const Engine::Render::RenderView view = Engine::Render::Renderer::MainView();
                 Engine::Render::ParticleRenderer::SubmitAll(r.Queue(), view);
-                r.SubmitDrawList(Engine::Ui::Canvas::BuildDrawLists());
+                Engine::Ui::Canvas::BuildDrawLists(_interface);
+                r.SubmitDrawList(_interface);
                 r.Queue().Finish(view.position);
                 _batches = r.Queue().Ordered().size();
             };
@@ -360,66 +365,122 @@ private:
     Engine::Vector2 _lastPosition{0};
     bool _wavesOn = false;
     size_t _batches = 0;
+    Engine::Render::DrawList2D _interface;
 };
 
-void BM_Combat_WorstFrame(benchmark::State& state) {
-    Combat combat;
-    if (!combat.Error().empty()) {
-        state.SkipWithError(combat.Error().c_str());
-        return;
-    }
-    // The enemies notice the running character and close in; the waves reach five live at once.
-    for (int i = 0; i < 240; ++i) combat.Frame();
-    combat.StartWaves();
-    for (int i = 0; i < 50; ++i) combat.Frame();
-    combat.ThrowRagdolls();  // still flying when the timing starts
-    for (int i = 0; i < 10; ++i) combat.Frame();
-
-    double total = 0, worst = 0, worstWall = 0;
+// One run of the combat: the frames' CPU times and what was going on.
+struct CombatRun {
+    std::string error;
+    std::vector<double> cpu;  // seconds, per timed frame
+    double worstWall = 0;
+    long allocs = 0;
     long cubeFrames = 0, walkingFrames = 0, waveFrames = 0;
     int fewestAware = 1 << 30, fewestAlive = 1 << 30;
-    long allocs = 0;
-    for (auto _ : state) {
-        const long allocsBefore = g_allocs;
-        const auto wall = std::chrono::steady_clock::now();
-        const double cpu = ThreadCpuSeconds();
-        combat.Frame();
-        const double spent = ThreadCpuSeconds() - cpu;
-        allocs += g_allocs - allocsBefore;
-        const double spentWall =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - wall).count();
-        state.PauseTiming();
-        total += spent;
-        worst = std::max(worst, spent);
-        worstWall = std::max(worstWall, spentWall);
-        cubeFrames += combat.Cubes();
-        walkingFrames += combat.Walking();
-        waveFrames += combat.LiveWaves();
-        fewestAware = std::min(fewestAware, combat.Aware());
-        fewestAlive = std::min(fewestAlive, combat.Alive());
-        state.ResumeTiming();
+    long ragdolls = 0;
+    size_t batches = 0;
+    bool draws = false;
+
+    double Percentile(double p) const {
+        std::vector<double> sorted = cpu;
+        std::sort(sorted.begin(), sorted.end());
+        const auto k = static_cast<size_t>(std::ceil(p * static_cast<double>(sorted.size()))) - 1;
+        return sorted[std::min(k, sorted.size() - 1)];
     }
-    const double frames = static_cast<double>(state.iterations());
-    state.counters["allocs_per_frame"] = static_cast<double>(allocs) / frames;
-    state.counters["mean_ms"] = 1e3 * total / frames;
-    state.counters["worst_ms"] = 1e3 * worst;
-    state.counters["worst_wall_ms"] = 1e3 * worstWall;
-    state.counters["alive"] = fewestAlive;
-    state.counters["chasing"] = fewestAware;
-    state.counters["walking"] = static_cast<double>(walkingFrames) / frames;
-    state.counters["waves"] = static_cast<double>(waveFrames) / frames;
-    state.counters["cubes"] = static_cast<double>(cubeFrames) / frames;
-    state.counters["ragdolls"] = static_cast<double>(combat.Ragdolls());
-    state.counters["batches"] = static_cast<double>(combat.Batches());
-    state.counters["drawLists"] = combat.Draws() ? 1 : 0;
+    double Worst() const { return *std::max_element(cpu.begin(), cpu.end()); }
+    double Mean() const {
+        double total = 0;
+        for (double t : cpu) total += t;
+        return total / static_cast<double>(cpu.size());
+    }
+};
+
+// Twenty seconds of play, the same frames every run, made once per process: both figures below
+// come from the same frames.
+constexpr int kTimedFrames = 1200;
+// Ragdolls are thrown while the frames are timed: at their start and halfway.
+constexpr int kThrowEvery = 600;
+
+const CombatRun& RunCombat() {
+    static const CombatRun run = [] {
+        CombatRun r;
+        Combat combat;
+        if (!combat.Error().empty()) {
+            r.error = combat.Error();
+            return r;
+        }
+        // The enemies notice the running character and close in; the waves reach five live at once.
+        for (int i = 0; i < 240; ++i) combat.Frame();
+        combat.StartWaves();
+        for (int i = 0; i < 60; ++i) combat.Frame();
+        r.cpu.reserve(kTimedFrames);
+        CountStacks(true);
+        for (int frame = 0; frame < kTimedFrames; ++frame) {
+            if (frame % kThrowEvery == 0) combat.ThrowRagdolls();
+            const long allocsBefore = AllocationCount();
+            const auto wall = std::chrono::steady_clock::now();
+            const double cpu = ThreadCpuSeconds();
+            combat.Frame();
+            r.cpu.push_back(ThreadCpuSeconds() - cpu);
+            const double spentWall =
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - wall).count();
+            r.allocs += AllocationCount() - allocsBefore;
+            r.worstWall = std::max(r.worstWall, spentWall);
+            r.cubeFrames += combat.Cubes();
+            r.walkingFrames += combat.Walking();
+            r.waveFrames += combat.LiveWaves();
+            r.fewestAware = std::min(r.fewestAware, combat.Aware());
+            r.fewestAlive = std::min(r.fewestAlive, combat.Alive());
+        }
+        CountStacks(false);
+        r.ragdolls = combat.Ragdolls();
+        r.batches = combat.Batches();
+        r.draws = combat.Draws();
+        return r;
+    }();
+    return run;
 }
-// Twenty seconds of play, the same frames every run.
-BENCHMARK(BM_Combat_WorstFrame)->Iterations(1200)->Unit(benchmark::kMicrosecond);
+
+void Report(benchmark::State& state, double headline) {
+    const CombatRun& r = RunCombat();
+    if (!r.error.empty()) {
+        state.SkipWithError(r.error.c_str());
+        return;
+    }
+    for (auto _ : state) state.SetIterationTime(headline);
+    const double frames = static_cast<double>(r.cpu.size());
+    state.counters["frames"] = frames;
+    state.counters["worst_ms"] = 1e3 * r.Worst();
+    state.counters["p99_ms"] = 1e3 * r.Percentile(0.99);
+    state.counters["mean_ms"] = 1e3 * r.Mean();
+    state.counters["worst_wall_ms"] = 1e3 * r.worstWall;
+    state.counters["allocs_per_frame"] = static_cast<double>(r.allocs) / frames;
+    state.counters["alive"] = r.fewestAlive;
+    state.counters["chasing"] = r.fewestAware;
+    state.counters["walking"] = static_cast<double>(r.walkingFrames) / frames;
+    state.counters["waves"] = static_cast<double>(r.waveFrames) / frames;
+    state.counters["cubes"] = static_cast<double>(r.cubeFrames) / frames;
+    state.counters["ragdolls"] = static_cast<double>(r.ragdolls);
+    state.counters["batches"] = static_cast<double>(r.batches);
+    state.counters["drawLists"] = r.draws ? 1 : 0;
+}
+
+// The headline time is the longest frame's CPU time (the thread's) of the run.
+void BM_Combat_WorstFrame(benchmark::State& state) {
+    const CombatRun& r = RunCombat();
+    Report(state, r.error.empty() ? r.Worst() : 0);
+}
+// The headline time is the 99th percentile of the frames' CPU times.
+void BM_Combat_P99Frame(benchmark::State& state) {
+    const CombatRun& r = RunCombat();
+    Report(state, r.error.empty() ? r.Percentile(0.99) : 0);
+}
+BENCHMARK(BM_Combat_WorstFrame)->Iterations(1)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Combat_P99Frame)->Iterations(1)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    g_sourceAssets = fs::absolute(Engine::Assets::FindDefaultRoot(argv[0]));
+    g_sourceAssets = Bench::FindAssetsOrExit(argv[0]);
     Engine::Assets::SetRoot(g_sourceAssets);
     Engine::Log::SetLevel(Engine::LogLevel::Error);
     Engine::RegisterEngineTypes(Engine::ComponentRegistry::Instance(),

@@ -2,6 +2,7 @@
 #include <benchmark/benchmark.h>
 
 #include "support/AllocationCounter.h"
+#include "support/BenchAssets.h"
 
 #include <cmath>
 
@@ -101,21 +102,26 @@ static void BM_CrowdUpdate(benchmark::State& st) {
     };
     retarget();
     for (int i = 0; i < 60; ++i) Navigation::Update(1.0f / 60.0f);  // under way, paths found
-    long before = g_allocs;
+    long before = AllocationCount(), walkingFrames = 0;
     for (auto _ : st) {
         retarget();
         Navigation::Update(1.0f / 60.0f);
+        st.PauseTiming();
+        for (NavMeshAgent* a : agents) walkingFrames += glm::length(a->Velocity()) > 0.1f ? 1 : 0;
+        st.ResumeTiming();
     }
-    st.counters["allocs_per_update"] = double(g_allocs - before) / static_cast<double>(st.iterations());
-    int walking = 0;
-    for (NavMeshAgent* a : agents) walking += glm::length(a->Velocity()) > 0.1f ? 1 : 0;
-    st.counters["walking"] = walking;
+    const auto frames = static_cast<double>(st.iterations());
+    st.counters["allocs_per_update"] = double(AllocationCount() - before) / frames;
+    // The mean over the timed frames: the crowd's work depends on how many are on the move.
+    st.counters["walking"] = static_cast<double>(walkingFrames) / frames;
     st.SetItemsProcessed(st.iterations() * n);
 }
-BENCHMARK(BM_CrowdUpdate)->Arg(50)->Unit(benchmark::kMicrosecond);
+// A fixed run of 20 seconds of walking, so that the figure does not depend on how many iterations
+// the library picks: the crowd's work changes as it crosses the ring and settles.
+BENCHMARK(BM_CrowdUpdate)->Arg(50)->Iterations(1200)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
-    Assets::SetRoot(Assets::FindDefaultRoot(argv[0]));
+    Assets::SetRoot(Bench::FindAssetsOrExit(argv[0]));
     Log::SetLevel(LogLevel::Warning);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

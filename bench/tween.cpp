@@ -21,9 +21,9 @@ static void BM_UpdateValueTweens(benchmark::State& st) {
             .SetEase(Ease::InOutSine);
     }
     m.Update(0.016f, 0.016f);
-    long before = g_allocs;
+    long before = AllocationCount();
     for (auto _ : st) m.Update(0.016f, 0.016f);
-    st.counters["allocs_per_update"] = double(g_allocs - before) / st.iterations();
+    st.counters["allocs_per_update"] = double(AllocationCount() - before) / st.iterations();
     st.SetItemsProcessed(st.iterations() * n);
 }
 BENCHMARK(BM_UpdateValueTweens)->Arg(100)->Arg(10000);
@@ -44,9 +44,9 @@ static void BM_UpdateSequences(benchmark::State& st) {
             .SetLoops(Infinite, LoopType::Restart);
     }
     m.Update(0.016f, 0.016f);
-    long before = g_allocs;
+    long before = AllocationCount();
     for (auto _ : st) m.Update(0.016f, 0.016f);
-    st.counters["allocs_per_update"] = double(g_allocs - before) / st.iterations();
+    st.counters["allocs_per_update"] = double(AllocationCount() - before) / st.iterations();
     st.SetItemsProcessed(st.iterations() * n);
 }
 BENCHMARK(BM_UpdateSequences)->Arg(1000);
@@ -59,9 +59,9 @@ static void BM_PathTween(benchmark::State& st) {
     std::vector<Engine::Vector3> pts = {{0, 0, 0}, {2, 0, 1}, {3, 1, 4}, {0, 0, 6}, {-2, 0, 3}};
     Path([&](Engine::Vector3 p) { pos = p; }, [](Engine::Quaternion) {}, pts, 2, o, m).SetLoops(Infinite);
     m.Update(0.016f, 0.016f);
-    long before = g_allocs;
+    long before = AllocationCount();
     for (auto _ : st) m.Update(0.016f, 0.016f);
-    st.counters["allocs_per_update"] = double(g_allocs - before) / st.iterations();
+    st.counters["allocs_per_update"] = double(AllocationCount() - before) / st.iterations();
     benchmark::DoNotOptimize(pos);
 }
 BENCHMARK(BM_PathTween);
@@ -69,12 +69,12 @@ BENCHMARK(BM_PathTween);
 static void BM_CreateTween(benchmark::State& st) {
     TweenManager m;
     float v = 0;
-    long before = g_allocs;
+    long before = AllocationCount();
     for (auto _ : st) {
         To<float>([&] { return v; }, [&](float f) { v = f; }, 1, 0.001f, m);
         m.Update(0.016f, 0.016f);
     }
-    st.counters["allocs_per_tween"] = double(g_allocs - before) / st.iterations();
+    st.counters["allocs_per_tween"] = double(AllocationCount() - before) / st.iterations();
 }
 BENCHMARK(BM_CreateTween);
 BENCHMARK_MAIN();

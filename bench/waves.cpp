@@ -99,14 +99,14 @@ void BM_Waves_FiveLiveWaves(benchmark::State& state) {
         r.Frame();
     }
     long cubeFrames = 0;
-    const long before = g_allocs;
+    const long before = AllocationCount();
     for (auto _ : state) {
         if (frame % 9 == 0) r.Spawn(spawned++);
         r.Frame();
         ++frame;
         cubeFrames += r.cubes.CalculateEntityCount();
     }
-    state.counters["allocs_per_frame"] = double(g_allocs - before) / double(state.iterations());
+    state.counters["allocs_per_frame"] = double(AllocationCount() - before) / double(state.iterations());
     state.counters["cubes"] = double(cubeFrames) / double(state.iterations());
 }
 

@@ -50,7 +50,8 @@ add_library(TinyGLTF::TinyGLTF ALIAS brimvale_web_tinygltf)
 # Sources of the engine that have a form of their own on the web (in a web/ folder of their
 # module): the native one is left out, the web one taken.
 set(BRIMVALE_NATIVE_ONLY_SOURCES
-  "/app/GameLoop\\.cpp$" "/render/Window\\.cpp$" "/services/NetworkReachability\\.cpp$" "/services/AnalyticsDelivery\\.cpp$"
+  "/app/GameLoop\\.cpp$" "/render/Window\\.cpp$" "/services/HapticsDevice\\.cpp$"
+  "/services/NetworkReachability\\.cpp$" "/services/AnalyticsDelivery\\.cpp$"
   CACHE INTERNAL "")
 
 # Links `target` as the page's program and lays out dist/: the page, its scripts and styles, the

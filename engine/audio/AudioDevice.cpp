@@ -63,7 +63,7 @@ bool AudioDevice::PlayOneShot(const AudioClip& clip, float pitch, float volume) 
         ScopedLock lock(*this);
         _mixer.Play(clip, pitch, volume);
     }
-    Trace::Emit("sound_played", {{"clip", clip.Name()}, {"pitch", Rounded(pitch)}});
+    if (Trace::Enabled()) Trace::Emit("sound_played", {{"clip", clip.Name()}, {"pitch", Rounded(pitch)}});
     return true;
 }
 

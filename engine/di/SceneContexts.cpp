@@ -106,9 +106,13 @@ void SceneContexts::OnSceneUnloading(Scene& scene) {
 void SceneContexts::Tick() {
     // Tick a snapshot: a tick may unload a scene (and so drop its container) only at the end of the
     // frame, so the pointers stay valid here.
+    // The snapshot reuses the last one's memory.
     std::vector<Container*> list;
+    list.swap(_ticking);
+    list.clear();
     for (auto& [scene, c] : _containers) list.push_back(c.get());
     for (Container* c : list) c->Tick();
+    _ticking.swap(list);
 }
 
 }  // namespace Engine::Di

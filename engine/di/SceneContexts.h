@@ -45,6 +45,7 @@ private:
     std::unique_ptr<Container> _project;
     bool _projectBuilding = false;
     std::vector<std::pair<const Scene*, std::unique_ptr<Container>>> _containers;  // load order
+    std::vector<Container*> _ticking;  // Tick's snapshot, kept for its memory
     SubscriptionBag _subscriptions;
 };
 

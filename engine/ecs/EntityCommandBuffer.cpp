@@ -47,10 +47,6 @@ Entity EntityCommandBuffer::Instantiate(Entity original) {
     return placeholder;
 }
 
-void EntityCommandBuffer::DestroyEntity(Entity e) {
-    _commands.push_back({Op::Destroy, 0, kNoPayload, e});
-}
-
 void* EntityCommandBuffer::AllocatePayload(size_t size, size_t align) {
     if (size == 0) size = 1;
     for (;;) {
@@ -87,10 +83,11 @@ void EntityCommandBuffer::Playback(EntityManager& entities) {
     // Refuse before applying anything, so a refused playback can simply be retried later.
     if (entities.IsIterating())
         throw std::logic_error("EntityCommandBuffer::Playback while a query is being iterated");
-    std::vector<Entity> made(_placeholders, Entity::Null());
+    std::vector<Entity>& made = _made;
+    made.assign(_placeholders, Entity::Null());
     PlaceholderRemap remap(made);
     for (const Command& c : _commands) {
-        Entity target = remap.Map(c.entity);
+        Entity target = c.entity.IsDeferred() ? remap.Map(c.entity) : c.entity;
         void* value = c.payload == kNoPayload ? nullptr : _payloads[c.payload];
         switch (c.op) {
             case Op::Create:

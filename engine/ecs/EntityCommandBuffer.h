@@ -30,7 +30,7 @@ public:
     /// A placeholder for a copy of `original` made at playback (EntityManager::Instantiate).
     Entity Instantiate(Entity original);
     /// Destroys at playback; an entity that is gone by then is skipped.
-    void DestroyEntity(Entity e);
+    void DestroyEntity(Entity e) { _commands.push_back({Op::Destroy, 0, kNoPayload, e}); }
     template <typename T>
     void AddComponent(Entity e, const T& value = T{}) {
         Record(Op::Add, e, TypeId<T>(), &value);
@@ -76,6 +76,7 @@ private:
     };
     std::vector<Block> _blocks;
     uint32_t _placeholders = 0;
+    std::vector<Entity> _made;  // playback's placeholder -> entity table, kept for the next one
 };
 
 }  // namespace Engine::Ecs

@@ -1,6 +1,7 @@
 #include "engine/ecs/EntityManager.h"
 
 #include <algorithm>
+#include <cassert>
 #include <stdexcept>
 
 namespace Engine::Ecs {
@@ -56,30 +57,19 @@ void EntityManager::AddUnique(ComponentMask& mask, ComponentTypeId type) {
     mask.Set(type);
 }
 
-void EntityManager::CheckStructuralChange(const char* operation) const {
-    if (_iterationDepth > 0)
-        throw std::logic_error(std::string(operation) +
-                               " while a query is being iterated; record it in an EntityCommandBuffer");
+void EntityManager::ThrowIterating(const char* operation) {
+    throw std::logic_error(std::string(operation) +
+                           " while a query is being iterated; record it in an EntityCommandBuffer");
 }
 
-void EntityManager::RequireExists(Entity e, const char* operation) const {
-    if (!Exists(e)) throw std::logic_error(std::string(operation) + ": " + ToString(e) + " does not exist");
+void EntityManager::ThrowMissing(Entity e, const char* operation) {
+    throw std::logic_error(std::string(operation) + ": " + ToString(e) + " does not exist");
 }
 
 Entity EntityManager::NewHandle(uint32_t archetype, uint32_t row) {
-    uint32_t index;
-    if (!_free.empty()) {
-        index = _free.back();
-        _free.pop_back();
-    } else {
-        index = static_cast<uint32_t>(_slots.size());
-        _slots.emplace_back();
-    }
-    Slot& slot = _slots[index];
-    slot.Archetype = archetype;
-    slot.Row = row;
-    ++_liveCount;
-    return {index, slot.Generation};
+    const uint32_t index = _slots.Allocate();
+    _slots[index] = {archetype, row};
+    return {index, _slots.Generation(index)};
 }
 
 EntityManager::Allocation EntityManager::AllocateIn(const ComponentMask& mask) {
@@ -89,7 +79,7 @@ EntityManager::Allocation EntityManager::AllocateIn(const ComponentMask& mask) {
     // The row's entity is patched in once the handle exists; the slot needs the row first.
     uint32_t row = archetype.PushRowUninitialised(Entity::Null());
     Entity e = NewHandle(a, row);
-    const_cast<Entity*>(archetype.Entities())[row] = e;
+    archetype.MutableEntities()[row] = e;
     return {e, &archetype, row};
 }
 
@@ -116,6 +106,7 @@ uint32_t EntityManager::ArchetypeWith(uint32_t from, ComponentTypeId type) {
 }
 
 uint32_t EntityManager::ArchetypeWithout(uint32_t from, ComponentTypeId type) {
+    if (uint32_t known = _archetypes[from]->KnownRemoveEdge(type); known != Archetype::kNone) return known;
     uint32_t& edge = _archetypes[from]->RemoveEdge(type);
     if (edge == Archetype::kNone) edge = GetOrCreateArchetype(_archetypes[from]->Mask().Without(type));
     return edge;
@@ -123,7 +114,7 @@ uint32_t EntityManager::ArchetypeWithout(uint32_t from, ComponentTypeId type) {
 
 void EntityManager::MoveRow(Entity e, uint32_t toArchetype, ComponentTypeId added, const void* value,
                             bool move) {
-    Slot& slot = _slots[e.Index];
+    Location& slot = _slots[e.Index];
     Archetype& src = *_archetypes[slot.Archetype];
     Archetype& dst = *_archetypes[toArchetype];
     uint32_t dstRow = dst.PushRowUninitialised(e);
@@ -140,7 +131,7 @@ void EntityManager::MoveRow(Entity e, uint32_t toArchetype, ComponentTypeId adde
 
 void EntityManager::AddComponentRaw(Entity e, ComponentTypeId type, const void* value, bool move) {
     RequireExists(e, "AddComponent");
-    Slot& slot = _slots[e.Index];
+    Location& slot = _slots[e.Index];
     Archetype& current = *_archetypes[slot.Archetype];
     if (current.Has(type)) {
         // Overwriting is not a structural change: assign through destroy + construct.
@@ -167,7 +158,7 @@ bool EntityManager::HasComponentRaw(Entity e, ComponentTypeId type) const {
 
 void* EntityManager::GetComponentRaw(Entity e, ComponentTypeId type) const {
     if (!Exists(e)) return nullptr;
-    const Slot& slot = _slots[e.Index];
+    const Location& slot = _slots[e.Index];
     return _archetypes[slot.Archetype]->At(type, slot.Row);
 }
 
@@ -178,83 +169,107 @@ void* EntityManager::RequireComponent(Entity e, ComponentTypeId type) const {
 }
 
 void EntityManager::DestroyOne(Entity e) {
-    if (!Exists(e)) return;
-    Slot& slot = _slots[e.Index];
-    Entity moved = _archetypes[slot.Archetype]->RemoveRow(slot.Row);
-    if (!moved.IsNull()) _slots[moved.Index].Row = slot.Row;
-    slot.Archetype = Archetype::kNone;
-    if (++slot.Generation == 0) slot.Generation = 1;  // 0 is reserved for null and placeholders
-    _free.push_back(e.Index);
-    --_liveCount;
+    if (Exists(e)) DestroyLive(e.Index);
 }
 
-void EntityManager::DestroyEntity(Entity e) {
-    if (!Exists(e)) return;
-    CheckStructuralChange("DestroyEntity");
-    if (!_archetypes[_slots[e.Index].Archetype]->Has(_groupType)) {
-        DestroyOne(e);
-        return;
-    }
-    // Copy first: the list lives in the root, which may go before the others.
-    std::vector<Entity> group = GetComponent<LinkedEntityGroup>(e).Entities;
+void EntityManager::DestroyGroup(Entity e) {
+    Archetype& archetype = *_archetypes[_slots[e.Index].Archetype];
+    // Take the list out first: it lives in the root, which may go before the others. The swap
+    // hands the root the scratch list's memory, so nothing is allocated.
+    std::vector<Entity> group;
+    group.swap(_groupScratch);
+    group.clear();
+    group.swap(static_cast<LinkedEntityGroup*>(archetype.At(_groupType, _slots[e.Index].Row))->Entities);
     DestroyOne(e);
     for (Entity member : group) DestroyOne(member);
+    _groupScratch.swap(group);
 }
 
 void EntityManager::DestroyEntity(const EntityQuery& query) {
     CheckStructuralChange("DestroyEntity");
-    for (Entity e : query.ToEntityArray()) DestroyEntity(e);
+    std::vector<Entity> doomed = query.ToEntityArray();
+    for (Entity e : doomed) DestroyEntity(e);
 }
 
 void EntityManager::SetEnabled(Entity e, bool enabled) {
     RequireExists(e, "SetEnabled");
-    std::vector<Entity> members{e};
-    if (auto* group = TryGetComponent<LinkedEntityGroup>(e)) members = group->Entities;
-    for (Entity member : members) {
-        if (!Exists(member)) continue;
+    auto apply = [&](Entity member) {
+        if (!Exists(member)) return;
         if (enabled)
             RemoveComponentRaw(member, _disabledType);
         else
             AddComponentRaw(member, _disabledType, nullptr, false);
+    };
+    const auto* group = TryGetComponent<LinkedEntityGroup>(e);
+    if (!group) {
+        apply(e);
+        return;
     }
+    // Moving members between archetypes moves the root's list too: walk a copy.
+    std::vector<Entity> members;
+    members.swap(_groupScratch);
+    members.assign(group->Entities.begin(), group->Entities.end());
+    for (Entity member : members) apply(member);
+    _groupScratch.swap(members);
 }
 
 Entity EntityManager::CopyOne(Entity original, uint32_t dstArchetype) {
     Archetype& dst = *_archetypes[dstArchetype];
     uint32_t row = dst.PushRowUninitialised(Entity::Null());
     Entity copy = NewHandle(dstArchetype, row);
-    const_cast<Entity*>(dst.Entities())[row] = copy;
+    dst.MutableEntities()[row] = copy;
     // Read the source slot after the push: the destination may be the source's own archetype.
-    const Slot& src = _slots[original.Index];
+    const Location& src = _slots[original.Index];
     dst.ConstructFrom(row, *_archetypes[src.Archetype], src.Row, true);
     return copy;
 }
 
 Entity EntityManager::Instantiate(Entity original) {
-    Entity copy;
-    Instantiate(original, std::span<Entity>(&copy, 1));
+    RequireExists(original, "Instantiate");
+    CheckStructuralChange("Instantiate");
+    const uint32_t srcArchetype = _slots[original.Index].Archetype;
+    if (_archetypes[srcArchetype]->Has(_groupType)) {
+        std::vector<Entity> group = GetComponent<LinkedEntityGroup>(original).Entities;
+        return InstantiateGroup(original, group);
+    }
+    // One row of InstantiatePlain, without its loops: creating entities one by one is common.
+    // The copy's archetype differs from the template's by the Prefab tag at most, so their
+    // columns line up.
+    const uint32_t dstArchetype = ArchetypeWithout(srcArchetype, _prefabType);
+    Archetype& dst = *_archetypes[dstArchetype];
+    const Entity copy = NewHandle(dstArchetype, dst.Count());
+    const uint32_t row = dst.PushRowUninitialised(copy);
+    assert(dst.SameColumns(*_archetypes[srcArchetype]) && "a tag has no column");
+    dst.CopyRowFromTwin(row, *_archetypes[srcArchetype], _slots[original.Index].Row);
+    if (dst.HasEntityRefs()) dst.RemapRow(row, SingleRemap(original, copy));
     return copy;
 }
 
 void EntityManager::Instantiate(Entity original, std::span<Entity> copies) {
     RequireExists(original, "Instantiate");
     CheckStructuralChange("Instantiate");
-    const uint32_t srcArchetype = _slots[original.Index].Archetype;
-    if (_archetypes[srcArchetype]->Has(_groupType)) {
-        for (Entity& copy : copies) {
-            std::vector<Entity> group = GetComponent<LinkedEntityGroup>(original).Entities;
-            copy = InstantiateGroup(original, group);
-        }
+    if (!_archetypes[_slots[original.Index].Archetype]->Has(_groupType)) {
+        InstantiatePlain(original, copies);
         return;
     }
+    for (Entity& copy : copies) {
+        std::vector<Entity> group = GetComponent<LinkedEntityGroup>(original).Entities;
+        copy = InstantiateGroup(original, group);
+    }
+}
+
+void EntityManager::InstantiatePlain(Entity original, std::span<Entity> copies) {
+    const auto n = static_cast<uint32_t>(copies.size());
+    const uint32_t srcArchetype = _slots[original.Index].Archetype;
     const uint32_t dstArchetype = ArchetypeWithout(srcArchetype, _prefabType);
     Archetype& dst = *_archetypes[dstArchetype];
-    dst.Reserve(dst.Count() + static_cast<uint32_t>(copies.size()));
-    const bool remap = dst.HasEntityRefs();
-    for (Entity& copy : copies) {
-        copy = CopyOne(original, dstArchetype);
-        if (remap) dst.RemapRow(_slots[copy.Index].Row, SingleRemap(original, copy));
-    }
+    const uint32_t first = dst.PushRowsUninitialised(n);
+    // Read the source row after the push: the destination may be the source's own archetype.
+    dst.ConstructCopies(first, n, *_archetypes[srcArchetype], _slots[original.Index].Row);
+    Entity* rows = dst.MutableEntities() + first;
+    for (uint32_t i = 0; i < n; ++i) rows[i] = copies[i] = NewHandle(dstArchetype, first + i);
+    if (!dst.HasEntityRefs()) return;
+    for (uint32_t i = 0; i < n; ++i) dst.RemapRow(first + i, SingleRemap(original, copies[i]));
 }
 
 Entity EntityManager::InstantiateGroup(Entity original, const std::vector<Entity>& group) {
@@ -276,7 +291,7 @@ Entity EntityManager::InstantiateGroup(Entity original, const std::vector<Entity
     GroupRemap remap(pairs);
     Entity root = remap.Map(original);
     for (Entity copy : copies) {
-        const Slot& slot = _slots[copy.Index];
+        const Location& slot = _slots[copy.Index];
         Archetype& a = *_archetypes[slot.Archetype];
         if (a.HasEntityRefs()) a.RemapRow(slot.Row, remap);
     }

@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/SlotPool.h"
 #include "engine/ecs/Components.h"
 #include "engine/ecs/Entity.h"
 #include "engine/ecs/EntityQuery.h"
@@ -47,13 +48,17 @@ public:
         return e;
     }
     /// False for the null handle, placeholders and destroyed entities.
-    bool Exists(Entity e) const {
-        return e.Index < _slots.size() && e.Generation != 0 && _slots[e.Index].Generation == e.Generation &&
-               _slots[e.Index].Archetype != Archetype::kNone;
-    }
+    bool Exists(Entity e) const { return _slots.Contains(e.Index, e.Generation); }
     /// Destroys the entity and, when it has a LinkedEntityGroup, every entity listed there.
     /// Handles that are not alive are ignored, so destroying twice is harmless.
-    void DestroyEntity(Entity e);
+    void DestroyEntity(Entity e) {
+        if (!Exists(e)) return;
+        CheckStructuralChange("DestroyEntity");
+        if (_archetypes[_slots[e.Index].Archetype]->Has(_groupType))
+            DestroyGroup(e);
+        else
+            DestroyLive(e.Index);
+    }
     /// Destroys every entity the query matches (with their linked groups).
     void DestroyEntity(const EntityQuery& query);
     /// A copy of `original` without its Prefab tag. When the original has a LinkedEntityGroup
@@ -66,13 +71,13 @@ public:
     /// Adds or removes the Disabled tag on the entity and its linked group.
     void SetEnabled(Entity e, bool enabled);
     /// Number of live entities, templates and disabled ones included.
-    uint32_t EntityCount() const { return _liveCount; }
+    uint32_t EntityCount() const { return _slots.Count(); }
 
     // Components ---------------------------------------------------------------------------------
 
     template <typename T>
     bool HasComponent(Entity e) const {
-        return Exists(e) && _archetypes[_slots[e.Index].Archetype]->Has(TypeId<T>());
+        return HasComponentRaw(e, TypeId<T>());
     }
     /// Throws std::logic_error when the entity does not exist or lacks T.
     template <typename T>
@@ -148,8 +153,8 @@ public:
     bool IsIterating() const { return _iterationDepth > 0; }
 
 private:
-    struct Slot {
-        uint32_t Generation = 1;
+    /// Where a live entity's row is.
+    struct Location {
         uint32_t Archetype = Archetype::kNone;
         uint32_t Row = 0;
     };
@@ -171,21 +176,37 @@ private:
     uint32_t ArchetypeWithout(uint32_t from, ComponentTypeId type);
     void MoveRow(Entity e, uint32_t toArchetype, ComponentTypeId added, const void* value, bool move);
     void DestroyOne(Entity e);
+    /// Destroys the live entity in slot `index` (its group, if any, stays).
+    void DestroyLive(uint32_t index) {
+        const Location slot = _slots[index];
+        const Entity moved = _archetypes[slot.Archetype]->RemoveRow(slot.Row);
+        if (!moved.IsNull()) _slots[moved.Index].Row = slot.Row;
+        _slots.Release(index);
+    }
+    void DestroyGroup(Entity root);
     Entity CopyOne(Entity original, uint32_t dstArchetype);
+    void InstantiatePlain(Entity original, std::span<Entity> copies);
     Entity InstantiateGroup(Entity original, const std::vector<Entity>& group);
     void* RequireComponent(Entity e, ComponentTypeId type) const;
-    void RequireExists(Entity e, const char* operation) const;
-    void CheckStructuralChange(const char* operation) const;
+    void RequireExists(Entity e, const char* operation) const {
+        if (!Exists(e)) [[unlikely]]
+            ThrowMissing(e, operation);
+    }
+    void CheckStructuralChange(const char* operation) const {
+        if (_iterationDepth > 0) [[unlikely]]
+            ThrowIterating(operation);
+    }
+    [[noreturn]] static void ThrowMissing(Entity e, const char* operation);
+    [[noreturn]] static void ThrowIterating(const char* operation);
     EntityQuery SingletonQuery(ComponentTypeId type);
     Detail::QueryData* QueryDataFor(const QueryDesc& desc);
 
-    std::vector<Slot> _slots;
-    std::vector<uint32_t> _free;
-    uint32_t _liveCount = 0;
+    SlotPool<Location> _slots;
     std::vector<std::unique_ptr<Archetype>> _archetypes;
     std::unordered_map<ComponentMask, uint32_t, ComponentMaskHash> _archetypeOf;
     std::vector<std::unique_ptr<Detail::QueryData>> _queries;
     std::vector<Detail::QueryData*> _singletonQueries;  // by component type id
+    std::vector<Entity> _groupScratch;                  // a destroyed group's members
     int _iterationDepth = 0;
     ComponentTypeId _prefabType, _disabledType, _groupType;
 };

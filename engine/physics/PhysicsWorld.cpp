@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "engine/core/CurrentRun.h"
+#include "engine/core/InsertionSort.h"
 #include "engine/core/Log.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
@@ -407,8 +408,8 @@ void PhysicsWorld::WriteBack() {
         b.wasActive = active;
     }
     // Parents first, so that a child body written later is not moved again by its parent.
-    std::stable_sort(_writeOrder.begin(), _writeOrder.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    InsertionSort(_writeOrder.begin(), _writeOrder.end(),
+                  [](const auto& a, const auto& b) { return a.first < b.first; });
     for (auto& [depth, r] : _writeOrder) {
         BodyState& b = *r->_state;
         const btTransform pose = b.body->getWorldTransform() * b.principal.inverse();

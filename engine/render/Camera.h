@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
-#include "engine/render/detail/RenderView.h"
+#include "engine/render/RenderView.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/EnabledList.h"
 

@@ -62,12 +62,7 @@ MaterialLibrary::MaterialLibrary() {
 
 void MaterialLibrary::Clear() {
     // Slots are kept and their generations bumped, so ids from before read as stale.
-    _free.clear();
-    for (uint32_t i = 0; i < _slots.size(); ++i) {
-        _slots[i].material.reset();
-        ++_slots[i].generation;
-        _free.push_back(i);
-    }
+    _slots.Clear();
     _byName.clear();
     _paletteTried = false;
     _default = AddShared(Material("Default", Color(0.72f, 0.72f, 0.75f, 1)));
@@ -152,44 +147,33 @@ MaterialId MaterialLibrary::CreateInstance(MaterialId source) {
 }
 
 MaterialId MaterialLibrary::Allocate(const Material& material, bool shared) {
-    uint32_t index;
-    if (!_free.empty()) {
-        index = _free.back();
-        _free.pop_back();
-    } else {
-        index = static_cast<uint32_t>(_slots.size());
-        _slots.emplace_back();
-    }
-    Slot& s = _slots[index];
-    s.material = std::make_unique<Material>(material);
-    s.shared = shared;
-    return {index, s.generation};
+    const uint32_t index = _slots.Allocate();
+    _slots[index] = {std::make_unique<Material>(material), shared};
+    return {index, _slots.Generation(index)};
 }
 
 void MaterialLibrary::Destroy(MaterialId id) {
-    if (!Get(id) || _slots[id.index].shared) return;
-    Slot& s = _slots[id.index];
-    s.material.reset();
-    ++s.generation;
-    _free.push_back(id.index);
+    const Entry* e = Find(id);
+    if (e && !e->shared) _slots.Release(id.Index);
 }
 
 Material* MaterialLibrary::Get(MaterialId id) {
-    if (id.index >= _slots.size()) return nullptr;
-    Slot& s = _slots[id.index];
-    return s.generation == id.generation ? s.material.get() : nullptr;
+    const Entry* e = Find(id);
+    return e ? e->material.get() : nullptr;
 }
 
 const Material* MaterialLibrary::Get(MaterialId id) const {
-    return const_cast<MaterialLibrary*>(this)->Get(id);
+    const Entry* e = Find(id);
+    return e ? e->material.get() : nullptr;
 }
 
 bool MaterialLibrary::IsShared(MaterialId id) const {
-    return Get(id) && _slots[id.index].shared;
+    const Entry* e = Find(id);
+    return e && e->shared;
 }
 
 size_t MaterialLibrary::Count() const {
-    return _slots.size() - _free.size();
+    return _slots.Count();
 }
 
 }  // namespace Engine::Render

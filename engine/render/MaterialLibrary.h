@@ -17,6 +17,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/SlotPool.h"
 #include "engine/render/Material.h"
 #include "engine/render/RenderTypes.h"
 
@@ -58,15 +59,14 @@ public:
     void Clear();
 
 private:
-    struct Slot {
+    struct Entry {
         std::unique_ptr<Material> material;
-        uint32_t generation = 1;
         bool shared = false;
     };
     MaterialId Allocate(const Material& material, bool shared);
+    const Entry* Find(MaterialId id) const { return _slots.Get(id.Index, id.Generation); }
 
-    std::vector<Slot> _slots;
-    std::vector<uint32_t> _free;
+    SlotPool<Entry> _slots;
     std::unordered_map<std::string, MaterialId> _byName;
     MaterialId _default;
     bool _paletteTried = false;

@@ -60,21 +60,28 @@ bool OwnerAlive(const Running& r) {
     return life && life->object;
 }
 
+// The name of a running routine, for messages.
+std::string NameOf(uint64_t id) {
+    for (const Running& r : List())
+        if (r.id == id) return r.name;
+    return "a stopped routine";
+}
+
 // Resumes one routine; returns false when it has finished (or failed) and must be removed.
-bool Resume(Running& r) {
-    r.handle.resume();
-    auto& p = r.handle.promise();
+bool Resume(Routine::Handle handle, uint64_t id) {
+    handle.resume();
+    auto& p = handle.promise();
     if (p.error) {
         try {
             std::rethrow_exception(p.error);
         } catch (const std::exception& e) {
-            Log::Error(std::string(e.what()) + " (in " + r.name + ")");
+            Log::Error(std::string(e.what()) + " (in " + NameOf(id) + ")");
         } catch (...) {
-            Log::Error("unknown exception (in " + r.name + ")");
+            Log::Error("unknown exception (in " + NameOf(id) + ")");
         }
         return false;
     }
-    return !r.handle.done();
+    return !handle.done();
 }
 
 bool Due(const Routine::promise_type& p, bool endOfFrame) {
@@ -95,10 +102,13 @@ bool Due(const Routine::promise_type& p, bool endOfFrame) {
 }
 
 void Step(bool endOfFrame) {
-    auto& list = List();
-    // Work on a snapshot: routines started while resuming join the list for the next tick.
+    RoutineState& state = CurrentRun<RoutineState>::Get();
+    auto& list = state.list;
+    // Work on a snapshot: routines started while resuming join the list for the next tick. It
+    // reuses the last step's memory.
     std::vector<uint64_t> ids;
-    ids.reserve(list.size());
+    ids.swap(state.stepping);
+    ids.clear();
     for (auto& r : list) ids.push_back(r.id);
     for (uint64_t id : ids) {
         auto it = std::find_if(list.begin(), list.end(), [&](const Running& r) { return r.id == id; });
@@ -110,14 +120,15 @@ void Step(bool endOfFrame) {
             continue;
         }
         if (!Due(it->handle.promise(), endOfFrame)) continue;
-        Running r = *it;  // resuming may start or stop other routines
-        bool alive = Resume(r);
+        Routine::Handle handle = it->handle;  // resuming may start or stop other routines
+        bool alive = Resume(handle, id);
         it = std::find_if(list.begin(), list.end(), [&](const Running& x) { return x.id == id; });
         if (!alive && it != list.end()) {
             list.erase(it);
-            r.handle.destroy();
+            handle.destroy();
         }
     }
+    state.stepping.swap(ids);
 }
 
 }  // namespace
@@ -127,7 +138,7 @@ RoutineHandle Routines::Start(const Object& owner, Routine routine, std::string 
     if (!h) return {};
     Running r{g_nextId++, h, owner.Life(), &owner, std::move(name)};
     List().push_back(r);
-    bool alive = Resume(r);
+    bool alive = Resume(h, r.id);
     auto& list = List();
     auto it = std::find_if(list.begin(), list.end(), [&](const Running& x) { return x.id == r.id; });
     if (!alive) {

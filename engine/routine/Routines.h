@@ -32,6 +32,7 @@ struct RoutineState {
     void Clear();
 
     std::vector<Running> list;
+    std::vector<uint64_t> stepping;  // the ids a step walks, kept for their memory (two steps a frame)
 };
 
 class RoutineHandle {

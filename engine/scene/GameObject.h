@@ -54,6 +54,12 @@ public:
             if (auto* t = dynamic_cast<T*>(c.get()); t && !c->_destroyRequested) return t;
         return nullptr;
     }
+    /// Calls f(T*) for each component of type T, as GetComponents lists them, without a list.
+    template <typename T, typename F>
+    void ForEachComponent(F&& f) const {
+        for (auto& c : _components)
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->_destroyRequested) f(t);
+    }
     template <typename T>
     std::vector<T*> GetComponents() const {
         std::vector<T*> out;

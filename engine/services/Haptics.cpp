@@ -5,8 +5,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "engine/core/Log.h"
 #include "engine/core/Trace.h"
+#include "engine/services/HapticsDevice.h"
 
 namespace Engine::Services {
 namespace {
@@ -23,7 +23,7 @@ bool Haptics::Enabled() {
 bool Haptics::Impulse(HapticStrength strength) {
     if (!g_enabled) return false;
     const char* name = StrengthName(strength);
-    Log::Info(std::string("haptic impulse: ") + name);
+    HapticsDevice::Impulse(strength, name);
     Trace::Emit("haptic", {{"strength", name}});
     return true;
 }

@@ -1,6 +1,7 @@
 // Haptic impulses: light and medium, gated by one global switch that the settings panel flips.
-// On a desktop there is no vibration motor, so an impulse is written to the log and the trace
-// (`haptic` {"strength": "light" | "medium"}); while switched off nothing is emitted at all.
+// Every impulse is in the trace (`haptic` {"strength": "light" | "medium"}) and goes to the
+// platform's device (HapticsDevice): the log on a desktop, which has no vibration motor, the
+// vibration call in a phone's browser. While switched off nothing is emitted at all.
 // Every run starts switched on; the switch is not saved.
 #pragma once
 

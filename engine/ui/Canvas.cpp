@@ -122,20 +122,32 @@ Graphic* Canvas::Raycast(Vector2 screenPoint) const {
 }
 
 std::vector<Canvas*> Canvas::All() {
-    std::vector<Canvas*> out = EnabledList<Canvas>::All();  // in the order they were enabled
-    std::stable_sort(out.begin(), out.end(),
-                     [](const Canvas* a, const Canvas* b) { return a->_sortOrder < b->_sortOrder; });
+    std::vector<Canvas*> out;
+    WalkBottomFirst([&](Canvas& c) {
+        out.push_back(&c);
+        return false;
+    });
     return out;
 }
 
-const Render::DrawList2D& Canvas::BuildDrawLists() {
-    static Render::DrawList2D list;
-    list.Clear();
-    for (Canvas* c : All()) {
-        c->Refresh();
-        c->BuildDrawList(list);
+std::optional<int> Canvas::NextSortOrder(std::optional<int> after, bool down) {
+    std::optional<int> next;
+    for (const Canvas* c : EnabledList<Canvas>::All()) {
+        if (!c) continue;
+        const int order = c->_sortOrder;
+        if (after && (down ? order >= *after : order <= *after)) continue;
+        if (!next || (down ? order > *next : order < *next)) next = order;
     }
-    return list;
+    return next;
+}
+
+void Canvas::BuildDrawLists(Render::DrawList2D& out) {
+    out.Clear();
+    WalkBottomFirst([&](Canvas& c) {
+        c.Refresh();
+        c.BuildDrawList(out);
+        return false;
+    });
 }
 
 }  // namespace Engine::Ui

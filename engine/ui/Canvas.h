@@ -7,6 +7,8 @@
 // Scene settings: "referenceResolution" ([1080, 1920]), "matchWidthOrHeight" (0.5), "sortOrder" (0).
 #pragma once
 
+#include <cstddef>
+#include <optional>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -61,9 +63,18 @@ public:
 
     /// Enabled canvases on active objects, bottom first (sort order, then the order they were enabled).
     static std::vector<Canvas*> All();
-    /// Refreshes every canvas and draws them all, bottom first, into one list that lives until the
-    /// next call. The frame loop hands it to the renderer (Renderer::SubmitDrawList).
-    static const Render::DrawList2D& BuildDrawLists();
+    /// Calls `visit(Canvas&)` for each canvas of All(), bottom first, or top first, without making
+    /// the list (the frame's walks allocate nothing); a visit that returns true ends the walk. The
+    /// visits must not enable or disable canvases. Each walk passes over the enabled canvases once
+    /// per sort order in use.
+    template <typename Visit>
+    static void WalkBottomFirst(Visit&& visit);
+    template <typename Visit>
+    static void WalkTopFirst(Visit&& visit);
+    /// Refreshes every canvas and draws them all, bottom first, into `out` (cleared first). The
+    /// frame loop hands it to the renderer (Renderer::SubmitDrawList) and keeps it for the next
+    /// frame, whose list then reuses its memory.
+    static void BuildDrawLists(Render::DrawList2D& out);
 
     /// Conversions for objects outside any canvas: canvas units are then screen pixels, y up.
     static Vector2 CanvasToScreen(const Canvas* canvas, Vector2 p);
@@ -71,6 +82,9 @@ public:
 
 private:
     void Collect(GameObject& go, const LayoutFrame& frame);
+    // The sort order in use next after `after` (the first without it): the next higher one, or
+    // the next lower one when `down`.
+    static std::optional<int> NextSortOrder(std::optional<int> after, bool down);
 
     Vector2 _reference{1080, 1920};
     float _match = 0.5f;
@@ -81,5 +95,21 @@ private:
     mutable float _scale = 1;
     mutable Vector2Int _scaleFor{0, 0};
 };
+
+template <typename Visit>
+void Canvas::WalkBottomFirst(Visit&& visit) {
+    const std::vector<Canvas*>& all = EnabledList<Canvas>::All();  // in the order they were enabled
+    for (std::optional<int> order = NextSortOrder({}, false); order; order = NextSortOrder(order, false))
+        for (size_t i = 0; i < all.size(); ++i)
+            if (all[i] && all[i]->_sortOrder == *order && visit(*all[i])) return;
+}
+
+template <typename Visit>
+void Canvas::WalkTopFirst(Visit&& visit) {
+    const std::vector<Canvas*>& all = EnabledList<Canvas>::All();
+    for (std::optional<int> order = NextSortOrder({}, true); order; order = NextSortOrder(order, true))
+        for (size_t i = all.size(); i-- > 0;)
+            if (all[i] && all[i]->_sortOrder == *order && visit(*all[i])) return;
+}
 
 }  // namespace Engine::Ui

@@ -25,10 +25,12 @@ struct Hit {
 };
 
 Hit RaycastAll(Vector2 p) {
-    const std::vector<Canvas*> canvases = Canvas::All();
-    for (auto it = canvases.rbegin(); it != canvases.rend(); ++it)
-        if (Graphic* g = (*it)->Raycast(p)) return {g, *it};
-    return {};
+    Hit hit;
+    Canvas::WalkTopFirst([&](Canvas& c) {
+        hit = {c.Raycast(p), &c};
+        return hit.graphic != nullptr;
+    });
+    return hit.graphic ? hit : Hit{};
 }
 
 // The nearest pointer handler on the hit object or its ancestors, up to the canvas.
@@ -83,9 +85,17 @@ void Release(int id, const PointerEvent& e) {
 }  // namespace
 
 void EventSystem::Process() {
-    for (Canvas* c : Canvas::All()) c->Refresh();
-    const std::vector<PointerEvent> events = Input::PointerEvents();  // a handler may feed input
-    for (const PointerEvent& e : events) Dispatch(e);
+    Canvas::WalkBottomFirst([](Canvas& c) {
+        c.Refresh();
+        return false;
+    });
+    // The events that were there when the walk began, each copied before it is handled: a handler
+    // may feed input, which may move the list.
+    const size_t count = Input::PointerEvents().size();
+    for (size_t i = 0; i < count && i < Input::PointerEvents().size(); ++i) {
+        const PointerEvent e = Input::PointerEvents()[i];
+        Dispatch(e);
+    }
 }
 
 void EventSystem::Dispatch(const PointerEvent& e) {

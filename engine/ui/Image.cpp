@@ -72,11 +72,10 @@ ImageShape Image::ShapeFor(Rect rect) const {
 void Image::Populate(const DrawContext& context) const {
     const ImageShape shape = ShapeFor(context.rect);
     if (shape.color.a <= 0) return;
-    static std::vector<Render::Vertex2D> vertices;  // reused: the interface draws on the main thread only
-    vertices.clear();
-    BuildImageGeometry(shape, vertices);
-    for (Render::Vertex2D& v : vertices) v.position = context.ToScreen(v.position);
-    context.list.AddTriangles(_sprite.Image(), vertices.data(), vertices.size());
+    _vertices.clear();
+    BuildImageGeometry(shape, _vertices);
+    for (Render::Vertex2D& v : _vertices) v.position = context.ToScreen(v.position);
+    context.list.AddTriangles(_sprite.Image(), _vertices.data(), _vertices.size());
 }
 
 }  // namespace Engine::Ui

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Sprite.h"
@@ -57,6 +58,7 @@ private:
     float _fillAmount = 1;
     bool _fillClockwise = true;
     bool _preserveAspect = false;
+    mutable std::vector<Render::Vertex2D> _vertices;  // Populate's, kept between frames
 };
 
 }  // namespace Engine::Ui

@@ -25,8 +25,8 @@ std::shared_ptr<Font> DefaultFont() {
     }
 }
 
-std::vector<uint32_t> DecodeUtf8(const std::string& s) {
-    std::vector<uint32_t> out;
+void DecodeUtf8(const std::string& s, std::vector<uint32_t>& out) {
+    out.clear();
     out.reserve(s.size());
     for (size_t i = 0; i < s.size();) {
         const auto c = static_cast<unsigned char>(s[i]);
@@ -46,13 +46,9 @@ std::vector<uint32_t> DecodeUtf8(const std::string& s) {
         out.push_back(ok ? cp : '?');
         i += ok ? static_cast<size_t>(extra) + 1 : 1;
     }
-    return out;
 }
 
-struct Line {
-    size_t begin, end;  // code point range, trailing spaces excluded
-    float width;        // atlas pixels
-};
+using Line = Text::Line;
 
 class LineBreaker {
 public:
@@ -70,8 +66,8 @@ public:
 
     // Greedy breaking: a line ends at "\n", or before the word that would pass `maxWidth`; a word
     // longer than a line is cut between characters.
-    std::vector<Line> Break(bool wrap, float maxWidth) const {
-        std::vector<Line> lines;
+    void Break(bool wrap, float maxWidth, std::vector<Line>& lines) const {
+        lines.clear();
         size_t start = 0;
         while (start <= _text.size()) {
             size_t end = start;
@@ -82,7 +78,6 @@ public:
                 lines.push_back({start, end, Width(start, end)});
             start = end + 1;
         }
-        return lines;
     }
 
 private:
@@ -175,9 +170,11 @@ void Text::Populate(const DrawContext& context) const {
     const Vector2 bottomRight = context.ToScreen({context.rect.x + context.rect.width, context.rect.y});
     const Rect box{topLeft.x, topLeft.y, bottomRight.x - topLeft.x, bottomRight.y - topLeft.y};
 
-    const std::vector<uint32_t> cps = DecodeUtf8(_text);
+    std::vector<uint32_t>& cps = _codepoints;
+    std::vector<Line>& lines = _lines;
+    DecodeUtf8(_text, cps);
     LineBreaker breaker(*font, atlas, cps);
-    const std::vector<Line> lines = breaker.Break(_wrap, box.width / gx);
+    breaker.Break(_wrap, box.width / gx, lines);
 
     const float lineHeight = (atlas.Ascent() - atlas.Descent() + atlas.LineGap()) * _lineSpacing;
     const float blockHeight =

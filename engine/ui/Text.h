@@ -9,8 +9,11 @@
 // "BottomRight"; default "MiddleCenter"), "wrap" (default true), "lineSpacing" (default 1).
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/ui/Graphic.h"
 
@@ -51,6 +54,12 @@ public:
 
     void Populate(const DrawContext& context) const override;
 
+    /// One line of a laid-out label.
+    struct Line {
+        size_t begin, end;  // code point range, trailing spaces excluded
+        float width;        // atlas pixels
+    };
+
 private:
     std::string _text;
     std::string _fontName;
@@ -59,6 +68,9 @@ private:
     TextAlignment _alignment = TextAlignment::MiddleCenter;
     bool _wrap = true;
     float _lineSpacing = 1;
+    // Populate's working memory, kept between frames (every label is drawn every frame).
+    mutable std::vector<uint32_t> _codepoints;
+    mutable std::vector<Line> _lines;
 };
 
 }  // namespace Engine::Ui

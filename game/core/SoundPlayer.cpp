@@ -99,7 +99,7 @@ void SoundPlayer::Play(ESound sound) {
     source->SetPitch(e.minPitch + (e.maxPitch - e.minPitch) * u);
     const bool started = source->PlayOneShot(clip);
     source->SetPitch(pitch);
-    if (started) Engine::Trace::Emit("sound", {{"name", e.name}});
+    if (started && Engine::Trace::Enabled()) Engine::Trace::Emit("sound", {{"name", e.name}});
 }
 
 void SoundPlayer::PlayIfAny(ESound sound) {

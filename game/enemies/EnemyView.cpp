@@ -166,9 +166,10 @@ void EnemyView::Transition(EEnemyState state) {
     const std::string from = GetAnimationStateName(_state);
     const std::string to = GetAnimationStateName(state);
     if (from != to && _animator) _animator->Play(to);
-    Engine::Trace::Emit(
-        "enemy_state",
-        {{"object", gameObject().Name()}, {"from", EnemyStateName(_state)}, {"to", EnemyStateName(state)}});
+    if (Engine::Trace::Enabled())
+        Engine::Trace::Emit("enemy_state", {{"object", gameObject().Name()},
+                                            {"from", EnemyStateName(_state)},
+                                            {"to", EnemyStateName(state)}});
     _state = state;
     OnEnter();
 }
@@ -237,8 +238,10 @@ void EnemyView::OnEnter_Dead() {
                                  "Brimvale::Enemies::EnemyView");
     }
     const bool boss = IsBoss();
-    Engine::Trace::Emit(
-        "enemy_died", {{"object", gameObject().Name()}, {"boss", boss}, {"superWave", _isDiedFromSuperWave}});
+    if (Engine::Trace::Enabled())
+        Engine::Trace::Emit(
+            "enemy_died",
+            {{"object", gameObject().Name()}, {"boss", boss}, {"superWave", _isDiedFromSuperWave}});
     Audio::SoundPlayer::PlayIfAny(Audio::ESound::Death);
     Utilities::Effects::Burst(gameObject(), Utilities::Effects::kDust, position);
     if (boss) Utilities::Effects::ShakeCamera(kBossDeathShake, kBossDeathShakeSeconds);

@@ -94,7 +94,7 @@ void PlayerController::SpawnLandingWave() {
 void PlayerController::TakeDamage(int damage) {
     if (_playerFsm->State() == EPlayerState::Dead) return;
     HealthCur = HealthCur.Value() - damage;
-    Engine::Trace::Emit("player_damaged", {{"health", HealthCur.Value()}});
+    if (Engine::Trace::Enabled()) Engine::Trace::Emit("player_damaged", {{"health", HealthCur.Value()}});
     if (HealthCur.Value() > 0) return;
     if (_runtimeGameState) _runtimeGameState->OnLevelLost.Raise();
     _playerFsm->Transition(EPlayerState::Dead);

@@ -14,12 +14,10 @@ const fs = require('fs');
 const path = require('path');
 const { chromium } = require('playwright-core');
 const { serve } = require(path.join(__dirname, '..', '..', 'web', 'test', 'serve.js'));
+const browserStart = require(path.join(__dirname, '..', '..', 'web', 'test', 'browser.js'));
 
 const argv = process.argv.slice(2);
-const option = (flag, fallback) => {
-  const i = argv.indexOf(flag);
-  return i >= 0 && i + 1 < argv.length ? argv[i + 1] : fallback;
-};
+const option = (flag, fallback) => browserStart.option(argv, flag, fallback);
 const dist = argv[0];
 const chromiumPath = option('--chromium', '/usr/bin/chromium');
 const shots = option('--shots', null);
@@ -130,6 +128,35 @@ async function dragMakesWave(game, label, drag) {
   }
 }
 
+// The page goes out of sight (another tab, the home screen): the game pauses, no game time passes
+// while hidden, and it goes on when the page shows again.
+async function hiddenPauses(game, cdp, size) {
+  const setHidden = (hidden) => game.page.evaluate((h) => {
+    Object.defineProperty(document, 'hidden', { configurable: true, get: () => h });
+    Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => (h ? 'hidden' : 'visible') });
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, hidden);
+  try {
+    const from = game.trace.length;
+    await setHidden(true);
+    const paused = await game.waitFor((l) => l.event === 'paused' && l.paused === true, from, 'pause');
+    await game.page.waitForTimeout(1500);
+    const whileHidden = game.trace.slice(game.trace.indexOf(paused) + 1).filter((l) => l.event !== 'paused');
+    await setHidden(false);
+    const resumed = await game.waitFor((l) => l.event === 'paused' && l.paused === false, from, 'resume');
+    // The clock as the game resumed against the clock as it paused: the hidden time is not in it.
+    const across = resumed.unscaled - paused.unscaled;
+    // It plays again: a drag runs.
+    const lift = await touchDrag(game, cdp, size);
+    await game.waitFor(isRun, game.trace.indexOf(resumed) + 1, 'a run after resuming');
+    await lift();
+    check('hidden page: the game pauses and goes on when shown', whileHidden.length === 0 && across < 0.5,
+          `${whileHidden.length} lines while hidden, ${across.toFixed(3)} s of game time across 1.5 s hidden`);
+  } catch (e) {
+    check('hidden page: the game pauses and goes on when shown', false, e.message);
+  }
+}
+
 async function pageChecks(game, label) {
   // Game time never runs ahead of the page's real time since it opened.
   const last = game.trace[game.trace.length - 1];
@@ -157,17 +184,72 @@ async function pageChecks(game, label) {
   check(`${label}: a screenshot shows the level`, colours >= 64, `${colours} colours`);
 }
 
+const messageShown = (page) => page.waitForFunction(() => {
+  const m = document.getElementById('message');
+  return m && !m.hidden && m.textContent.trim().length > 0 ? m.textContent : null;
+}, null, { timeout: WAIT_MS }).then((h) => h.jsonValue());
+
+async function offlineAfterLoad(browser, base, size) {
+  const context = await browser.newContext({ viewport: size, serviceWorkers: 'allow' });
+  const game = new GamePage(await context.newPage());
+  try {
+    await game.open(`${base}?args=${encodeURIComponent('--trace -')}`);
+    await game.waitFor((l) => l.event === 'first_level_frame', 0, 'first level frame');
+    await game.page.evaluate(async () => {
+      const registration = await navigator.serviceWorker.ready;
+      const worker = registration.active;
+      if (worker && worker.state !== 'activated')
+        await new Promise((resolve) => worker.addEventListener('statechange', () => worker.state === 'activated' && resolve()));
+    });
+    await context.setOffline(true);
+    await game.open(`${base}?args=${encodeURIComponent('--trace -')}`);
+    const first = await game.waitFor((l) => l.event === 'first_level_frame', 0, 'first level frame offline');
+    check('offline after a load: the game still starts', first.event === 'first_level_frame');
+  } catch (e) {
+    check('offline after a load: the game still starts', false, e.message);
+  } finally {
+    await context.close();
+  }
+}
+
+async function failedLoadSaysSo(browser, base, size) {
+  const context = await browser.newContext({ viewport: size });
+  const page = await context.newPage();
+  await page.route('**/brimvale.data', (route) => route.fulfill({ status: 503, body: 'unavailable' }));
+  try {
+    await page.goto(`${base}?nosw`);
+    const text = await messageShown(page);
+    check('a failed load shows a message', /could not be loaded/.test(text), text);
+  } catch (e) {
+    check('a failed load shows a message', false, e.message);
+  } finally {
+    await context.close();
+  }
+}
+
+async function noWebGL2SaysSo(base, size) {
+  const browser = await chromium.launch({ executablePath: chromiumPath, args: ['--disable-webgl', '--disable-3d-apis'] });
+  try {
+    const page = await browser.newPage({ viewport: size });
+    await page.goto(`${base}?nosw`);
+    const text = await messageShown(page);
+    check('without WebGL 2 the page says so', /WebGL 2/.test(text), text);
+  } catch (e) {
+    check('without WebGL 2 the page says so', false, e.message);
+  } finally {
+    await browser.close();
+  }
+}
+
 async function main() {
   if (!dist || !fs.existsSync(path.join(dist, 'index.html'))) throw new Error('give the web build (dist/ with index.html)');
   const server = await serve(dist);
   const base = `http://127.0.0.1:${server.address().port}/index.html`;
-  const browser = await chromium.launch({
-    executablePath: chromiumPath,
-    args: ['--use-gl=angle', '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist',
-           '--autoplay-policy=no-user-gesture-required'],
-  });
+  const browser = await browserStart.launch(chromium, chromiumPath, ['--autoplay-policy=no-user-gesture-required']);
+
   const size = { width: 405, height: 720 };
   try {
+    await noWebGL2SaysSo(base, size);
     const context = await browser.newContext({ viewport: size, deviceScaleFactor: 1, hasTouch: true });
     const page = await context.newPage();
     const game = new GamePage(page);
@@ -180,6 +262,7 @@ async function main() {
     await dragMakesWave(game, 'level 0: touch drag', () => touchDrag(game, cdp, size));
     await dragMakesWave(game, 'level 0: mouse drag', () => mouseDrag(game, size));
     await pageChecks(game, 'level 0');
+    await hiddenPauses(game, cdp, size);
 
     // N (the keyboard's next-level key) opens level 1, which the save keeps; once the save is in
     // IndexedDB (a write of it done, none running or waiting), the page reloads.
@@ -207,8 +290,14 @@ async function main() {
     await dragMakesWave(game, 'level 1: mouse drag', () => mouseDrag(game, size));
     await pageChecks(game, 'level 1');
 
-    // A replayed script at a fixed frame time writes the native program's trace, line for line.
     await page.close();
+
+    // Once loaded, the service worker keeps the game playable offline.
+    await offlineAfterLoad(browser, base, size);
+    // A failed load and a browser without WebGL 2 each get a clear message, not a blank page.
+    await failedLoadSaysSo(browser, base, size);
+
+    // A replayed script at a fixed frame time writes the native program's trace, line for line.
     const binary = process.env.BRIMVALE_BINARY;
     if (binary && fs.existsSync(binary)) {
       const script = 'assets/input/shots/ripple.json';

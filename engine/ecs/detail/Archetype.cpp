@@ -1,6 +1,5 @@
 #include "engine/ecs/detail/Archetype.h"
 
-#include <algorithm>
 #include <cstring>
 
 namespace Engine::Ecs {
@@ -11,6 +10,31 @@ std::byte* Allocate(const ComponentTypeInfo& info, uint32_t capacity) {
 void Free(const ComponentTypeInfo& info, std::byte* data) {
     if (data) ::operator delete(data, std::align_val_t(info.Align));
 }
+
+// Copies `count` elements of `size` bytes from `from` to consecutive slots at `at`. The sizes of
+// the usual components get a copy of known size, which compiles to a few moves instead of a call.
+template <size_t N>
+void FillN(std::byte* at, const std::byte* from, uint32_t count) {
+    for (uint32_t i = 0; i < count; ++i) std::memcpy(at + N * i, from, N);
+}
+void Fill(std::byte* at, const std::byte* from, size_t size, uint32_t count) {
+    switch (size) {
+        case 4:
+            return FillN<4>(at, from, count);
+        case 8:
+            return FillN<8>(at, from, count);
+        case 12:
+            return FillN<12>(at, from, count);
+        case 16:
+            return FillN<16>(at, from, count);
+        case 24:
+            return FillN<24>(at, from, count);
+        case 32:
+            return FillN<32>(at, from, count);
+        default:
+            for (uint32_t i = 0; i < count; ++i) std::memcpy(at + size * i, from, size);
+    }
+}
 }  // namespace
 
 Archetype::Archetype(uint32_t index, const ComponentMask& mask) : _index(index), _mask(mask) {
@@ -20,7 +44,7 @@ Archetype::Archetype(uint32_t index, const ComponentMask& mask) : _index(index),
         _hasEntityRefs = _hasEntityRefs || info.HasEntityRefs;
         if (info.Size == 0) return;
         _columnOf[type] = static_cast<int16_t>(_columns.size());
-        _columns.push_back({type, &info, nullptr});
+        _columns.push_back({type, info.Trivial, static_cast<uint32_t>(info.Size), &info, nullptr});
     });
 }
 
@@ -53,14 +77,15 @@ void Archetype::Grow(uint32_t capacity) {
         Free(info, col.data);
         col.data = data;
     }
-    _entities.reserve(capacity);
+    _entities.resize(capacity);
     _capacity = capacity;
 }
 
-uint32_t Archetype::PushRowUninitialised(Entity e) {
-    if (Count() == _capacity) Grow(std::max<uint32_t>(16, _capacity * 2));
-    _entities.push_back(e);
-    return Count() - 1;
+uint32_t Archetype::PushRowsUninitialised(uint32_t count) {
+    Reserve(_count + count);
+    const uint32_t first = _count;
+    _count += count;
+    return first;
 }
 
 void Archetype::ConstructDefaults(uint32_t row) {
@@ -69,44 +94,62 @@ void Archetype::ConstructDefaults(uint32_t row) {
     }
 }
 
-Entity Archetype::RemoveRow(uint32_t row) {
-    const uint32_t last = Count() - 1;
-    for (Column& col : _columns) {
-        const ComponentTypeInfo& info = *col.info;
-        std::byte* hole = col.data + info.Size * row;
-        std::byte* tail = col.data + info.Size * last;
-        if (info.Trivial) {
-            if (row != last) std::memcpy(hole, tail, info.Size);
-            continue;
-        }
-        info.Destroy(hole);
-        if (row != last) {
-            info.MoveConstruct(hole, tail);
-            info.Destroy(tail);
-        }
-    }
-    _entities[row] = _entities[last];
-    _entities.pop_back();
-    return row == last ? Entity::Null() : _entities[row];
+void Archetype::RemoveNonTrivial(Column& col, uint32_t row, uint32_t last) {
+    const ComponentTypeInfo& info = *col.info;
+    std::byte* hole = col.data + size_t(col.size) * row;
+    info.Destroy(hole);
+    if (row == last) return;
+    std::byte* tail = col.data + size_t(col.size) * last;
+    info.MoveConstruct(hole, tail);
+    info.Destroy(tail);
 }
 
 void Archetype::ConstructFrom(uint32_t dstRow, Archetype& src, uint32_t srcRow, bool copy,
                               ComponentTypeId skip) {
-    for (Column& col : _columns) {
+    for (size_t c = 0; c < _columns.size(); ++c) {
+        const Column& col = _columns[c];
         if (col.type == skip) continue;
         const ComponentTypeInfo& info = *col.info;
-        std::byte* at = col.data + info.Size * dstRow;
-        void* from = src.At(col.type, srcRow);
+        std::byte* at = col.data + size_t(col.size) * dstRow;
+        const Column* from = SourceColumn(src, c);
         if (!from) {
             info.DefaultConstruct(at);
-        } else if (info.Trivial) {
-            std::memcpy(at, from, info.Size);
-        } else if (copy) {
-            info.CopyConstruct(at, from);
+            continue;
+        }
+        std::byte* value = from->data + size_t(col.size) * srcRow;
+        if (col.trivial)
+            CopyBytes(at, value, col.size);
+        else if (copy)
+            info.CopyConstruct(at, value);
+        else
+            info.MoveConstruct(at, value);
+    }
+}
+
+void Archetype::ConstructCopies(uint32_t firstRow, uint32_t count, const Archetype& src, uint32_t srcRow) {
+    for (size_t c = 0; c < _columns.size(); ++c) {
+        const Column& col = _columns[c];
+        const ComponentTypeInfo& info = *col.info;
+        std::byte* at = col.data + size_t(col.size) * firstRow;
+        const Column* from = SourceColumn(src, c);
+        if (!from) {
+            for (uint32_t i = 0; i < count; ++i) info.DefaultConstruct(at + info.Size * i);
+            continue;
+        }
+        const std::byte* value = from->data + size_t(col.size) * srcRow;
+        if (col.trivial) {
+            Fill(at, value, col.size, count);
         } else {
-            info.MoveConstruct(at, from);
+            for (uint32_t i = 0; i < count; ++i) info.CopyConstruct(at + info.Size * i, value);
         }
     }
+}
+
+bool Archetype::SameColumns(const Archetype& other) const {
+    if (_columns.size() != other._columns.size()) return false;
+    for (size_t c = 0; c < _columns.size(); ++c)
+        if (_columns[c].type != other._columns[c].type) return false;
+    return true;
 }
 
 void Archetype::RemapRow(uint32_t row, const EntityRemap& remap) {

@@ -22,9 +22,9 @@ void GpuMeshes::Release(Entry& e) {
 const GpuMeshes::Entry* GpuMeshes::Get(MeshId id) {
     const Mesh* mesh = MeshLibrary::Instance().Find(id);
     if (!mesh) return nullptr;
-    if (id.index >= _entries.size()) _entries.resize(id.index + 1);
-    Entry& e = _entries[id.index];
-    if (e.vao && e.generation == id.generation) return &e;
+    if (id.Index >= _entries.size()) _entries.resize(id.Index + 1);
+    Entry& e = _entries[id.Index];
+    if (e.vao && e.generation == id.Generation) return &e;
     Release(e);
 
     std::vector<float> interleaved;
@@ -54,7 +54,7 @@ const GpuMeshes::Entry* GpuMeshes::Get(MeshId id) {
     }
     glBindVertexArray(0);
     e.indexCount = static_cast<GLsizei>(mesh->Indices().size());
-    e.generation = id.generation;
+    e.generation = id.Generation;
     return &e;
 }
 

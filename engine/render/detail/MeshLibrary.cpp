@@ -17,7 +17,7 @@ MeshId MeshLibrary::Get(std::string_view description) {
     const std::string_view unit = MeshFactory::UnitOf(shape.shape);
     if (!unit.empty() && unit != description) {
         const MeshId unitId = Get(unit);
-        _drawForms[id.index] = {unitId, shape.size, shape.offset, true};
+        _drawForms[id.Index] = {unitId, shape.size, shape.offset, true};
     }
     return id;
 }
@@ -33,13 +33,13 @@ MeshId MeshLibrary::Add(Mesh mesh) {
 }
 
 const Mesh* MeshLibrary::Find(MeshId id) const {
-    if (id.generation != _generation || id.index >= _meshes.size()) return nullptr;
-    return _meshes[id.index].get();
+    if (id.Generation != _generation || id.Index >= _meshes.size()) return nullptr;
+    return _meshes[id.Index].get();
 }
 
 MeshLibrary::DrawForm MeshLibrary::DrawnAs(MeshId id) const {
     if (!Find(id)) return {id};
-    return _drawForms[id.index];
+    return _drawForms[id.Index];
 }
 
 void MeshLibrary::Clear() {

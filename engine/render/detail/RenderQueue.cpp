@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/InsertionSort.h"
 #include "engine/render/MaterialLibrary.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/detail/MeshLibrary.h"
@@ -14,7 +15,7 @@ namespace {
 constexpr float kOpaqueAlpha = 0.999f;
 
 uint64_t KeyOf(MeshId mesh, MaterialId material, uint8_t shadows, bool transparent) {
-    return static_cast<uint64_t>(mesh.index) | static_cast<uint64_t>(material.index) << 24 |
+    return static_cast<uint64_t>(mesh.Index) | static_cast<uint64_t>(material.Index) << 24 |
            static_cast<uint64_t>(shadows) << 48 | static_cast<uint64_t>(transparent) << 50;
 }
 
@@ -135,7 +136,7 @@ void RenderQueue::Finish(Vector3 cameraPosition) {
         b.sortDistance = DistanceSquared(b.instances.front(), cameraPosition);
         _ordered.push_back(&b);
     }
-    std::stable_sort(
+    InsertionSort(
         _ordered.begin() + static_cast<std::ptrdiff_t>(firstTransparent), _ordered.end(),
         [](const RenderBatch* x, const RenderBatch* y) { return x->sortDistance > y->sortDistance; });
 }

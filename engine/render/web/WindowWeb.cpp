@@ -2,6 +2,7 @@
 // WebGL 2 context, which is OpenGL ES 3.0. Its pixels are the canvas's CSS size times the device's
 // pixel ratio, capped by the page's setting (maxPixelRatio, default 2) so that a phone with a
 // ratio of 3 does not draw 2.25 times the pixels for a picture the eye hardly tells apart.
+#include <SDL.h>
 #include <emscripten.h>
 #include <emscripten/html5.h>
 #include <epoxy/gl.h>
@@ -25,6 +26,25 @@ EM_JS(double, PageMaxPixelRatio, (), {
     var page = Module['page'] || {};
     var cap = Number(page['maxPixelRatio']);
     return isFinite(cap) && cap > 0 ? cap : 2;
+});
+// clang-format on
+
+// The page's safe-area insets in CSS pixels (notches, rounded corners, the home indicator), as the
+// browser gives them to a page that covers the whole screen (viewport-fit=cover): top, right,
+// bottom, left into `out`.
+// clang-format off
+EM_JS(void, PageSafeAreaInsets, (double* out), {
+    var probe = document.getElementById('safe-area-probe');
+    if (!probe) {
+        probe = document.createElement('div');
+        probe.id = 'safe-area-probe';
+        probe.style.cssText = 'position:fixed;visibility:hidden;pointer-events:none;padding:' +
+            'env(safe-area-inset-top,0px) env(safe-area-inset-right,0px) env(safe-area-inset-bottom,0px) env(safe-area-inset-left,0px)';
+        document.body.appendChild(probe);
+    }
+    var style = getComputedStyle(probe);
+    var sides = ['paddingTop', 'paddingRight', 'paddingBottom', 'paddingLeft'];
+    for (var i = 0; i < 4; i++) HEAPF64[(out >> 3) + i] = parseFloat(style[sides[i]]) || 0;
 });
 // clang-format on
 
@@ -124,6 +144,12 @@ void Window::UpdateScreen() {
     if (cw != w || ch != h) emscripten_set_canvas_element_size(kCanvas, w, h);
     Screen::SetSize(w, h);
     Screen::SetDpi(96.0f * static_cast<float>(ratio));
+    double inset[4] = {0, 0, 0, 0};  // top, right, bottom, left
+    PageSafeAreaInsets(inset);
+    const auto px = [ratio](double css) { return static_cast<float>(css * ratio); };
+    // The engine's safe area is in pixels from the bottom-left corner.
+    Screen::SetSafeArea({px(inset[3]), px(inset[2]), static_cast<float>(w) - px(inset[1] + inset[3]),
+                         static_cast<float>(h) - px(inset[0] + inset[2])});
 }
 
 }  // namespace Engine::Render

@@ -21,20 +21,12 @@ LayoutFrame LayoutFrame::OfCanvas(Canvas* canvas) {
 }
 
 LayoutFrame LayoutFrame::For(const GameObject& go) {
-    // The chain from the object up to its canvas (or the root when there is none).
-    std::vector<GameObject*> chain;
-    Canvas* canvas = nullptr;
-    for (const Transform* t = &go.transform(); t; t = t->Parent()) {
-        GameObject& g = t->gameObject();
-        if (Canvas* c = g.GetComponent<Canvas>()) {
-            canvas = c;
-            break;
-        }
-        chain.push_back(&g);
-    }
-    LayoutFrame frame = OfCanvas(canvas);
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it) frame = frame.Child(**it);
-    return frame;
+    // Down the chain from the object's canvas (or the root when there is none) to the object; the
+    // recursion keeps the chain on the stack, as this runs for every drag of a finger.
+    const Transform& t = go.transform();
+    if (Canvas* c = t.gameObject().GetComponent<Canvas>()) return OfCanvas(c);
+    const LayoutFrame above = t.Parent() ? For(t.Parent()->gameObject()) : OfCanvas(nullptr);
+    return above.Child(t.gameObject());
 }
 
 LayoutFrame LayoutFrame::Child(GameObject& child) const {

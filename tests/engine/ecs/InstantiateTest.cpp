@@ -111,5 +111,37 @@ TEST(InstantiateTest, SingleEntityTemplateInBulkKeepsValuesAndSelfReferences) {
     EXPECT_THROW(em.Instantiate(Entity{12345, 1}), std::logic_error);
 }
 
+struct Label {
+    std::string Text;  // not trivially copyable: copied and moved through its constructors
+};
+
+// Copying an entity that is not a template puts the copies in the original's own archetype, whose
+// arrays grow (and move) under the original's row while it is being copied.
+TEST(InstantiateTest, CopiesOfALiveEntityOneByOneAndInBulkSurviveGrowthAndDestruction) {
+    EntityManager em;
+    Entity original = em.CreateEntity(Translation{{1, 2, 3}}, Label{"a label too long for small strings"});
+    std::vector<Entity> copies;
+    for (int i = 0; i < 40; ++i) copies.push_back(em.Instantiate(original));
+    std::vector<Entity> bulk(100);
+    em.Instantiate(original, bulk);
+    copies.insert(copies.end(), bulk.begin(), bulk.end());
+    // Destroying every third copy moves the last rows into the holes.
+    std::vector<Entity> kept;
+    for (size_t i = 0; i < copies.size(); ++i) {
+        if (i % 3 == 0)
+            em.DestroyEntity(copies[i]);
+        else
+            kept.push_back(copies[i]);
+    }
+    EXPECT_EQ(em.EntityCount(), kept.size() + 1);
+    for (Entity e : kept) {
+        ASSERT_TRUE(em.Exists(e));
+        EXPECT_EQ(em.GetComponent<Translation>(e).Value, Vector3(1, 2, 3));
+        EXPECT_EQ(em.GetComponent<Label>(e).Text, "a label too long for small strings");
+    }
+    EXPECT_EQ(em.GetComponent<Label>(original).Text, "a label too long for small strings");
+    EXPECT_FALSE(em.Exists(copies[0]));
+}
+
 }  // namespace
 }  // namespace Engine::Ecs

@@ -153,7 +153,9 @@ TEST(CanvasRender, InterfaceDrawsOverTheSceneThroughTheRenderer) {
     Render::RenderView view;
     view.background = Color(0.62f, 0.78f, 0.86f);
     renderer.BeginFrame();
-    renderer.SubmitDrawList(Ui::Canvas::BuildDrawLists());
+    Render::DrawList2D ui;
+    Ui::Canvas::BuildDrawLists(ui);
+    renderer.SubmitDrawList(ui);
     renderer.Render(view, Screen::Width(), Screen::Height());
     EXPECT_GT(renderer.Stats().drawCalls2D, 1);
     const std::string file = ::testing::TempDir() + "ui_canvas.png";

@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <vector>
+
 #include "UiTestScene.h"
 #include "engine/scene/SceneDataError.h"
 #include "engine/ui/Image.h"
@@ -14,7 +16,15 @@ using UiTests::RectSpec;
 
 namespace {
 
-class Layout : public UiTests::UiScene {};
+class Layout : public UiTests::UiScene {
+protected:
+    Canvas* MakeCanvas(const std::string& name, int sortOrder) {
+        auto* c = scene.CreateObject(name).AddComponent<Canvas>();
+        c->SetReferenceResolution({1080, 1920});
+        c->SetSortOrder(sortOrder);
+        return c;
+    }
+};
 
 struct ScaleCase {
     int width, height;
@@ -138,4 +148,31 @@ TEST_F(Layout, BadSettingsNameTheField) {
     const std::string canvasError =
         errorOf(R"({ "type": "Engine::Ui::Canvas", "referenceResolution": [0, 1920] })");
     EXPECT_NE(canvasError.find("referenceResolution"), std::string::npos) << canvasError;
+}
+
+TEST_F(Layout, CanvasesStackBySortOrderThenByTheOrderTheyWereEnabled) {
+    Canvas* top = MakeCanvas("Top", 5);
+    Canvas* late = MakeCanvas("Late", 0);  // same order as the fixture's canvas, enabled after it
+    Canvas* bottom = MakeCanvas("Bottom", -1);
+    using List = std::vector<Canvas*>;
+    EXPECT_EQ(Canvas::All(), (List{bottom, canvas, late, top}));
+    late->SetSortOrder(9);
+    EXPECT_EQ(Canvas::All(), (List{bottom, canvas, top, late}));
+    late->SetSortOrder(0);  // back among its equals by when it was enabled, not moved to their end
+    EXPECT_EQ(Canvas::All(), (List{bottom, canvas, late, top}));
+    canvas->SetEnabled(false);
+    EXPECT_EQ(Canvas::All(), (List{bottom, late, top}));
+    canvas->SetEnabled(true);
+    EXPECT_EQ(Canvas::All(), (List{bottom, late, canvas, top}));
+
+    // Touches go to the topmost canvas first: of equal sort orders, the one enabled last.
+    const RectSpec fill{{0, 0}, {1, 1}, {0, 0}, {0, 0}};
+    Image& below = MakeImage("Below", fill);
+    MakeImage("Beside", fill, &late->gameObject());
+    Image& above = MakeImage("Above", fill, &top->gameObject());
+    EventSystem::Process();
+    EXPECT_EQ(EventSystem::Raycast({270, 480}), &above);
+    top->SetSortOrder(-2);
+    EventSystem::Process();
+    EXPECT_EQ(EventSystem::Raycast({270, 480}), &below);
 }

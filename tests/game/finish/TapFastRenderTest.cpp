@@ -57,7 +57,9 @@ protected:
         renderer->BeginFrame();
         run->Frames(1);
         renderer->SubmitSceneRenderers();
-        renderer->SubmitDrawList(Engine::Ui::Canvas::BuildDrawLists());
+        Engine::Render::DrawList2D ui;
+        Engine::Ui::Canvas::BuildDrawLists(ui);
+        renderer->SubmitDrawList(ui);
         renderer->Render(Engine::Render::Renderer::MainView(), kWidth, kHeight);
         auto pixels = Engine::Render::Screenshot::ReadFramebuffer(kWidth, kHeight);
         if (const char* dir = std::getenv("BRIMVALE_TEST_SHOTS"))

@@ -94,7 +94,9 @@ protected:
         renderer->BeginFrame();
         run->Frames(1);
         renderer->SubmitSceneRenderers();
-        renderer->SubmitDrawList(Engine::Ui::Canvas::BuildDrawLists());
+        Engine::Render::DrawList2D ui;
+        Engine::Ui::Canvas::BuildDrawLists(ui);
+        renderer->SubmitDrawList(ui);
         renderer->Render(Engine::Render::Renderer::MainView(), 540, 960);
         const std::string file = ::testing::TempDir() + "main_interface_" + name + ".png";
         EXPECT_TRUE(renderer->SaveScreenshot(file));

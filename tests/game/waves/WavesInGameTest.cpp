@@ -98,7 +98,9 @@ TEST(WavesInGame, RippleIsDrawnAsRisingFloor) {
         renderer.SubmitSceneRenderers();
         Engine::Render::RenderView view = Engine::Render::Renderer::MainView();
         Engine::Render::ParticleRenderer::SubmitAll(renderer.Queue(), view);
-        renderer.SubmitDrawList(Engine::Ui::Canvas::BuildDrawLists());
+        Engine::Render::DrawList2D ui;
+        Engine::Ui::Canvas::BuildDrawLists(ui);
+        renderer.SubmitDrawList(ui);
         renderer.Render(view, size.x, size.y);
         pixels = Engine::Render::Screenshot::ReadFramebuffer(size.x, size.y);
     };
