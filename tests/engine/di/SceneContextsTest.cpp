@@ -25,7 +25,7 @@ private:
 namespace {
 
 [[maybe_unused]] const bool kRegistered = [] {
-    ComponentRegistry::Instance().Add<ClockInstaller>("Engine::Di::ContextTests::ClockInstaller");
+    ComponentRegistry::Instance().Add<ClockInstaller>();
     return true;
 }();
 
