@@ -17,11 +17,13 @@ public:
     bool AllowSceneActivation = true;
     /// Called once when the operation completes (at once when it already has).
     void OnCompleted(std::function<void(AsyncOperation&)> listener);
+    const std::string& SceneName() const { return _sceneName; }
 
 private:
     friend class SceneManager;
     void Complete();
 
+    std::string _sceneName;
     float _progress = 0;
     bool _done = false;
     std::string _error;
