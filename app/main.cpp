@@ -1,6 +1,4 @@
 // Brimvale: command line, then a window (where there is a display) or a headless run.
-#include <SDL.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <exception>

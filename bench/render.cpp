@@ -10,6 +10,7 @@
 // folder, beside the program or in the source tree it was built from; without them it stops with
 // a message instead of measuring default stand-ins.
 #include <benchmark/benchmark.h>
+#include <epoxy/gl.h>
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <nlohmann/json.hpp>

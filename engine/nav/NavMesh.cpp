@@ -5,12 +5,17 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <type_traits>
 
 namespace Engine::Nav {
+
+static_assert(std::is_same_v<PolyRef, dtPolyRef>, "PolyRef names Detour's polygon reference");
 
 namespace {
 // Search nodes of the shared query: enough for the paths of a level of a few hundred polygons.
 constexpr int kMaxQueryNodes = 2048;
+// The longest corridor a path search follows, in polygons.
+constexpr int kMaxPathPolygons = 128;
 }  // namespace
 
 NavMesh::NavMesh(dtNavMesh* mesh, int polygons, Vector3 boundsMin, Vector3 boundsMax)
@@ -52,6 +57,31 @@ bool NavMesh::ClosestPoint(Vector3 position, Vector3& point, PolyRef* poly) cons
         if (extents.x >= far.x && extents.y >= far.y && extents.z >= far.z) return false;
         extents = glm::min(extents * 4.0f, glm::max(far, extents));
     }
+}
+
+NavPath NavMesh::FindPath(Vector3 from, Vector3 to) const {
+    NavPath path;
+    Vector3 start, end;
+    PolyRef startPoly = 0, endPoly = 0;
+    if (!ClosestPoint(from, start, &startPoly) || !ClosestPoint(to, end, &endPoly)) return path;
+    dtPolyRef polys[kMaxPathPolygons];
+    int polyCount = 0;
+    const dtStatus found = _query->findPath(startPoly, endPoly, &start.x, &end.x, _filter.get(), polys,
+                                            &polyCount, kMaxPathPolygons);
+    if (dtStatusFailed(found) || polyCount == 0) return path;
+    float corners[NavPath::kMaxCorners * 3];
+    unsigned char flags[NavPath::kMaxCorners];
+    dtPolyRef cornerPolys[NavPath::kMaxCorners];
+    int cornerCount = 0;
+    if (dtStatusFailed(_query->findStraightPath(&start.x, &end.x, polys, polyCount, corners, flags,
+                                                cornerPolys, &cornerCount, NavPath::kMaxCorners)))
+        return path;
+    for (int i = 0; i < cornerCount; ++i)
+        path.corners[static_cast<size_t>(i)] = {corners[i * 3], corners[i * 3 + 1], corners[i * 3 + 2]};
+    path.cornerCount = cornerCount;
+    // A corridor that ends short of the end's polygon: the end stands where nobody can walk to.
+    path.complete = polys[polyCount - 1] == endPoly;
+    return path;
 }
 
 }  // namespace Engine::Nav

@@ -1,19 +1,29 @@
-// A built navigation mesh (one Detour tile) with the query object that searches it. Owned by the
+// A built navigation mesh (one tile) with the query object that searches it. Owned by the
 // NavMeshSurface that built it; agents and game code reach it through the surface.
 #pragma once
 
-#include <DetourNavMesh.h>
-
+#include <array>
 #include <memory>
 
 #include "engine/core/Math.h"
 
+class dtNavMesh;
 class dtNavMeshQuery;
 class dtQueryFilter;
 
 namespace Engine::Nav {
 
-using PolyRef = dtPolyRef;
+/// A polygon of the mesh (0: none).
+using PolyRef = unsigned int;
+
+/// A way over the mesh: the first corners of the straight path from the start to the end.
+struct NavPath {
+    static constexpr int kMaxCorners = 16;
+    std::array<Vector3, kMaxCorners> corners{};
+    int cornerCount = 0;  // 0: no way was found
+    /// The way reaches the end; otherwise it stops where the mesh leads no nearer to it.
+    bool complete = false;
+};
 
 class NavMesh {
 public:
@@ -24,18 +34,19 @@ public:
     NavMesh& operator=(const NavMesh&) = delete;
 
     int PolygonCount() const { return _polygons; }
-    Vector3 BoundsMin() const { return _min; }
-    Vector3 BoundsMax() const { return _max; }
 
     /// The nearest point on the mesh within `halfExtents` of `position`, or false when none is.
     bool FindNearest(Vector3 position, Vector3 halfExtents, Vector3& point, PolyRef* poly = nullptr) const;
     /// The nearest point anywhere on the mesh: searches growing boxes, so a point near the mesh is
     /// cheap and one far away costs a search of the whole tile. False only for an empty mesh.
     bool ClosestPoint(Vector3 position, Vector3& point, PolyRef* poly = nullptr) const;
+    /// The way from `from` to `to`, each first moved to its closest point on the mesh: a search of
+    /// a corridor of up to 128 polygons, then its first corners (the start first, the end last
+    /// when there are few enough). Allocates nothing.
+    NavPath FindPath(Vector3 from, Vector3 to) const;
 
+    /// The mesh itself, for the crowd that walks on it.
     dtNavMesh& Detour() const { return *_mesh; }
-    const dtNavMeshQuery& Query() const { return *_query; }
-    const dtQueryFilter& Filter() const { return *_filter; }
 
 private:
     dtNavMesh* _mesh;

@@ -1,6 +1,9 @@
 #include "engine/platform/EventPump.h"
 
+#include <SDL.h>
+
 #include <algorithm>
+#include <type_traits>
 
 #include "engine/input/Input.h"
 #include "engine/render/Window.h"
@@ -8,6 +11,8 @@
 namespace Engine::Platform {
 
 namespace {
+
+static_assert(std::is_same_v<SDL_FingerID, int64_t>, "the pump keeps fingers by SDL's id");
 
 int NextFreePointerId(const std::map<SDL_FingerID, int>& used) {
     for (int id = 1;; ++id) {

@@ -3,11 +3,15 @@
 // tracks quitting and minimising, and owns the fullscreen shortcut (F11 or Alt+Enter).
 #pragma once
 
-#include <SDL.h>
-
+#include <cstdint>
 #include <map>
 
 #include "engine/core/Math.h"
+
+union SDL_Event;
+struct SDL_KeyboardEvent;
+struct SDL_WindowEvent;
+struct SDL_TouchFingerEvent;
 
 namespace Engine::Render {
 class Window;
@@ -51,7 +55,7 @@ private:
     bool _quit = false;
     bool _minimized = false;
     bool _mouseHeld = false;
-    std::map<SDL_FingerID, int> _fingers;  // SDL finger -> pointer id
+    std::map<int64_t, int> _fingers;  // SDL finger -> pointer id
 };
 
 }  // namespace Engine::Platform

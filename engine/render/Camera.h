@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
-#include "engine/render/detail/RenderView.h"
+#include "engine/render/RenderView.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/EnabledList.h"
 
@@ -31,12 +31,6 @@ public:
     float HorizontalFieldOfView() const;
     /// Width over height of the screen.
     float Aspect() const;
-    float NearClipPlane() const { return _near; }
-    float FarClipPlane() const { return _far; }
-    void SetClipPlanes(float nearPlane, float farPlane);
-    Color BackgroundColor() const { return _background; }
-    void SetBackgroundColor(Color c) { _background = c; }
-    bool IsMain() const { return _main; }
     void SetMain(bool main) { _main = main; }
 
     /// The view for the renderer, taken from the transform now.

@@ -37,7 +37,7 @@ RigState& State() {
 }  // namespace
 
 void CameraRig::UpdateAll() {
-    UpdateAll(State().ignoreTimeScale ? Time::unscaledDeltaTime() : Time::deltaTime());
+    UpdateAll(Time::unscaledDeltaTime());
 }
 
 void CameraRig::UpdateAll(float deltaTime) {
@@ -69,13 +69,6 @@ VirtualCamera* CameraRig::LiveCamera() {
     for (VirtualCamera* c : VirtualCamera::ActiveCameras())
         if (!best || c->Priority >= best->Priority) best = c;
     return best;
-}
-
-void CameraRig::SetIgnoreTimeScale(bool ignore) {
-    State().ignoreTimeScale = ignore;
-}
-bool CameraRig::IgnoreTimeScale() {
-    return State().ignoreTimeScale;
 }
 
 void CameraRig::Shake(float amplitude, float duration) {

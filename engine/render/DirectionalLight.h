@@ -8,7 +8,7 @@
 // sea behind the scene, the fog fading into it), "skyZenith", "skyHorizon", "seaHorizon", "seaDeep".
 #pragma once
 
-#include "engine/render/detail/RenderView.h"
+#include "engine/render/RenderView.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/EnabledList.h"
 

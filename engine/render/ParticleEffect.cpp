@@ -195,17 +195,9 @@ const ParticleEffect& ReadEffect(const std::string& name) {
     auto& cache = Cache().byFile;
     if (auto it = cache.find(key); it != cache.end()) return *it->second;
 
-    json data;
-    try {
-        data = json::parse(Assets::ReadText(file));
-    } catch (const json::exception& e) {
-        throw SceneDataError(DescribeDataLocation(file, "", "", "") + ": not valid JSON: " + e.what());
-    } catch (const std::exception& e) {
-        throw SceneDataError(DescribeDataLocation(file, "", "", "") + ": " + e.what());
-    }
+    json data = ReadDataFile(file);
     if (!data.is_object())
         throw SceneDataError(DescribeDataLocation(file, "", "", "") + ": expected an object");
-    CheckDataNesting(data, file);
     auto effect = std::make_unique<ParticleEffect>();
     SettingsReader reader(data, file, "", "particle effect", nullptr);
     effect->Read(reader);

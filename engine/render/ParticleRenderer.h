@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "engine/render/RenderTypes.h"
+#include "engine/render/RenderView.h"
 #include "engine/render/detail/RenderQueue.h"
-#include "engine/render/detail/RenderView.h"
 
 namespace Engine::Render {
 

@@ -42,4 +42,14 @@ enum ShadowFlags : uint8_t {
     ShadowCastAndReceive = 3,
 };
 
+/// The shading language the renderer writes its shaders in.
+enum class GlslDialect { Desktop330, Es300 };
+
+/// The dialect of this build's GL: GLES 3.0 (WebGL 2) in the browser, GL 3.3 core elsewhere.
+#ifdef __EMSCRIPTEN__
+inline constexpr GlslDialect kPlatformGlsl = GlslDialect::Es300;
+#else
+inline constexpr GlslDialect kPlatformGlsl = GlslDialect::Desktop330;
+#endif
+
 }  // namespace Engine::Render

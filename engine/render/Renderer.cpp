@@ -1,8 +1,10 @@
 #include "engine/render/Renderer.h"
 
+#include <epoxy/gl.h>
 #include <nlohmann/json.hpp>
 
 #include <cmath>
+#include <type_traits>
 
 #include "engine/core/Log.h"
 #include "engine/core/Trace.h"
@@ -13,9 +15,16 @@
 #include "engine/render/Screenshot.h"
 #include "engine/render/SkinnedMesh.h"
 #include "engine/render/detail/Draw2DPass.h"
+#include "engine/render/detail/GpuMeshes.h"
+#include "engine/render/detail/GpuSkinnedMeshes.h"
+#include "engine/render/detail/JointTexture.h"
+#include "engine/render/detail/ShaderProgram.h"
 #include "engine/render/detail/ShadowMap.h"
 
 namespace Engine::Render {
+
+static_assert(std::is_same_v<GLint, int> && std::is_same_v<GLuint, unsigned int>,
+              "the header keeps GL names and locations as plain integers");
 
 namespace {
 
@@ -45,7 +54,10 @@ namespace {
 Renderer* g_current = nullptr;
 }  // namespace
 
-Renderer::Renderer(GlslDialect dialect, int shadowResolution) {
+Renderer::Renderer(GlslDialect dialect, int shadowResolution)
+    : _meshes(std::make_unique<GpuMeshes>()),
+      _skinnedMeshes(std::make_unique<GpuSkinnedMeshes>()),
+      _jointRows(std::make_unique<JointTexture>()) {
     _lit = std::make_unique<ShaderProgram>("lit", ShaderSources::kLitVertex, ShaderSources::kLitFragment,
                                            dialect);
     _depth = std::make_unique<ShaderProgram>("depth", ShaderSources::kDepthVertex,
@@ -162,7 +174,7 @@ void Renderer::UploadInstances() {
 void Renderer::UploadSkinned() {
     _skinnedQueue.Finish();
     if (_skinnedQueue.Batches().empty()) return;
-    _jointRows.Upload(_skinnedQueue.Rows());
+    _jointRows->Upload(_skinnedQueue.Rows());
     const auto& instances = _skinnedQueue.Instances();
     const size_t bytes = instances.size() * sizeof(SkinnedInstance);
     Renew(_skinnedInstanceBuffer, _skinnedInstanceCapacity, bytes);
@@ -171,7 +183,7 @@ void Renderer::UploadSkinned() {
 
 void Renderer::DrawBatch(size_t i) {
     const RenderBatch& b = *_queue.Ordered()[i];
-    const GpuMeshes::Entry* mesh = _meshes.Get(b.mesh);
+    const GpuMeshes::Entry* mesh = _meshes->Get(b.mesh);
     if (!mesh) return;
     glBindVertexArray(mesh->vao);
     GpuMeshes::BindInstances(_instanceBuffer, _firstInstance[i]);
@@ -298,7 +310,7 @@ void Renderer::DrawSkinned(bool depthOnly) {
     const auto& batches = _skinnedQueue.Batches();
     if (batches.empty()) return;
     if (!depthOnly) _skinned->Use();
-    _jointRows.Bind(kJointRowsUnit);
+    _jointRows->Bind(kJointRowsUnit);
     // Opaque batches, then the blended ones over them (the depth pass draws opaque casters only).
     for (const bool blended : {false, true}) {
         if (blended && depthOnly) break;
@@ -308,7 +320,7 @@ void Renderer::DrawSkinned(bool depthOnly) {
         }
         for (const SkinnedBatch& b : batches) {
             if (b.transparent != blended || (depthOnly && !(b.shadows & ShadowCast))) continue;
-            const GpuSkinnedMeshes::Entry& mesh = _skinnedMeshes.Get(*b.mesh);
+            const GpuSkinnedMeshes::Entry& mesh = _skinnedMeshes->Get(*b.mesh);
             if (!depthOnly) {
                 SetMaterialUniforms(_su, Color(1, 1, 1), 1.0f, 0.0f, 0.0f, (b.shadows & ShadowReceive) != 0);
                 _stats.instances += static_cast<int>(b.instanceCount);

@@ -7,23 +7,23 @@
 // Needs a current GL context for its whole life (see Window).
 #pragma once
 
-#include <epoxy/gl.h>
-
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/render/Draw2D.h"
-#include "engine/render/detail/GpuMeshes.h"
-#include "engine/render/detail/GpuSkinnedMeshes.h"
-#include "engine/render/detail/JointTexture.h"
+#include "engine/render/RenderTypes.h"
+#include "engine/render/RenderView.h"
 #include "engine/render/detail/RenderQueue.h"
-#include "engine/render/detail/RenderView.h"
-#include "engine/render/detail/ShaderProgram.h"
 #include "engine/render/detail/SkinnedQueue.h"
 
 namespace Engine::Render {
 
 class Draw2DPass;
+class GpuMeshes;
+class GpuSkinnedMeshes;
+class JointTexture;
+class ShaderProgram;
 class ShadowMap;
 
 struct FrameStats {
@@ -84,13 +84,18 @@ public:
     SkinnedQueue& Skinned() { return _skinnedQueue; }
 
 private:
+    // GL names and uniform locations (GLuint and GLint) as plain integers, so that this header
+    // needs no GL header.
+    using Location = int;
+    using GlName = unsigned int;
     struct SkyUniforms {
-        GLint zenith, horizon, seaHorizon, seaDeep;
+        Location zenith, horizon, seaHorizon, seaDeep;
     };
     struct LitUniforms {
-        GLint viewProj, lightViewProj, normalOffset, color, glow, unlit, receiveShadows, lightDir, lightColor,
-            ambientSky, ambientGround, shadowStrength, shadowTexel, shadowMap, cameraPos, fogColor, fogRange;
-        GLint cells, blob, sky;
+        Location viewProj, lightViewProj, normalOffset, color, glow, unlit, receiveShadows, lightDir,
+            lightColor, ambientSky, ambientGround, shadowStrength, shadowTexel, shadowMap, cameraPos,
+            fogColor, fogRange;
+        Location cells, blob, sky;
         SkyUniforms backdrop;
     };
     LitUniforms LookUpLitUniforms(ShaderProgram& p);
@@ -109,22 +114,22 @@ private:
     void DrawBatch(size_t orderedIndex);
 
     RenderQueue _queue;
-    GpuMeshes _meshes;
+    std::unique_ptr<GpuMeshes> _meshes;
     std::unique_ptr<ShaderProgram> _lit, _depth, _skinned, _skinnedDepth, _sky;
     SkyUniforms _skyColours{};
-    GLint _skyInverseViewProj = -1, _skyCameraPos = -1;
-    GLuint _skyVao = 0;  // core profiles draw only with a vertex array bound, even an empty one
+    Location _skyInverseViewProj = -1, _skyCameraPos = -1;
+    GlName _skyVao = 0;  // core profiles draw only with a vertex array bound, even an empty one
     std::unique_ptr<ShadowMap> _shadowMap;
     std::unique_ptr<Draw2DPass> _pass2D;
     LitUniforms _u{}, _su{};
-    GLint _depthLightViewProj = -1;
-    GLint _skinnedDepthLightViewProj = -1;
+    Location _depthLightViewProj = -1;
+    Location _skinnedDepthLightViewProj = -1;
     SkinnedQueue _skinnedQueue;
-    GpuSkinnedMeshes _skinnedMeshes;
-    JointTexture _jointRows;
-    GLuint _skinnedInstanceBuffer = 0;
+    std::unique_ptr<GpuSkinnedMeshes> _skinnedMeshes;
+    std::unique_ptr<JointTexture> _jointRows;
+    GlName _skinnedInstanceBuffer = 0;
     size_t _skinnedInstanceCapacity = 0;
-    GLuint _instanceBuffer = 0;
+    GlName _instanceBuffer = 0;
     size_t _instanceCapacity = 0;
     std::vector<size_t> _firstInstance;  // per ordered batch, in the instance buffer
     const DrawList2D* _drawList = nullptr;

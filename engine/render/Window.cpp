@@ -1,5 +1,6 @@
 #include "engine/render/Window.h"
 
+#include <SDL.h>
 #include <epoxy/gl.h>
 
 #include <algorithm>

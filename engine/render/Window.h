@@ -4,11 +4,11 @@
 // without a display.
 #pragma once
 
-#include <SDL.h>
-
 #include <string>
 
 #include "engine/core/Math.h"
+
+struct SDL_Window;
 
 namespace Engine::Render {
 
@@ -55,7 +55,7 @@ public:
 
 private:
     SDL_Window* _window = nullptr;
-    SDL_GLContext _context = nullptr;
+    void* _context = nullptr;  // the SDL_GLContext
 };
 
 }  // namespace Engine::Render

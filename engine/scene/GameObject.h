@@ -91,12 +91,6 @@ public:
             return true;
         });
     }
-    template <typename T>
-    T* GetComponentInParent() const {
-        for (const Transform* t = &_transform; t; t = t->Parent())
-            if (T* c = t->gameObject().GetComponent<T>()) return c;
-        return nullptr;
-    }
     const std::vector<std::unique_ptr<Component>>& Components() const { return _components; }
 
 private:

@@ -44,8 +44,16 @@ public:
     static bool HasInstance();
 
     /// Builds the scene at the end of this frame (single mode replaces every loaded scene except the
-    /// objects that survive scene loads).
+    /// objects that survive scene loads). A prepared load of the same scene and mode is used: what
+    /// it has read and built so far is kept, and the end of this frame only finishes and activates it.
     void LoadScene(const std::string& name, LoadSceneMode mode);
+    /// Reads, parses and builds the scene over the next frames (a step a frame), and holds it until a
+    /// LoadScene of it activates it, so that the frame of a scene change does little more than swap
+    /// scenes. Until then it is only built: no Awake, nothing in the scene list. A held load keeps the
+    /// loads asked for after it waiting: cancel one that will not be used.
+    std::shared_ptr<AsyncOperation> PrepareScene(const std::string& name, LoadSceneMode mode);
+    /// Drops a load that is not activated yet (its operation completes with an error).
+    void CancelLoad(const std::shared_ptr<AsyncOperation>& op);
     /// Loads over several frames; activation waits for AllowSceneActivation, then happens at the end
     /// of a frame. A missing or malformed file completes the operation with an error.
     std::shared_ptr<AsyncOperation> LoadSceneAsync(const std::string& name, LoadSceneMode mode);

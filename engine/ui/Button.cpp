@@ -37,19 +37,6 @@ void Button::SetInteractable(bool on) {
     ApplyTint();
 }
 
-void Button::SetTargetGraphic(Graphic* g) {
-    if (Graphic* old = _target.Get(); old && old != g) old->SetTint({1, 1, 1, 1});
-    _target = g;
-    ApplyTint();
-}
-
-void Button::SetColors(Color normal, Color pressed, Color disabled) {
-    _normal = normal;
-    _pressedColor = pressed;
-    _disabled = disabled;
-    ApplyTint();
-}
-
 void Button::ApplyTint() {
     Graphic* g = _target.Get();
     if (!g) return;

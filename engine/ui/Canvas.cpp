@@ -81,12 +81,6 @@ Vector2 Canvas::ScreenToCanvas(const Canvas* canvas, Vector2 p) {
     return {p.x, static_cast<float>(Screen::Height()) - p.y};
 }
 
-Rect Canvas::CanvasToScreenRect(Rect r) const {
-    const Vector2 a = CanvasToScreen({r.x, r.y + r.height});
-    const Vector2 b = CanvasToScreen({r.x + r.width, r.y});
-    return {a.x, a.y, b.x - a.x, b.y - a.y};
-}
-
 void Canvas::Refresh() {
     _elements.clear();
     if (!IsActiveAndEnabled()) return;

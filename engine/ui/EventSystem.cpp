@@ -156,9 +156,4 @@ bool EventSystem::IsPointerOverUi(int pointerId) {
     return IsHeld(pointerId);
 }
 
-Component* EventSystem::PointerHolder(int pointerId) {
-    auto it = FindHeld(pointerId);
-    return it == Held().end() ? nullptr : it->second.holder.Get();
-}
-
 }  // namespace Engine::Ui

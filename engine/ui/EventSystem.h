@@ -46,8 +46,6 @@ public:
     static Graphic* Raycast(Vector2 screenPoint);
     /// Whether a pointer went down on the interface and is still held there.
     static bool IsPointerOverUi(int pointerId);
-    /// The component holding a pointer, or null.
-    static Component* PointerHolder(int pointerId);
 };
 
 }  // namespace Engine::Ui

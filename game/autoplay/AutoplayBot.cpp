@@ -1,7 +1,5 @@
 #include "game/autoplay/AutoplayBot.h"
 
-#include <DetourNavMeshQuery.h>
-
 #include <algorithm>
 #include <cmath>
 #include <fstream>
@@ -88,31 +86,14 @@ Vector3 AutoplayBot::WayTowards(Vector3 from, Vector3 to, bool* cutOff) {
             break;
         }
     if (!mesh) return direct;
-    Vector3 start, end;
-    Engine::Nav::PolyRef startPoly = 0, endPoly = 0;
-    if (!mesh->ClosestPoint(from, start, &startPoly) || !mesh->ClosestPoint(to, end, &endPoly)) return direct;
-    constexpr int MaxPolys = 128, MaxCorners = 4;
-    dtPolyRef polys[MaxPolys];
-    int polyCount = 0;
-    const dtNavMeshQuery& query = mesh->Query();
-    const dtStatus found =
-        query.findPath(startPoly, endPoly, &start.x, &end.x, &mesh->Filter(), polys, &polyCount, MaxPolys);
-    if (dtStatusFailed(found) || polyCount == 0) return direct;
-    // A path that ends short of the goal's polygon: the goal stands where nobody can walk to.
-    const bool partial = polys[polyCount - 1] != endPoly;
-    float corners[MaxCorners * 3];
-    unsigned char flags[MaxCorners];
-    dtPolyRef cornerPolys[MaxCorners];
-    int cornerCount = 0;
-    if (dtStatusFailed(query.findStraightPath(&start.x, &end.x, polys, polyCount, corners, flags, cornerPolys,
-                                              &cornerCount, MaxCorners)))
-        return direct;
-    // The first corner that is not where the character stands.
-    for (int i = 0; i < cornerCount; ++i) {
-        Vector3 d{corners[i * 3] - from.x, 0, corners[i * 3 + 2] - from.z};
+    const Engine::Nav::NavPath path = mesh->FindPath(from, to);
+    // The first of the next few corners that is not where the character stands.
+    for (int i = 0; i < std::min(path.cornerCount, 4); ++i) {
+        Vector3 d = path.corners[static_cast<size_t>(i)] - from;
+        d.y = 0;
         if (glm::length(d) > 0.3f) return d;
     }
-    if (partial && cutOff) *cutOff = true;
+    if (path.cornerCount > 0 && !path.complete && cutOff) *cutOff = true;
     return direct;
 }
 

@@ -3,7 +3,11 @@
 #   - an engine module (engine/<folder>) includes only the modules listed before it in the
 #     "Engine module order" line of docs/ARCHITECTURE.md, so the modules form no cycle;
 #   - a game area (game/<folder>) likewise includes only the areas listed before it in the
-#     "Game area order" line (the files directly in game/, the game's type list, may include any).
+#     "Game area order" line (the files directly in game/, the game's type list, may include any);
+#   - the engine's face: a module's detail/ headers are included by that module's own files only,
+#     and a third-party library's headers only by the private files (.cpp, detail/) of the modules
+#     the "Library owners" line gives it; a header a module shows includes no detail/ header that
+#     reaches a library.
 # Usage: cmake -DROOT=<source tree> -P CheckLayering.cmake
 cmake_minimum_required(VERSION 3.25)
 if(NOT ROOT)
@@ -137,6 +141,116 @@ endfunction()
 
 check_order(engine "Engine module order" module "engine module order" "engine modules")
 check_order(game "Game area order" area "game area order" "game areas")
+
+# The engine's face. The libraries by the names the "Library owners" line uses, and what their
+# headers look like in an #include <...>.
+set(library_headers
+  "SDL=^SDL"
+  "GL=^(epoxy|GL|GLES[0-9]*)/"
+  "Bullet=^(bt[A-Z]|BulletCollision/|BulletDynamics/|LinearMath/)"
+  "Recast=^(Recast|Detour)"
+  "curl=^curl/"
+  "stb=^stb_"
+  "tinygltf=^tiny_gltf")
+
+# The libraries whose headers `file` includes directly.
+function(library_includes file out)
+  file(STRINGS ${ROOT}/${file} lines REGEX "^[ \t]*#[ \t]*include[ \t]*<[^>]+>")
+  set(found "")
+  foreach(line ${lines})
+    string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*<([^>]+)>.*$" "\\1" header "${line}")
+    foreach(entry ${library_headers})
+      string(REGEX MATCH "^([^=]+)=(.*)$" _ "${entry}")
+      set(library ${CMAKE_MATCH_1})
+      if(header MATCHES "${CMAKE_MATCH_2}")
+        list(APPEND found ${library})
+      endif()
+    endforeach()
+  endforeach()
+  list(REMOVE_DUPLICATES found)
+  set(${out} "${found}" PARENT_SCOPE)
+endfunction()
+
+function(check_engine_face)
+  file(STRINGS ${doc} owners_line REGEX "^Library owners:")
+  if(NOT owners_line)
+    message(FATAL_ERROR "${doc} has no line starting 'Library owners:'")
+  endif()
+  string(REGEX MATCHALL "`[A-Za-z]+` \\([a-z, ]+\\)" owned "${owners_line}")
+  foreach(entry ${owned})
+    string(REGEX MATCH "^`([A-Za-z]+)` \\(([a-z, ]+)\\)$" _ "${entry}")
+    string(REPLACE ", " ";" modules "${CMAKE_MATCH_2}")
+    set(owners_${CMAKE_MATCH_1} "${modules}")
+  endforeach()
+  set(found "")
+  set(private_headers "")
+  foreach(file ${sources})
+    set(module "")
+    if(file MATCHES "^engine/([^/]+)/")
+      set(module ${CMAKE_MATCH_1})
+    endif()
+    set(private FALSE)
+    if(file MATCHES "\\.cpp$" OR file MATCHES "/detail/")
+      set(private TRUE)
+    endif()
+    # Another module's internals.
+    project_includes(${file} targets)
+    foreach(target ${targets})
+      if(target MATCHES "^engine/([^/]+)/(.+/)?detail/" AND NOT CMAKE_MATCH_1 STREQUAL module)
+        list(APPEND found "${file} includes ${target}: the internals of engine/${CMAKE_MATCH_1} are its own")
+      endif()
+    endforeach()
+    # Libraries outside their modules, or in a header a module shows.
+    library_includes(${file} libraries)
+    foreach(library ${libraries})
+      list(FIND owners_${library} "${module}" owner)
+      if(NOT DEFINED owners_${library})
+        list(APPEND found "${file} includes a ${library} header: ${library} is not on the library owners line (${doc})")
+      elseif(owner LESS 0)
+        list(JOIN owners_${library} ", " owners)
+        list(APPEND found "${file} includes a ${library} header: ${library} belongs to the engine modules ${owners} (${doc})")
+      elseif(NOT private)
+        list(APPEND found "${file} includes a ${library} header in what engine/${module} shows: keep it to its .cpp files and detail/")
+      endif()
+    endforeach()
+    if(module AND file MATCHES "/detail/.*\\.h$")
+      list(APPEND private_headers ${file})
+      set(reach_${file} "${libraries}")
+    endif()
+  endforeach()
+  # A shown header reaches a library through its module's detail/ headers: the libraries each
+  # internal header reaches, through the internal headers it includes, until nothing changes.
+  set(changed TRUE)
+  while(changed)
+    set(changed FALSE)
+    foreach(file ${private_headers})
+      project_includes(${file} targets)
+      foreach(target ${targets})
+        foreach(library ${reach_${target}})
+          list(FIND reach_${file} ${library} at)
+          if(at LESS 0)
+            list(APPEND reach_${file} ${library})
+            set(changed TRUE)
+          endif()
+        endforeach()
+      endforeach()
+    endforeach()
+  endwhile()
+  foreach(file ${sources})
+    if(NOT file MATCHES "^engine/([^/]+)/" OR NOT file MATCHES "\\.h$" OR file MATCHES "/detail/")
+      continue()
+    endif()
+    project_includes(${file} targets)
+    foreach(target ${targets})
+      foreach(library ${reach_${target}})
+        list(APPEND found "${file} includes ${target}, which reaches a ${library} header: what a module shows needs none")
+      endforeach()
+    endforeach()
+  endforeach()
+  set(faults "${faults};${found}" PARENT_SCOPE)
+endfunction()
+
+check_engine_face()
 
 list(REMOVE_ITEM faults "")
 if(faults)

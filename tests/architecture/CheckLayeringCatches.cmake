@@ -16,14 +16,20 @@ set(expected
   "game/low/Low.h includes game/high/High.h: low may not include high, which comes after it in the game area order"
   "game/stray/Stray.h: area game/stray is not in the game area order"
   "game areas in an include cycle: high, low"
-  "8 layering fault")
+  "game/low/Low.h includes engine/b/detail/Hidden.h: the internals of engine/b are its own"
+  "game/low/Low.h includes a SDL header: SDL belongs to the engine modules b"
+  "engine/core/Core.h includes a curl header: curl is not on the library owners line"
+  "engine/b/Shown.h includes a SDL header in what engine/b shows"
+  "engine/b/B.h includes engine/b/detail/Hidden.h, which reaches a SDL header"
+  "13 layering fault")
 foreach(fragment ${expected})
   string(FIND "${out}" "${fragment}" at)
   if(at LESS 0)
     message(FATAL_ERROR "not reported: '${fragment}'\nthe check said:\n${out}")
   endif()
 endforeach()
-foreach(allowed "engine/b/B.h includes" "game/high/High.h includes" "game/Thing.h includes game/high")
+foreach(allowed "engine/b/B.h includes engine/a" "game/high/High.h includes" "game/Thing.h includes game/high"
+                "engine/b/B.cpp" "engine/b/detail/Hidden.h includes" "engine/b/detail/Deeper.h includes")
   string(FIND "${out}" "${allowed}" at)
   if(at GREATER_EQUAL 0)
     message(FATAL_ERROR "an allowed include was reported:\n${out}")

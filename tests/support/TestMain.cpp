@@ -1,4 +1,5 @@
-// Shared main for every test binary: quiet logs, assets from the source tree, a fixed seed.
+// Shared main for every test binary: quiet logs, assets from the source tree, a fixed seed, the
+// engine's types (and the game's, in the binaries that link the game).
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
@@ -11,7 +12,9 @@
 #include "engine/ecs/SystemRegistry.h"
 #include "engine/runtime/EngineTypes.h"
 #include "engine/scene/ComponentRegistry.h"
+#ifdef BRIMVALE_TESTS_WITH_GAME
 #include "game/GameTypes.h"
+#endif
 
 // Under AddressSanitizer: keep the system GL libraries loaded to the end of the process, so that
 // what their drivers never free is reported under their names (and suppressed by name) instead of
@@ -39,7 +42,9 @@ int main(int argc, char** argv) {
     Engine::Random::Seed(12345);
     Engine::RegisterEngineTypes(Engine::ComponentRegistry::Instance(),
                                 Engine::Ecs::SystemRegistry::Instance());
+#ifdef BRIMVALE_TESTS_WITH_GAME
     Brimvale::RegisterGameTypes(Engine::ComponentRegistry::Instance(),
                                 Engine::Ecs::SystemRegistry::Instance());
+#endif
     return RUN_ALL_TESTS();
 }

@@ -5,16 +5,9 @@
 #include <string>
 #include <string_view>
 
+#include "engine/render/RenderTypes.h"
+
 namespace Engine::Render {
-
-enum class GlslDialect { Desktop330, Es300 };
-
-/// The dialect of this build's GL: GLES 3.0 (WebGL 2) in the browser, GL 3.3 core elsewhere.
-#ifdef __EMSCRIPTEN__
-inline constexpr GlslDialect kPlatformGlsl = GlslDialect::Es300;
-#else
-inline constexpr GlslDialect kPlatformGlsl = GlslDialect::Desktop330;
-#endif
 
 /// "#version 330 core" or "#version 300 es" with the precision lines GLES needs.
 std::string ShaderPrefix(GlslDialect dialect);

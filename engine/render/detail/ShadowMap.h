@@ -5,7 +5,7 @@
 #include <epoxy/gl.h>
 
 #include "engine/core/Math.h"
-#include "engine/render/detail/RenderView.h"
+#include "engine/render/RenderView.h"
 
 namespace Engine::Render {
 

@@ -2,6 +2,7 @@
 // WebGL 2 context, which is OpenGL ES 3.0. Its pixels are the canvas's CSS size times the device's
 // pixel ratio, capped by the page's setting (maxPixelRatio, default 2) so that a phone with a
 // ratio of 3 does not draw 2.25 times the pixels for a picture the eye hardly tells apart.
+#include <SDL.h>
 #include <emscripten.h>
 #include <emscripten/html5.h>
 #include <epoxy/gl.h>

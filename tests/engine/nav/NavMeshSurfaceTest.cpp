@@ -93,6 +93,34 @@ TEST_F(Surface, ObstaclesCutTheFloorAndARebuildSeesNewOnes) {
     EXPECT_TRUE(Walkable({2, 0, 2}));
 }
 
+// A way round a wall through its gap, a way towards an island that stops at the shore, and a start
+// off the mesh moved onto it first.
+TEST_F(Surface, FindPathGoesRoundWallsAndStopsShortOfWhatCannotBeReached) {
+    Floor(20, 20);
+    Floor(4, 4, {30, 0, 0});
+    Wall({-2, 0.5f, 0}, {16, 1, 1});  // across the floor, with a gap from x = 6 to the edge
+    Build();
+    const NavMesh& mesh = *surface->Mesh();
+
+    NavPath round = mesh.FindPath({-5, 0, -5}, {-5, 0, 5});
+    ASSERT_GE(round.cornerCount, 3);
+    EXPECT_TRUE(round.complete);
+    EXPECT_LT(Flat(round.corners[0], {-5, 0, -5}), 1e-3f) << "starts where asked";
+    EXPECT_LT(Flat(round.corners[round.cornerCount - 1], {-5, 0, 5}), 1e-3f) << "ends where asked";
+    for (int i = 1; i + 1 < round.cornerCount; ++i)
+        EXPECT_GT(round.corners[i].x, 5.5f) << "corner " << i << " leads through the gap";
+
+    NavPath shore = mesh.FindPath({-5, 0, -5}, {30, 0, 0});
+    ASSERT_GT(shore.cornerCount, 0);
+    EXPECT_FALSE(shore.complete);
+    EXPECT_LT(shore.corners[shore.cornerCount - 1].x, 10.0f) << "stops on the floor it starts on";
+
+    NavPath onto = mesh.FindPath({-5, 0, -30}, {-5, 0, -5});
+    ASSERT_GT(onto.cornerCount, 0);
+    EXPECT_TRUE(onto.complete);
+    EXPECT_GT(onto.corners[0].z, -10.0f) << "the start is moved onto the mesh";
+}
+
 TEST_F(Surface, LayersComeFromTheSettingsOrTheComponent) {
     Box("Raised", {0, -0.25f, 0}, {10, 0.5f, 10}, 13);
     EXPECT_FALSE(surface->BuildNavMesh());

@@ -4,7 +4,6 @@
 #include <set>
 #include <string>
 
-#include <DetourNavMeshQuery.h>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Assets.h"
@@ -33,16 +32,13 @@ std::set<int> LevelNumbers() {
     return numbers;
 }
 
-// Whether the mesh holds a complete walk from `from` to `to` (not one that stops short of it).
+// Whether the mesh holds a complete walk from `from` to `to` (not one that stops short of it), both
+// standing on the mesh.
 bool Walkable(const Engine::Nav::NavMesh& mesh, Engine::Vector3 from, Engine::Vector3 to) {
     const Engine::Vector3 extents{1.0f, 1.0f, 1.0f};
     Engine::Vector3 a, b;
-    Engine::Nav::PolyRef start = 0, end = 0;
-    if (!mesh.FindNearest(from, extents, a, &start) || !mesh.FindNearest(to, extents, b, &end)) return false;
-    dtPolyRef path[512];
-    int count = 0;
-    dtStatus status = mesh.Query().findPath(start, end, &a.x, &b.x, &mesh.Filter(), path, &count, 512);
-    return dtStatusSucceed(status) && !(status & DT_PARTIAL_RESULT) && count > 0 && path[count - 1] == end;
+    if (!mesh.FindNearest(from, extents, a) || !mesh.FindNearest(to, extents, b)) return false;
+    return mesh.FindPath(from, to).complete;
 }
 
 }  // namespace
@@ -118,4 +114,33 @@ TEST(LevelScenes, EachLoadsWithPlayerEnemiesAndFinish) {
         EXPECT_EQ(finishes, 1);
         EXPECT_GE(finishDudes, 1);
     }
+}
+
+// Every level scene builds a navigation mesh on its first frame, from its platforms once the level
+// map's walls exist.
+TEST(LevelScenes, EachBuildsItsNavigationMesh) {
+    int levels = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(Engine::Assets::Path("scenes"))) {
+        std::string name = entry.path().stem().string();
+        if (name.rfind("NLevel ", 0) != 0) continue;
+        SCOPED_TRACE(name);
+        ++levels;
+        Engine::Trace::Capture(true);
+        {
+            Engine::Runtime runtime;
+            runtime.Scenes().LoadScene(name, Engine::LoadSceneMode::Single);
+            for (int i = 0; i < 3; ++i) runtime.Frame(1.0f / 60.0f);
+        }
+        std::vector<nlohmann::json> lines = Engine::Trace::TakeCaptured();
+        Engine::Trace::Capture(false);
+        int built = 0;
+        for (const auto& e : lines) {
+            if (e["event"] != "navmesh_built") continue;
+            ++built;
+            EXPECT_EQ(e["scene"], name);
+            EXPECT_GT(e["polygons"].get<int>(), 0);
+        }
+        EXPECT_EQ(built, 1);
+    }
+    EXPECT_GE(levels, 1);
 }

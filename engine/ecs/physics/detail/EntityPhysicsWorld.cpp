@@ -149,11 +149,6 @@ long EntityPhysicsWorld::FindJoint(Entity e) const {
     return _joints[size_t(i)]->entity == e ? i : -1;
 }
 
-btRigidBody* EntityPhysicsWorld::BulletBody(Entity e) const {
-    long i = FindBody(e);
-    return i < 0 ? nullptr : _bodies[size_t(i)]->body.get();
-}
-
 void EntityPhysicsWorld::RemoveBodyAt(size_t i) {
     Body& b = *_bodies[i];
     _bt->world.removeRigidBody(b.body.get());

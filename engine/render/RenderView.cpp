@@ -1,4 +1,4 @@
-#include "engine/render/detail/RenderView.h"
+#include "engine/render/RenderView.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 
