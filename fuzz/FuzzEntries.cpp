@@ -191,7 +191,7 @@ void Prefs(std::string_view bytes) {
     for (auto& [key, value] : before.items())
         if (value.is_number_float()) PreferenceStore::SetFloat(key, PreferenceStore::GetFloat(key));
     PreferenceStore::SetInt("FuzzProbe", 7);
-    Require(PreferenceStore::Save(), "the store could not be written");
+    Require(PreferenceStore::Flush(), "the store could not be written");
     PreferenceStore::Close();
     PreferenceStore::Open(file);
     Require(!fs::exists(keptAside ? dir / "prefs.json.corrupt.1" : aside),

@@ -27,7 +27,10 @@ public:
     static float deltaTime() { return Now().inFixedStep ? Now().fixedDeltaTime : Now().deltaTime; }
     static float unscaledDeltaTime() { return Now().unscaledDeltaTime; }
     static float timeScale() { return Now().timeScale; }
-    static void SetTimeScale(float scale) { Now().timeScale = scale < 0 ? 0 : scale; }
+    /// Kept within [0, kMaxTimeScale] (NaN counts as 0), so scaled steps stay finite and small.
+    static void SetTimeScale(float scale) {
+        Now().timeScale = scale >= 0 ? (scale < kMaxTimeScale ? scale : kMaxTimeScale) : 0;
+    }
     static float fixedDeltaTime() { return Now().fixedDeltaTime; }
     static void SetFixedDeltaTime(float dt) { Now().fixedDeltaTime = dt; }
     /// Game time at the last fixed step.
@@ -43,6 +46,8 @@ public:
 
     /// Longest frame the clock accepts, so a stall does not become a huge step.
     static constexpr float kMaxDelta = 1.0f / 3.0f;
+    /// The fastest game time may run against real time.
+    static constexpr float kMaxTimeScale = 100.0f;
 
 private:
     static TimeState& Now() { return CurrentRun<TimeState>::Get(); }

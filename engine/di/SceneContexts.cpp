@@ -25,7 +25,11 @@ Container& SceneContexts::Project() {
 
 void SceneContexts::EnsureProject() {
     if (_project) return;
-    _project = std::make_unique<Container>(nullptr, "project");
+    // Named with the file its bindings come from, so that a fault in them ("duplicate binding for
+    // ... in ...") says where to look.
+    _project = std::make_unique<Container>(
+        nullptr, _projectTemplate.empty() ? std::string("project")
+                                          : "project (file 'templates/" + _projectTemplate + ".json')");
     if (!_projectTemplate.empty()) {
         _projectBuilding = true;
         try {
@@ -52,7 +56,8 @@ Container* SceneContexts::ForScene(const Scene& scene) {
 void SceneContexts::OnSceneBuilt(Scene& scene) {
     try {
         EnsureProject();
-        auto container = std::make_unique<Container>(_project.get(), "scene '" + scene.Name() + "'");
+        auto container = std::make_unique<Container>(
+            _project.get(), "scene '" + scene.Name() + "' (file 'scenes/" + scene.Name() + ".json')");
         Container& c = *container;
         _containers.emplace_back(&scene, std::move(container));
         // Installers receive the parent's bindings before they add their own.

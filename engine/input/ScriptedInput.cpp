@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "engine/core/Format.h"
+#include "engine/core/Json.h"
 #include "engine/core/Screen.h"
 
 namespace Engine {
@@ -18,8 +19,10 @@ ScriptedInput ScriptedInput::FromFile(const std::string& path) {
     if (!in) throw std::runtime_error("cannot read input script '" + path + "'");
     std::stringstream s;
     s << in.rdbuf();
-    json data = json::parse(s.str(), nullptr, false);
-    if (data.is_discarded()) throw std::runtime_error("input script '" + path + "' is not valid JSON");
+    json data;
+    std::string error;
+    if (!Json::TryParse(s.str(), data, error))
+        throw std::runtime_error("input script '" + path + "', " + error);
     return FromJson(data, path);
 }
 

@@ -30,7 +30,9 @@ void Navigation::Update(float deltaTime) {
     });
     EnabledList<NavMeshAgent>::Walk([](NavMeshAgent& a) { a.BeforeCrowdUpdate(); });
     if (deltaTime > 0) {
-        int steps = std::min(kMaxSteps, static_cast<int>(std::ceil(deltaTime / kMaxStep)));
+        // Bounded before the conversion: a huge frame walks in kMaxSteps steps, never overflows.
+        int steps =
+            static_cast<int>(std::ceil(std::min(deltaTime / kMaxStep, static_cast<float>(kMaxSteps))));
         float step = deltaTime / static_cast<float>(steps);
         EnabledList<NavMeshSurface>::Walk([&](NavMeshSurface& s) {
             for (int i = 0; i < steps; ++i) s.UpdateCrowd(step);

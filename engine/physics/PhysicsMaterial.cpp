@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/core/Json.h"
 #include "engine/core/Log.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/SettingsReader.h"
@@ -13,8 +14,8 @@ std::string ParseMaterial(const nlohmann::json& value, PhysicsMaterial& out) {
     PhysicsMaterial m = out;
     for (auto& [key, v] : value.items()) {
         if (key != "friction" && key != "bounciness") return "unknown material field '" + key + "'";
-        if (!v.is_number() || !std::isfinite(v.get<double>())) return "'" + key + "' must be a number";
-        float f = v.get<float>();
+        float f = 0;
+        if (!Json::FloatOf(v, f)) return "'" + key + "' must be a number a float holds";
         if (key == "friction") {
             if (f < 0) return "'friction' must not be negative";
             m.friction = f;

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "engine/core/Assets.h"
+#include "engine/core/Json.h"
 #include "engine/core/Log.h"
 #include "engine/scene/SceneDataError.h"
 
@@ -91,9 +92,9 @@ PhysicsSettings PhysicsSettings::Parse(const json& data, const std::string& file
         const json& g = data["gravity"];
         if (!g.is_array() || g.size() != 3) ThrowDataError(file, "gravity", "expected a list of 3 numbers");
         for (int i = 0; i < 3; ++i) {
-            if (!g[i].is_number() || !std::isfinite(g[i].get<double>()))
-                ThrowDataError(file, "gravity", "expected a list of 3 numbers");
-            s.gravity[i] = g[i].get<float>();
+            if (!g[i].is_number()) ThrowDataError(file, "gravity", "expected a list of 3 numbers");
+            if (!Json::FloatOf(g[i], s.gravity[i]))
+                ThrowDataError(file, "gravity", "a number beyond the range of a float");
         }
     }
 

@@ -8,6 +8,7 @@
 #include "engine/core/CurrentRun.h"
 #include "engine/core/InsertionSort.h"
 #include "engine/core/Log.h"
+#include "engine/physics/BulletMemory.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/detail/BodyShape.h"
@@ -59,6 +60,7 @@ btDefaultCollisionConstructionInfo PoolSizes() {
 
 struct PhysicsWorld::Bullet {
     explicit Bullet(const PhysicsSettings& settings) : filter(settings) {}
+    BulletMemoryInstalled memory;  // first: everything below allocates through it
     btDefaultCollisionConfiguration config{PoolSizes()};
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
@@ -88,6 +90,7 @@ PhysicsWorld::~PhysicsWorld() {
             _bt->world.removeRigidBody(b.body.get());
         }
     }
+    CompactColliders();
     for (Collider* c : _colliders) {
         UnbindStandalone(*c->_state);
         c->_state.reset();
@@ -107,8 +110,16 @@ void PhysicsWorld::AddCollider(Collider& c) {
     if (c._state) return;
     c._state = std::make_unique<ColliderState>();
     c._state->world = this;
+    c._state->index = _colliders.size();
     _colliders.push_back(&c);
     _topologyDirty = true;
+}
+
+void PhysicsWorld::CompactColliders() {
+    if (_removedColliders == 0) return;
+    std::erase(_colliders, nullptr);
+    for (size_t i = 0; i < _colliders.size(); ++i) _colliders[i]->_state->index = i;
+    _removedColliders = 0;
 }
 
 void PhysicsWorld::RemoveCollider(Collider& c) {
@@ -117,11 +128,15 @@ void PhysicsWorld::RemoveCollider(Collider& c) {
     UnbindStandalone(*s);
     if (s->owner && s->owner->_state) {
         BodyState& b = *s->owner->_state;
-        std::replace(b.children.begin(), b.children.end(), &c, static_cast<Collider*>(nullptr));
+        if (s->childIndex < b.children.size() && b.children[s->childIndex] == &c)
+            b.children[s->childIndex] = nullptr;
+        else
+            std::replace(b.children.begin(), b.children.end(), &c, static_cast<Collider*>(nullptr));
         b.rebuild = true;
     }
     _triggers.Forget(c);
-    std::erase(_colliders, &c);
+    _colliders[s->index] = nullptr;
+    ++_removedColliders;
     c._state.reset();
     _topologyDirty = true;
 }
@@ -149,7 +164,7 @@ void PhysicsWorld::RemoveBody(Rigidbody& r) {
     for (Collider* c : b->children)
         if (c && c->_state) c->_state->owner = nullptr;
     for (Collider* c : _colliders)
-        if (c->_state->proxy.attached == &r) c->_state->proxy.attached = nullptr;
+        if (c && c->_state->proxy.attached == &r) c->_state->proxy.attached = nullptr;
     std::erase(_bodies, &r);
     r._state.reset();
     _topologyDirty = true;
@@ -176,7 +191,11 @@ void PhysicsWorld::ReAdd(btCollisionObject& object) {
 }
 
 Rigidbody* PhysicsWorld::FindAttached(const Collider& c) const {
-    for (const Transform* t = &c.transform(); t; t = t->Parent())
+    return FindAttached(c.transform());
+}
+
+Rigidbody* PhysicsWorld::FindAttached(const Transform& from) const {
+    for (const Transform* t = &from; t; t = t->Parent())
         for (auto& component : t->gameObject().Components())
             if (auto* r = dynamic_cast<Rigidbody*>(component.get());
                 r && r->_state && r->_state->world == this)
@@ -187,16 +206,29 @@ Rigidbody* PhysicsWorld::FindAttached(const Collider& c) const {
 void PhysicsWorld::SyncTopology() {
     for (int pass = 0; pass < 2 && _topologyDirty; ++pass) {
         _topologyDirty = false;
-        for (Rigidbody* r : _bodies) r->_state->gathered.clear();
+        CompactColliders();
+        // The body of each object that has one, so that finding a collider's body is a walk up its
+        // parents and not a look through the components of each (many colliders on one object
+        // would make that a pass over all of them for each).
+        _bodyOf.clear();
+        for (Rigidbody* r : _bodies) {
+            r->_state->gathered.clear();
+            auto [it, added] = _bodyOf.try_emplace(&r->gameObject(), r);
+            if (!added) it->second = FindAttached(r->gameObject().transform());  // the first of two
+        }
         for (Collider* c : _colliders) {
             ColliderState& s = *c->_state;
-            Rigidbody* attached = FindAttached(*c);
+            Rigidbody* attached = nullptr;
+            for (const Transform* t = &c->transform(); t && !attached; t = t->Parent())
+                if (auto it = _bodyOf.find(&t->gameObject()); it != _bodyOf.end()) attached = it->second;
             if (attached && !c->IsTrigger()) {
                 UnbindStandalone(s);
                 s.owner = attached;
+                s.childIndex = attached->_state->gathered.size();
                 attached->_state->gathered.push_back(c);
             } else {
                 s.owner = nullptr;
+                s.childIndex = ColliderState::kNone;
                 BindStandalone(*c, attached);
             }
         }
@@ -319,11 +351,6 @@ void PhysicsWorld::RebuildBody(Rigidbody& r) {
     b.shape = std::move(built.shape);
     b.childShapes = std::move(built.boxes);
     r.ApplySettings();
-    if (r._pendingForce != Vector3(0) && !r._isKinematic) {
-        b.body->applyCentralForce(ToBt(r._pendingForce));
-        b.body->activate(true);
-    }
-    r._pendingForce = Vector3(0);
     _bt->world.addRigidBody(b.body.get(), -1, -1);
     b.syncedPosition = position;
     b.syncedRotation = rotation;
@@ -363,7 +390,7 @@ void PhysicsWorld::SyncTransforms() {
     SyncTopology();
     for (Rigidbody* r : _bodies) SyncBody(*r);
     for (Collider* c : _colliders)
-        if (c->_state->object) SyncStandalone(*c);
+        if (c && c->_state->object) SyncStandalone(*c);
     SyncTopology();
 }
 

@@ -11,6 +11,7 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -19,6 +20,11 @@
 #include "engine/physics/detail/TriggerContacts.h"
 
 class btCollisionObject;
+
+namespace Engine {
+class GameObject;
+class Transform;
+}  // namespace Engine
 
 namespace Engine::Physics {
 
@@ -65,7 +71,7 @@ public:
     std::vector<Collider*> OverlapBox(Vector3 center, Vector3 halfExtents, Quaternion rotation = {1, 0, 0, 0},
                                       LayerMask layerMask = kAllLayers, bool hitTriggers = false);
 
-    size_t ColliderCount() const { return _colliders.size(); }
+    size_t ColliderCount() const { return _colliders.size() - _removedColliders; }
     size_t BodyCount() const { return _bodies.size(); }
 
 private:
@@ -84,6 +90,10 @@ private:
     /// Assigns colliders to bodies (or to standalone objects) and builds what changed.
     void SyncTopology();
     Rigidbody* FindAttached(const Collider& c) const;
+    /// The first rigid body of this world on `from`'s object or above it.
+    Rigidbody* FindAttached(const Transform& from) const;
+    /// Drops the places of removed colliders from the list, keeping the order of the rest.
+    void CompactColliders();
     void BindStandalone(Collider& c, Rigidbody* attached);
     void UnbindStandalone(ColliderState& s);
     void SyncStandalone(Collider& c);
@@ -95,8 +105,13 @@ private:
     PhysicsSettings _settings;
     PhysicsWorlds* _worlds = nullptr;  // of the run it was made in
     std::unique_ptr<Bullet> _bt;
-    std::vector<Collider*> _colliders;  // registered, in order of registration
+    // Registered, in order of registration. A removed collider leaves a null place until the next
+    // pass compacts the list, so that removing many is not a search of the list each.
+    std::vector<Collider*> _colliders;
+    size_t _removedColliders = 0;
     std::vector<Rigidbody*> _bodies;
+    // Scratch of the topology pass: the body on each object that has one.
+    std::unordered_map<const GameObject*, Rigidbody*> _bodyOf;
     std::vector<std::pair<int, Rigidbody*>> _writeOrder;  // scratch: (depth, body)
     TriggerContacts _triggers;
     bool _topologyDirty = false;

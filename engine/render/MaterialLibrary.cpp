@@ -1,9 +1,11 @@
 #include "engine/render/MaterialLibrary.h"
 
 #include <fstream>
+#include <iterator>
 #include <stdexcept>
 
 #include "engine/core/Assets.h"
+#include "engine/core/Json.h"
 #include "engine/core/Log.h"
 
 namespace Engine::Render {
@@ -35,9 +37,7 @@ bool ParseColor(const nlohmann::json& v, Color& out) {
     if (!v.is_array() || (v.size() != 3 && v.size() != 4)) return false;
     float c[4] = {1, 1, 1, 1};
     for (size_t i = 0; i < v.size(); ++i) {
-        if (!v[i].is_number()) return false;
-        c[i] = v[i].get<float>();
-        if (!(c[i] >= 0 && c[i] <= 1)) return false;
+        if (!Json::FloatOf(v[i], c[i]) || !(c[i] >= 0 && c[i] <= 1)) return false;
     }
     out = {c[0], c[1], c[2], c[3]};
     return true;
@@ -69,10 +69,12 @@ void MaterialLibrary::Clear() {
 }
 
 void MaterialLibrary::LoadFile(const std::filesystem::path& path) {
-    std::ifstream in(path);
+    std::ifstream in(path, std::ios::binary);
     if (!in) Fail(path.filename().string(), {}, "cannot be read");
-    nlohmann::json data = nlohmann::json::parse(in, nullptr, false);
-    if (data.is_discarded()) Fail(path.filename().string(), {}, "is not valid JSON");
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    nlohmann::json data;
+    std::string error;
+    if (!Json::TryParse(text, data, error)) Fail(path.filename().string(), {}, error);
     LoadJson(data, path.filename().string());
 }
 
@@ -90,8 +92,10 @@ void MaterialLibrary::LoadJson(const nlohmann::json& data, const std::string& fi
                          "field 'color': expected \"#rrggbb\", \"#rrggbbaa\" or [r, g, b(, a)] in 0..1");
                 m.SetColor(c);
             } else if (!key.empty() && key[0] == '_') {
-                if (!value.is_number()) Fail(file, name, "field '" + key + "': expected a number");
-                m.SetFloat(key, value.get<float>());
+                float f = 0;
+                if (!Json::FloatOf(value, f))
+                    Fail(file, name, "field '" + key + "': expected a number a float holds");
+                m.SetFloat(key, f);
             } else {
                 Fail(file, name, "unknown field '" + key + "' (float properties start with '_')");
             }
@@ -161,11 +165,6 @@ Material* MaterialLibrary::Get(MaterialId id) {
 const Material* MaterialLibrary::Get(MaterialId id) const {
     const Entry* e = Find(id);
     return e ? e->material.get() : nullptr;
-}
-
-bool MaterialLibrary::IsShared(MaterialId id) const {
-    const Entry* e = Find(id);
-    return e && e->shared;
 }
 
 size_t MaterialLibrary::Count() const {

@@ -167,10 +167,42 @@ void ReadBursts(const SettingsReader& r, std::vector<ParticleBurst>& out) {
     out = std::move(bursts);
 }
 
-// Effects are read once per file: fireworks instantiate a template with an effect every second.
-std::map<std::string, std::unique_ptr<ParticleEffect>>& Cache() {
-    static std::map<std::string, std::unique_ptr<ParticleEffect>> cache;
+// Effects are read once per file (fireworks instantiate a template with an effect every second),
+// and found again by the name they were asked for and the asset folder of the time: bursts ask
+// for theirs with every kill, and the name finds it without making the file's path.
+struct EffectCache {
+    struct Named {
+        std::string root;
+        const ParticleEffect* effect;
+    };
+    std::map<std::string, std::unique_ptr<ParticleEffect>> byFile;
+    std::map<std::string, Named, std::less<>> byName;
+};
+EffectCache& Cache() {
+    static EffectCache cache;
     return cache;
+}
+
+const ParticleEffect& ReadEffect(const std::string& name) {
+    const std::string file = ParticleEffect::FileOf(name);
+    std::string key;
+    try {
+        key = Assets::Path(file).string();
+    } catch (const std::invalid_argument& e) {
+        throw SceneDataError(DescribeDataLocation(file, "", "", "") + ": not an effect name (" + e.what() +
+                             ")");
+    }
+    auto& cache = Cache().byFile;
+    if (auto it = cache.find(key); it != cache.end()) return *it->second;
+
+    json data = ReadDataFile(file);
+    if (!data.is_object())
+        throw SceneDataError(DescribeDataLocation(file, "", "", "") + ": expected an object");
+    auto effect = std::make_unique<ParticleEffect>();
+    SettingsReader reader(data, file, "", "particle effect", nullptr);
+    effect->Read(reader);
+    effect->name = name;
+    return *cache.emplace(key, std::move(effect)).first->second;
 }
 
 }  // namespace
@@ -180,33 +212,12 @@ float ParticleRange::Sample() const {
 }
 
 const ParticleEffect& ParticleEffect::Load(const std::string& name) {
-    const std::string file = ParticleEffect::FileOf(name);
-    std::string key;
-    try {
-        key = Assets::Path(file).string();
-    } catch (const std::invalid_argument& e) {
-        throw SceneDataError(DescribeDataLocation(file, "", "", "") + ": not an effect name (" + e.what() +
-                             ")");
-    }
-    auto& cache = Cache();
-    if (auto it = cache.find(key); it != cache.end()) return *it->second;
-
-    json data;
-    try {
-        data = json::parse(Assets::ReadText(file));
-    } catch (const json::exception& e) {
-        throw SceneDataError(DescribeDataLocation(file, "", "", "") + ": not valid JSON: " + e.what());
-    } catch (const std::exception& e) {
-        throw SceneDataError(DescribeDataLocation(file, "", "", "") + ": " + e.what());
-    }
-    if (!data.is_object())
-        throw SceneDataError(DescribeDataLocation(file, "", "", "") + ": expected an object");
-    CheckDataNesting(data, file);
-    auto effect = std::make_unique<ParticleEffect>();
-    SettingsReader reader(data, file, "", "particle effect", nullptr);
-    effect->Read(reader);
-    effect->name = name;
-    return *cache.emplace(key, std::move(effect)).first->second;
+    auto& byName = Cache().byName;
+    if (auto it = byName.find(name); it != byName.end() && it->second.root == Assets::Root().native())
+        return *it->second.effect;
+    const ParticleEffect& effect = ReadEffect(name);
+    byName.insert_or_assign(name, EffectCache::Named{Assets::Root().native(), &effect});
+    return effect;
 }
 
 void ParticleEffect::Read(const SettingsReader& r, const std::vector<std::string>& ignoredKeys) {

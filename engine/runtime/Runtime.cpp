@@ -12,6 +12,7 @@
 #include "engine/render/CameraRig.h"
 #include "engine/routine/Routines.h"
 #include "engine/rx/Scheduler.h"
+#include "engine/services/DiskWriter.h"
 #include "engine/services/PreferenceStore.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/ui/EventSystem.h"
@@ -93,10 +94,12 @@ void Runtime::Frame(float realDelta) {
     Render::CameraRig::UpdateAll();
     Routines::TickEndOfFrame();
 
-    // 8. Render, deferred destruction, scene activation; progress reaches the disk.
+    // 8. Render, deferred destruction, scene activation; progress goes to the disk writer, which
+    // reports how its writes went.
     if (OnRender) OnRender();
     _scenes->EndOfFrame();
     Services::PreferenceStore::Save();
+    Services::DiskWriter::Instance().Update();
     Input::BeginFrame();
 }
 

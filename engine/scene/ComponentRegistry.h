@@ -1,6 +1,7 @@
-// Creates components from their type names in scene data. Every type is added once, by name, in
-// Engine::RegisterEngineTypes or Brimvale::RegisterGameTypes before any scene loads:
-//   components.Add<Brimvale::Level::PlatformView>("Brimvale::Level::PlatformView");
+// Creates components from their type names in scene data. Every type is added once, under its fully
+// qualified name (the one scene files write), in Engine::RegisterEngineTypes or
+// Brimvale::RegisterGameTypes before any scene loads:
+//   components.Add<Brimvale::Level::PlatformView>();
 #pragma once
 
 #include <functional>
@@ -10,6 +11,7 @@
 #include <typeindex>
 #include <vector>
 
+#include "engine/core/TypeName.h"
 #include "engine/scene/Component.h"
 
 namespace Engine {
@@ -20,10 +22,10 @@ public:
     static ComponentRegistry& Instance();
 
     void Register(const std::string& name, std::type_index type, Factory factory);
-    /// Adds a default-constructed component type under `name`, its fully qualified type name.
+    /// Adds a default-constructed component type under its fully qualified type name.
     template <typename T>
-    void Add(const std::string& name) {
-        Register(name, typeid(T), [] { return std::make_unique<T>(); });
+    void Add() {
+        Register(TypeName<T>(), typeid(T), [] { return std::make_unique<T>(); });
     }
     /// Null when the name is unknown.
     std::unique_ptr<Component> Create(const std::string& name) const;

@@ -29,9 +29,14 @@ nlohmann::json ReadDataFile(const std::string& file) {
     } catch (const std::exception& e) {
         throw SceneDataError(DescribeDataLocation(file, "", "", "") + ": " + e.what());
     }
-    nlohmann::json data = nlohmann::json::parse(text, nullptr, false);
-    if (data.is_discarded()) ThrowDataError(file, "", "not valid JSON");
-    CheckDataNesting(data, file);
+    return ParseDataText(text, file);
+}
+
+nlohmann::json ParseDataText(std::string_view text, const std::string& file) {
+    nlohmann::json data;
+    std::string error;
+    if (!Json::TryParse(text, data, error))
+        throw SceneDataError(DescribeDataLocation(file, "", "", "") + ", " + error);
     return data;
 }
 

@@ -6,6 +6,9 @@
 
 #include <stdexcept>
 #include <string>
+#include <string_view>
+
+#include "engine/core/Json.h"
 
 namespace Engine {
 
@@ -24,10 +27,12 @@ std::string DescribeDataLocation(const std::string& file, const std::string& obj
 /// Reads and parses a JSON data file of the game's assets and checks its nesting. Throws a
 /// SceneDataError naming the file when it cannot be read, is not valid JSON or nests too deep.
 nlohmann::json ReadDataFile(const std::string& file);
+/// Parses the text of data file `file` (Json::TryParse). Throws a SceneDataError naming the file,
+/// the line and the column of a syntax error.
+nlohmann::json ParseDataText(std::string_view text, const std::string& file);
 
-/// How deep lists and objects may nest in a data file. Loading walks the data recursively (object
-/// trees, nested settings), so a deeper file would exhaust the stack instead of failing cleanly.
-constexpr int kMaxDataNesting = 256;
+/// How deep lists and objects may nest in data (the one limit of every JSON reader).
+constexpr int kMaxDataNesting = Json::kMaxNesting;
 /// Throws a SceneDataError naming `file` when `data` nests deeper than `maxDepth`; walks iteratively.
 void CheckDataNesting(const nlohmann::json& data, const std::string& file, int maxDepth = kMaxDataNesting);
 

@@ -26,7 +26,8 @@ struct SceneManager::PendingLoad {
     LoadSceneMode mode;
     std::shared_ptr<AsyncOperation> op;
     bool immediate = false;
-    int stage = 0;  // 0 read, 1 parse, 2 build, 3 wait for activation
+    bool prepared = false;  // held for a LoadScene of it
+    int stage = 0;          // 0 read, 1 parse, 2 build, 3 wait for activation
     std::string file;
     std::string text;
     json data;
@@ -53,8 +54,40 @@ bool SceneManager::HasInstance() {
 }
 
 void SceneManager::LoadScene(const std::string& name, LoadSceneMode mode) {
+    for (auto& load : _loads)
+        if (load->prepared && load->name == name && load->mode == mode) {
+            load->prepared = false;
+            load->immediate = true;
+            load->op->AllowSceneActivation = true;
+            Trace::Emit("scene_load_requested", {{"scene", name}, {"mode", ModeName(mode)}});
+            return;
+        }
     auto op = LoadSceneAsync(name, mode);
     _loads.back()->immediate = true;
+}
+
+std::shared_ptr<AsyncOperation> SceneManager::PrepareScene(const std::string& name, LoadSceneMode mode) {
+    auto load = std::make_unique<PendingLoad>();
+    load->name = name;
+    load->mode = mode;
+    load->prepared = true;
+    load->file = "scenes/" + name + ".json";
+    load->op = std::make_shared<AsyncOperation>();
+    load->op->_sceneName = name;
+    load->op->AllowSceneActivation = false;
+    auto op = load->op;
+    _loads.push_back(std::move(load));
+    Trace::Emit("scene_load_prepared", {{"scene", name}, {"mode", ModeName(mode)}});
+    return op;
+}
+
+void SceneManager::CancelLoad(const std::shared_ptr<AsyncOperation>& op) {
+    auto it = std::find_if(_loads.begin(), _loads.end(), [&](auto& l) { return l->op == op; });
+    if (it == _loads.end()) return;
+    std::unique_ptr<PendingLoad> cancelled = std::move(*it);
+    _loads.erase(it);
+    cancelled->op->_error = "cancelled";
+    cancelled->op->Complete();
 }
 
 std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(const std::string& name, LoadSceneMode mode) {
@@ -125,10 +158,7 @@ Template SceneManager::LoadTemplate(const std::string& name) {
     } catch (const std::exception& e) {
         throw SceneDataError("template '" + name + "': " + e.what());
     }
-    json data = json::parse(text, nullptr, false);
-    if (data.is_discarded())
-        throw SceneDataError(DescribeDataLocation(file, "", "", "") + ": not valid JSON");
-    CheckDataNesting(data, file);
+    json data = ParseDataText(text, file);
     Template t;
     t._name = name;
     t._file = file;
@@ -218,10 +248,7 @@ void SceneManager::AdvanceLoads() {
                         load.op->_progress = 0.3f;
                         break;
                     case 1:
-                        load.data = json::parse(load.text, nullptr, false);
-                        if (load.data.is_discarded())
-                            throw SceneDataError(DescribeDataLocation(load.file, "", "", "") +
-                                                 ": not valid JSON");
+                        load.data = ParseDataText(load.text, load.file);
                         load.text.clear();
                         load.op->_progress = 0.6f;
                         break;

@@ -44,8 +44,16 @@ public:
     static bool HasInstance();
 
     /// Builds the scene at the end of this frame (single mode replaces every loaded scene except the
-    /// objects that survive scene loads).
+    /// objects that survive scene loads). A prepared load of the same scene and mode is used: what
+    /// it has read and built so far is kept, and the end of this frame only finishes and activates it.
     void LoadScene(const std::string& name, LoadSceneMode mode);
+    /// Reads, parses and builds the scene over the next frames (a step a frame), and holds it until a
+    /// LoadScene of it activates it, so that the frame of a scene change does little more than swap
+    /// scenes. Until then it is only built: no Awake, nothing in the scene list. A held load keeps the
+    /// loads asked for after it waiting: cancel one that will not be used.
+    std::shared_ptr<AsyncOperation> PrepareScene(const std::string& name, LoadSceneMode mode);
+    /// Drops a load that is not activated yet (its operation completes with an error).
+    void CancelLoad(const std::shared_ptr<AsyncOperation>& op);
     /// Loads over several frames; activation waits for AllowSceneActivation, then happens at the end
     /// of a frame. A missing or malformed file completes the operation with an error.
     std::shared_ptr<AsyncOperation> LoadSceneAsync(const std::string& name, LoadSceneMode mode);
@@ -60,6 +68,12 @@ public:
 
     /// Loaded scenes in load order, without the scene of survivors.
     std::vector<Scene*> LoadedScenes() const;
+    /// Calls `visit(Scene&)` for each of them without making the list (for what looks every
+    /// frame); the visits must not load or unload scenes.
+    template <typename Visit>
+    void ForEachLoadedScene(Visit&& visit) const {
+        for (const auto& scene : _scenes) visit(*scene);
+    }
     Scene* GetSceneByName(const std::string& name) const;
     /// Where new objects go: the last scene loaded, or the survivors' scene when none is loaded.
     Scene& ActiveScene();
@@ -115,6 +129,9 @@ private:
     // Reused per phase (no allocation once warm): the objects and the components to call, in order.
     std::vector<GameObject*> _scratchObjects, _scratchStack;
     std::vector<Component*> _scratch;
+    // The children of the objects that Lifecycle's tree walks are in, as they were when each walk
+    // reached them (a callback may reparent or destroy them): one stack for the nested walks.
+    std::vector<Transform*> _walkChildren;
     template <typename F>
     void ForEachStartedComponent(const char* callback, F&& f);
     void AdvanceLoads();

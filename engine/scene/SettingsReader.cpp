@@ -1,7 +1,10 @@
 #include "engine/scene/SettingsReader.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+
+#include "engine/core/Json.h"
 
 namespace Engine {
 
@@ -16,7 +19,19 @@ SettingsReader::SettingsReader(const json& data, std::string file, std::string o
       _resolve(std::move(resolve)) {}
 
 bool SettingsReader::Has(std::string_view field) const {
+    Known(field);
     return _data.is_object() && _data.contains(std::string(field));
+}
+
+void SettingsReader::Known(std::string_view field) const {
+    if (std::find(_asked.begin(), _asked.end(), field) == _asked.end()) _asked.emplace_back(field);
+}
+
+void SettingsReader::RequireAllKnown() const {
+    if (!_data.is_object()) return;
+    for (auto it = _data.begin(); it != _data.end(); ++it)
+        if (std::find(_asked.begin(), _asked.end(), it.key()) == _asked.end())
+            Fail(it.key(), "unknown field (is it misspelt?)");
 }
 
 const json& SettingsReader::Raw(std::string_view field) const {
@@ -71,7 +86,7 @@ void SettingsReader::ReadValue(std::string_view f, const json& v, double& out) c
 void SettingsReader::ReadValue(std::string_view f, const json& v, float& out) const {
     double d = 0;
     ReadValue(f, v, d);
-    out = static_cast<float>(d);
+    if (!Json::FloatOf(v, out)) Fail(f, "a number beyond the range of a float");
 }
 
 void SettingsReader::ReadValue(std::string_view f, const json& v, std::string& out) const {
@@ -84,8 +99,7 @@ static void ReadFloats(const SettingsReader& r, std::string_view f, const json& 
     if (!v.is_array() || v.size() != N) r.Fail(f, "expected a list of " + std::to_string(N) + " numbers");
     for (int i = 0; i < N; ++i) {
         if (!v[i].is_number()) r.Fail(f, "expected a list of " + std::to_string(N) + " numbers");
-        out[i] = v[i].get<float>();
-        if (!std::isfinite(out[i])) r.Fail(f, "expected finite numbers");
+        if (!Json::FloatOf(v[i], out[i])) r.Fail(f, "a number beyond the range of a float");
     }
 }
 
@@ -130,7 +144,7 @@ void SettingsReader::ReadValue(std::string_view f, const json& v, Color& out) co
     float c[4] = {1, 1, 1, 1};
     for (size_t i = 0; i < v.size(); ++i) {
         if (!v[i].is_number()) Fail(f, "expected a colour [r, g, b] or [r, g, b, a]");
-        c[i] = v[i].get<float>();
+        if (!Json::FloatOf(v[i], c[i])) Fail(f, "a number beyond the range of a float");
     }
     out = {c[0], c[1], c[2], c[3]};
 }

@@ -1,6 +1,8 @@
 // Reads one component's settings from scene data. Typed reads fail with a SceneDataError that names
 // file, object, component and field. References to other objects are written "#id" and resolve to
-// the object, its transform or one of its components, depending on the field's type.
+// the object, its transform or one of its components, depending on the field's type. The reader
+// notes every field asked about, so that a field nobody asked about (a misspelling that would
+// quietly keep its default) is an error too (RequireAllKnown).
 #pragma once
 
 #include <nlohmann/json.hpp>
@@ -24,6 +26,10 @@ public:
                    Resolver resolve);
 
     bool Has(std::string_view field) const;
+    /// Counts `field` as known without reading it (fields another reader takes, such as "type").
+    void Known(std::string_view field) const;
+    /// Throws a SceneDataError naming the first field of the data that was never asked about.
+    void RequireAllKnown() const;
     /// The raw value of a field (null json when absent).
     const nlohmann::json& Raw(std::string_view field) const;
     const nlohmann::json& Data() const { return _data; }
@@ -111,6 +117,7 @@ private:
     const nlohmann::json& _data;
     std::string _file, _object, _component;
     Resolver _resolve;
+    mutable std::vector<std::string> _asked;
 };
 
 }  // namespace Engine

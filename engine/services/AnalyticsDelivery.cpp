@@ -5,24 +5,57 @@
 
 #include <algorithm>
 #include <atomic>
+#include <charconv>
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
 #include <cstdio>
 #include <exception>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <system_error>
 #include <thread>
 #include <utility>
 
 #include "engine/core/Assets.h"
+#include "engine/core/Json.h"
 #include "engine/core/Log.h"
+#include "engine/services/DiskFiles.h"
 
 namespace Engine::Services {
 namespace {
 
 constexpr size_t kMaxBatchBytes = 1 << 20;
+
+// The position file's whole text: a whole number of bytes and a line break. Anything else (empty,
+// text, a sign, a number beyond 64 bits) is none, and `why` says what it is.
+std::optional<uint64_t> ReadPosition(const std::filesystem::path& file, std::string& why) {
+    std::ifstream in(file, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!in.eof() && in.fail()) {
+        why = "cannot be read";
+        return std::nullopt;
+    }
+    if (!text.empty() && text.back() == '\n') text.pop_back();
+    if (text.empty()) {
+        why = "empty";
+        return std::nullopt;
+    }
+    uint64_t value = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec == std::errc::result_out_of_range) {
+        why = "a number too large";
+        return std::nullopt;
+    }
+    if (ec != std::errc() || end != text.data() + text.size() || text[0] == '+') {
+        why = "not a whole number of bytes";
+        return std::nullopt;
+    }
+    return value;
+}
 
 struct Message {
     bool warning;
@@ -35,13 +68,16 @@ public:
         : _settings(std::move(settings)), _file(std::move(file)) {
         _thread = std::thread([this] { Run(); });
     }
-    ~Worker() {
+    ~Worker() { Halt(); }
+    /// Stops waiting and retrying; a post in flight finishes first (up to its timeout), so that
+    /// what the server accepted is recorded as delivered.
+    void Halt() {
         {
             std::lock_guard<std::mutex> lock(_mutex);
             _stop = true;
         }
         _cv.notify_all();
-        _thread.join();
+        if (_thread.joinable()) _thread.join();
     }
     void Notify() {
         _appended.fetch_add(1);
@@ -81,25 +117,50 @@ private:
     void Run() {
         double backoff = 0;
         bool failing = false;
+        bool cursorFailing = false;
+        uint64_t cursor = StartingCursor();
+        // The position the server accepted but the file does not hold yet.
+        bool unrecorded = false;
         for (;;) {
             // Sends what is queued, then waits for the next event and lets it gather company for
             // up to the flush time (or a full batch).
             for (;;) {
+                if (unrecorded) {
+                    // Nothing more goes out until the position is kept: after a restart at most
+                    // the batches since the last kept position go again (and their ids tell).
+                    std::string why;
+                    if (!WriteCursor(cursor, why)) {
+                        if (!cursorFailing)
+                            Say(true, "analytics delivery: cannot write '" +
+                                          AnalyticsDelivery::CursorPath(_file).string() + "' (" + why +
+                                          "); delivery waits and tries again");
+                        cursorFailing = true;
+                        backoff = NextBackoff(backoff);
+                        if (Sleep(backoff)) return;
+                        continue;
+                    }
+                    if (cursorFailing) Say(false, "analytics delivery: the delivered position is kept again");
+                    cursorFailing = false;
+                    unrecorded = false;
+                    backoff = 0;
+                }
                 if (Stopping()) return;
                 _appended.store(0);
-                uint64_t cursor = Cursor();
+                cursor = CheckCursor(cursor);
                 Batch b = ReadBatch(cursor);
                 if (b.skipped > 0)
                     Say(true, "analytics delivery: " + std::to_string(b.skipped) +
                                   " line(s) of the events file are not events and are skipped");
                 if (b.end == cursor) break;
                 if (b.events == 0) {
-                    WriteCursor(b.end);
+                    cursor = b.end;
+                    unrecorded = true;
                     continue;
                 }
                 long status = Post(b.body);
                 if (status >= 200 && status < 300) {
-                    WriteCursor(b.end);
+                    cursor = b.end;
+                    unrecorded = true;
                     backoff = 0;
                     if (failing) Say(false, "analytics delivery: the endpoint accepts events again");
                     failing = false;
@@ -112,8 +173,7 @@ private:
                                   : "analytics delivery: the endpoint cannot be reached; the events stay "
                                     "queued and are sent later");
                 failing = true;
-                backoff =
-                    backoff == 0 ? _settings.retrySeconds : std::min(_settings.maxRetrySeconds, backoff * 2);
+                backoff = NextBackoff(backoff);
                 if (Sleep(backoff)) return;
             }
             std::unique_lock<std::mutex> lock(_mutex);
@@ -127,19 +187,58 @@ private:
         }
     }
 
-    uint64_t Cursor() {
-        uint64_t sent = AnalyticsDelivery::SentBytes(_file);
+    double NextBackoff(double backoff) const {
+        return backoff == 0 ? _settings.retrySeconds : std::min(_settings.maxRetrySeconds, backoff * 2);
+    }
+
+    uintmax_t FileSize() const {
         std::error_code ec;
         uintmax_t size = std::filesystem::file_size(_file, ec);
-        if (ec) return sent;
-        if (sent > size) {
-            Say(true,
-                "analytics delivery: the events file is shorter than what was sent from it; it is sent "
-                "again from its start");
-            WriteCursor(0);
+        return ec ? 0 : size;
+    }
+
+    // The recorded position, checked against the file: a position that is not one (empty, text,
+    // negative, too large a number) starts from the beginning, one inside a line at that line's
+    // start; both say so. The ids of the events let the receiver drop what it got twice.
+    uint64_t StartingCursor() {
+        const std::filesystem::path cursorFile = AnalyticsDelivery::CursorPath(_file);
+        std::error_code ec;
+        if (!std::filesystem::exists(cursorFile, ec)) return 0;
+        std::string why;
+        std::optional<uint64_t> recorded = ReadPosition(cursorFile, why);
+        if (!recorded) {
+            Say(true, "analytics delivery: '" + cursorFile.string() + "' holds no position (" + why +
+                          "); the events file is sent again from its start");
             return 0;
         }
-        return sent;
+        const uint64_t position = *recorded;
+        if (position == 0 || position > FileSize()) return position;
+        std::ifstream in(_file, std::ios::binary);
+        uint64_t boundary = position;
+        char c = 0;
+        // Back from the position to the nearest line break before it.
+        for (; boundary > 0; --boundary) {
+            in.seekg(static_cast<std::streamoff>(boundary - 1));
+            if (!in.get(c)) break;
+            if (c == '\n') break;
+        }
+        if (boundary == position) return position;
+        Say(true, boundary > 0
+                      ? "analytics delivery: '" + cursorFile.string() + "' points inside a line (byte " +
+                            std::to_string(position) + "); delivery resumes at the line's start (byte " +
+                            std::to_string(boundary) + ")"
+                      : "analytics delivery: '" + cursorFile.string() +
+                            "' points inside the first line (byte " + std::to_string(position) +
+                            "); the events file is sent again from its start");
+        return boundary;
+    }
+
+    uint64_t CheckCursor(uint64_t cursor) {
+        if (cursor <= FileSize()) return cursor;
+        Say(true,
+            "analytics delivery: the events file is shorter than what was sent from it; it is sent "
+            "again from its start");
+        return 0;
     }
 
     Batch ReadBatch(uint64_t cursor) {
@@ -153,8 +252,9 @@ private:
         while (b.events < _settings.batchSize && b.body.size() < kMaxBatchBytes && std::getline(in, line)) {
             if (in.eof()) break;  // no line break yet: the line is still being written
             b.end += line.size() + 1;
-            nlohmann::json event = nlohmann::json::parse(line, nullptr, false);
-            if (event.is_discarded() || !event.is_object()) {
+            nlohmann::json event;
+            std::string error;
+            if (!Json::TryParse(line, event, error) || !event.is_object()) {
                 ++b.skipped;
                 continue;
             }
@@ -166,27 +266,11 @@ private:
         return b;
     }
 
-    void WriteCursor(uint64_t bytes) {
-        std::filesystem::path path = AnalyticsDelivery::CursorPath(_file);
-        std::filesystem::path tmp = path;
-        tmp += ".tmp";
-        {
-            std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-            out << bytes << "\n";
-            if (!out.flush()) {
-                Say(true, "analytics delivery: cannot write '" + path.string() + "'");
-                return;
-            }
-        }
-        std::error_code ec;
-        std::filesystem::rename(tmp, path, ec);
-        if (ec) Say(true, "analytics delivery: cannot write '" + path.string() + "': " + ec.message());
+    bool WriteCursor(uint64_t bytes, std::string& why) {
+        return DiskFiles::Replace(AnalyticsDelivery::CursorPath(_file), std::to_string(bytes) + "\n", why);
     }
 
     static size_t Discard(char*, size_t size, size_t n, void*) { return size * n; }
-    static int Progress(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-        return static_cast<Worker*>(self)->Stopping() ? 1 : 0;
-    }
 
     long Post(const std::string& body) {
         CURL* curl = curl_easy_init();
@@ -202,9 +286,6 @@ private:
         curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(_settings.timeoutSeconds * 1000));
         curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(_settings.timeoutSeconds * 1000));
         curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &Worker::Discard);
-        curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-        curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &Worker::Progress);
-        curl_easy_setopt(curl, CURLOPT_XFERINFODATA, this);
         long status = 0;
         if (curl_easy_perform(curl) == CURLE_OK) curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
         curl_slist_free_all(headers);
@@ -241,10 +322,26 @@ void Print(const std::vector<Message>& messages) {
 AnalyticsDeliverySettings AnalyticsDeliverySettings::Parse(const std::string& text, const std::string& file,
                                                            std::vector<std::string>& warnings) {
     AnalyticsDeliverySettings s;
-    nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
-    if (j.is_discarded() || !j.is_object()) {
+    nlohmann::json j;
+    std::string error;
+    if (!Json::TryParse(text, j, error)) {
+        warnings.push_back(file + ", " + error + ": analytics are not delivered over HTTP");
+        return s;
+    }
+    if (!j.is_object()) {
         warnings.push_back(file + ": not a JSON object: analytics are not delivered over HTTP");
         return s;
+    }
+    // A misspelt field would quietly keep its default (an endpoint never used): none is taken.
+    static const char* const kFields[] = {"endpoint",       "batchSize",    "flushSeconds",
+                                          "timeoutSeconds", "retrySeconds", "maxRetrySeconds"};
+    for (const auto& [key, value] : j.items()) {
+        (void)value;
+        if (std::find(std::begin(kFields), std::end(kFields), key) == std::end(kFields)) {
+            warnings.push_back(file + ": unknown field \"" + key +
+                               "\": analytics are not delivered over HTTP");
+            return AnalyticsDeliverySettings{};
+        }
     }
     if (j.contains("endpoint")) {
         const auto& e = j["endpoint"];
@@ -268,6 +365,10 @@ AnalyticsDeliverySettings AnalyticsDeliverySettings::Parse(const std::string& te
     };
     double batch = s.batchSize;
     number("batchSize", batch, 1, 10000);
+    if (batch != std::floor(batch)) {
+        warnings.push_back(file + ": \"batchSize\" must be a whole number: the default is used");
+        batch = AnalyticsDeliverySettings{}.batchSize;
+    }
     s.batchSize = static_cast<int>(batch);
     number("flushSeconds", s.flushSeconds, 0, 3600);
     number("timeoutSeconds", s.timeoutSeconds, 0.1, 600);
@@ -308,9 +409,8 @@ void AnalyticsDelivery::Notify() {
 void AnalyticsDelivery::Stop() {
     std::unique_ptr<Worker> w = std::move(TheWorker());
     if (!w) return;
-    std::vector<Message> messages = w->TakeMessages();
-    w.reset();
-    Print(messages);
+    w->Halt();
+    Print(w->TakeMessages());
 }
 
 bool AnalyticsDelivery::Running() {
@@ -324,10 +424,8 @@ std::filesystem::path AnalyticsDelivery::CursorPath(const std::filesystem::path&
 }
 
 uint64_t AnalyticsDelivery::SentBytes(const std::filesystem::path& eventsFile) {
-    std::ifstream in(CursorPath(eventsFile));
-    unsigned long long bytes = 0;
-    if (!(in >> bytes)) return 0;
-    return bytes;
+    std::string why;
+    return ReadPosition(CursorPath(eventsFile), why).value_or(0);
 }
 
 void AnalyticsDelivery::FlushMessages() {

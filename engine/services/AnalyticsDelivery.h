@@ -2,9 +2,13 @@
 // frame only ever wakes it. The events file (analytics.ndjson, only ever appended to) is the queue:
 // beside it, "<file>.sent" holds how many bytes of it have been delivered, written once the server
 // has accepted a batch, so events not yet sent when the game stops are sent after the next start.
-// A batch is one POST of a JSON array of event objects (Content-Type application/json); any 2xx
+// A batch is one POST of a JSON array of event objects (Content-Type application/json), each with
+// its "id" (lines of older files have none), so a receiver can drop an event it got twice; any 2xx
 // answer accepts it, anything else (or no answer) retries it after a growing pause. Lines that are
-// not JSON objects (a torn write) are skipped with a warning rather than blocking the queue.
+// not JSON objects are skipped with a warning rather than blocking the queue. A position file that
+// holds no position, or one inside a line, is said and delivery resumes at the last line start it
+// allows (else from the start); one that cannot be written pauses delivery, with a growing pause
+// and a warning, until it can, so a batch is never posted over and over.
 //
 // Settings file (project/analytics.json): {"endpoint": "" (none: nothing is sent), "batchSize": 50,
 // "flushSeconds": 5, "timeoutSeconds": 10, "retrySeconds": 2, "maxRetrySeconds": 120}.
@@ -41,7 +45,8 @@ public:
     static void StartFromSettings(const std::string& relativePath, const std::filesystem::path& eventsFile);
     /// New events were appended: a batch may go now. Never blocks.
     static void Notify();
-    /// Stops the worker (an answer in flight is abandoned; its events stay queued).
+    /// Stops the worker. A post in flight is waited for (up to its timeout), and its position
+    /// recorded when the server accepted it.
     static void Stop();
     static bool Running();
     /// Bytes of the events file delivered so far, as recorded beside it.

@@ -2,21 +2,17 @@
 
 #include <SDL.h>
 
-#include <cerrno>
-#include <chrono>
 #include <cmath>
-#include <cstdio>
-#include <cstring>
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 
+#include "engine/core/Files.h"
 #include "engine/core/Format.h"
+#include "engine/core/Json.h"
 #include "engine/core/Log.h"
 #include "engine/core/Trace.h"
+#include "engine/services/DiskWriter.h"
 
 #include <stdlib.h>
-#include <unistd.h>
 
 namespace Engine::Services {
 
@@ -29,31 +25,53 @@ struct Store {
     fs::path temporaryFolder;  // removed at Close (OpenFresh)
     json values = json::object();
     bool dirty = false;
+    // A save that exists but could not be read: it is never written over.
+    bool readOnly = false;
+    // A write failed and the writer waits to try again (as far as the frame has heard).
     bool failing = false;
-    double nextTry = 0;
 };
 Store& S() {
     static Store s;
     return s;
 }
 
-PreferenceStore::Clock& ClockFn() {
-    static PreferenceStore::Clock clock;
-    return clock;
-}
-
-double Now() {
-    if (ClockFn()) return ClockFn()();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+DiskWriter& Writer() {
+    return DiskWriter::Instance();
 }
 
 void Reset() {
     Store& s = S();
+    if (!s.path.empty()) Writer().SetReporter(s.path, {});
     if (!s.temporaryFolder.empty()) {
         std::error_code ec;
         fs::remove_all(s.temporaryFolder, ec);
     }
     s = Store{};
+}
+
+// What the writer says about the save, said to the player (main thread, in DiskWriter::Update).
+void Hear(const DiskWriter::Report& r) {
+    Store& s = S();
+    switch (r.kind) {
+        case DiskWriter::Report::Kind::Failing:
+            s.failing = true;
+            Log::Warning("cannot write preference file '" + s.path.string() + "' (" + r.text +
+                         "); progress is kept in memory and the write is tried again every " +
+                         FixedPoint(DiskWriter::kRetrySeconds, 0) + " s");
+            break;
+        case DiskWriter::Report::Kind::Restored:
+            s.failing = false;
+            Log::Info("preference file '" + s.path.string() + "' can be written again; progress saved");
+            Trace::Emit("prefs_write_restored", {{"file", s.path.filename().string()}});
+            Trace::Emit("prefs_saved", {{"file", s.path.filename().string()}});
+            break;
+        default:
+            break;
+    }
+}
+
+void Listen(const fs::path& file) {
+    if (!file.empty()) Writer().SetReporter(file, Hear);
 }
 
 fs::path TemporaryName(const fs::path& file) {
@@ -104,9 +122,9 @@ void RemoveStaleTemporary(const fs::path& file) {
 
 // A store file: {"version": 1, "values": {"key": 7, "other": 0.5, "name": "text"}}.
 bool ParseStore(const std::string& text, json& values, std::string& why) {
-    json data = json::parse(text, nullptr, false);
-    if (data.is_discarded()) {
-        why = "not valid JSON";
+    json data;
+    if (!Json::TryParse(text, data, why)) {
+        why = "not valid JSON: " + why;
         return false;
     }
     if (!data.is_object() || !data.contains("values") || !data["values"].is_object()) {
@@ -122,58 +140,16 @@ bool ParseStore(const std::string& text, json& values, std::string& why) {
     return true;
 }
 
-// Writes the temporary file, flushes it to the disk and renames it over the save.
-bool WriteFile(const fs::path& path, const json& values, std::string& why) {
-    std::error_code ec;
-    if (path.has_parent_path()) fs::create_directories(path.parent_path(), ec);
-    fs::path tmp = TemporaryName(path);
-    json doc{{"version", 1}, {"values", values}};
-    std::string text = doc.dump(2) + "\n";
-    std::FILE* f = std::fopen(tmp.string().c_str(), "wb");
-    bool ok = f != nullptr;
-    if (ok) ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-    if (ok) ok = std::fflush(f) == 0;
-    if (ok) ok = fsync(fileno(f)) == 0;
-    if (!ok) why = std::strerror(errno);
-    if (f && std::fclose(f) != 0 && ok) {
-        ok = false;
-        why = std::strerror(errno);
-    }
-    if (ok) {
-        fs::rename(tmp, path, ec);
-        if (ec) {
-            ok = false;
-            why = ec.message();
-        }
-    }
-    if (!ok) fs::remove(tmp, ec);
-    return ok;
-}
-
-bool Write(bool force) {
+// Hands the values to the writer. The trace's "prefs_saved" marks the moment the progress is
+// handed over (a frame of its own in every run), unless the writes are known to fail: then the
+// writer's report that they work again says it.
+void Write() {
     Store& s = S();
-    if (!s.dirty || s.path.empty()) return true;
-    double now = Now();
-    if (s.failing && !force && now < s.nextTry) return false;
-    std::string why;
-    if (!WriteFile(s.path, s.values, why)) {
-        s.nextTry = now + PreferenceStore::kRetrySeconds;
-        if (!s.failing) {
-            s.failing = true;
-            Log::Warning("cannot write preference file '" + s.path.string() + "' (" + why +
-                         "); progress is kept in memory and the write is tried again every " +
-                         FixedPoint(PreferenceStore::kRetrySeconds, 0) + " s");
-        }
-        return false;
-    }
+    if (!s.dirty || s.path.empty() || s.readOnly) return;
+    json doc{{"version", 1}, {"values", s.values}};
+    Writer().Replace(s.path, doc.dump(2) + "\n");
     s.dirty = false;
-    if (s.failing) {
-        s.failing = false;
-        Log::Info("preference file '" + s.path.string() + "' can be written again; progress saved");
-        Trace::Emit("prefs_write_restored", {{"file", s.path.filename().string()}});
-    }
-    Trace::Emit("prefs_saved", {{"file", s.path.filename().string()}});
-    return true;
+    if (!s.failing) Trace::Emit("prefs_saved", {{"file", s.path.filename().string()}});
 }
 }  // namespace
 
@@ -185,7 +161,9 @@ fs::path PreferenceStore::DefaultPath() {
 }
 
 void PreferenceStore::Open(const fs::path& requested) {
-    Reset();
+    // A store still open is closed first: what it queued reaches its file (or is given up, and
+    // said) before this one reads.
+    Close();
     Store& s = S();
     std::error_code ec;
     fs::path file = requested;
@@ -199,14 +177,18 @@ void PreferenceStore::Open(const fs::path& requested) {
         throw std::runtime_error("preference file '" + requested.string() + "' is " + KindName(st.type()) +
                                  ", not a file; name a file to save progress in");
     s.path = file;
+    Listen(file);
     RemoveStaleTemporary(file);
     if (!fs::exists(st)) return;
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    std::string why;
-    if (in && ParseStore(text.str(), s.values, why)) return;
-    if (!in) why = "cannot be read";
+    std::string text, why;
+    if (!Files::ReadRegular(file, text, why)) {
+        // Not read, so not known to be corrupt: it stays as it is, and is never written over.
+        s.readOnly = true;
+        Log::Warning("preference file '" + file.string() + "' cannot be read (" + why +
+                     "); it is left as it is and the game runs on defaults without saving progress");
+        return;
+    }
+    if (ParseStore(text, s.values, why)) return;
     s.values = json::object();
     fs::path aside = AsideName(file);
     if (aside.empty()) {
@@ -216,9 +198,9 @@ void PreferenceStore::Open(const fs::path& requested) {
     }
     if (ec) {
         // Never write over a file that could not be kept aside.
+        s.readOnly = true;
         Log::Warning("preference file '" + file.string() + "' is unreadable (" + why +
                      ") and cannot be moved aside; starting from defaults without saving");
-        s.path.clear();
         return;
     }
     Log::Warning("preference file '" + file.string() + "' is unreadable (" + why + "); kept as '" +
@@ -226,13 +208,14 @@ void PreferenceStore::Open(const fs::path& requested) {
 }
 
 void PreferenceStore::OpenFresh() {
-    Reset();
+    Close();
     Store& s = S();
     std::error_code ec;
     std::string pattern = (fs::temp_directory_path(ec) / "brimvale-prefs-XXXXXX").string();
     if (!ec && mkdtemp(pattern.data())) {
         s.temporaryFolder = pattern;
         s.path = s.temporaryFolder / "prefs.json";
+        Listen(s.path);
     }
 }
 
@@ -240,11 +223,25 @@ const fs::path& PreferenceStore::Path() {
     return S().path;
 }
 
+bool PreferenceStore::Saving() {
+    return !S().path.empty() && !S().readOnly;
+}
+
+bool PreferenceStore::Flush() {
+    Store& s = S();
+    Write();
+    Writer().Flush();
+    Writer().Update();
+    return s.path.empty() || s.readOnly || !Writer().Failing(s.path);
+}
+
 void PreferenceStore::Close() {
     Store& s = S();
-    if (!Write(true))
+    if (!Flush()) {
         Log::Error("cannot write preference file '" + s.path.string() +
                    "'; the progress since its last write is lost");
+        Writer().Discard(s.path);
+    }
     Reset();
 }
 
@@ -305,15 +302,15 @@ void PreferenceStore::DeleteAll() {
 bool PreferenceStore::Dirty() {
     return S().dirty;
 }
+
 bool PreferenceStore::WriteFailing() {
-    return S().failing;
-}
-void PreferenceStore::SetClock(Clock clock) {
-    ClockFn() = std::move(clock);
+    const Store& s = S();
+    return !s.path.empty() && Writer().Failing(s.path);
 }
 
 bool PreferenceStore::Save() {
-    return Write(false);
+    Write();
+    return !WriteFailing();
 }
 
 }  // namespace Engine::Services

@@ -1,14 +1,15 @@
 // The key-value preference store (progress and settings): int, float and string values in one JSON
-// file. Writes replace the file atomically (write a temporary file, flush, rename), so a crash or a
-// kill never leaves a half-written save. A file that cannot be read as a store is kept aside with a
-// ".corrupt" suffix, a warning is logged and the store starts empty. A folder that cannot be
-// written keeps the values in memory: one warning, a retry every few seconds, a note once it works.
+// file. The disk writer replaces the file off the main thread and atomically (a temporary file
+// flushed to the disk, then renamed), so a crash or a kill never leaves a half-written save and
+// never loses what a completed write held. A file that was read and is not a store is kept aside
+// with a ".corrupt" suffix, a warning is logged and the store starts empty; a file that cannot be
+// read at all (no permission) is left in place and never written over. A folder that cannot be
+// written keeps the values queued: one warning, a retry every few seconds, a note once it works.
 #pragma once
 
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
-#include <functional>
 #include <string>
 
 namespace Engine::Services {
@@ -26,7 +27,12 @@ public:
     /// The platform's folder for saves (SDL_GetPrefPath) + "prefs.json".
     static std::filesystem::path DefaultPath();
     static const std::filesystem::path& Path();
-    /// Writes what is unsaved (even while waiting for a retry), then empties the store.
+    /// False when nothing is written: no file, or a save that could not be read and stays as it is.
+    static bool Saving();
+    /// Hands what is unsaved to the writer and waits until it is written (retries included, once).
+    /// True when the file holds the values (or nothing is saved). The exit path, and tests.
+    static bool Flush();
+    /// Flushes, says so when the last write failed, then empties the store.
     static void Close();
 
     static bool HasKey(const std::string& key);
@@ -39,19 +45,13 @@ public:
     static void DeleteKey(const std::string& key);
     static void DeleteAll();
 
-    /// Writes the file when something changed since the last write. Returns false when the write
-    /// failed or waits for its retry; the values stay in memory. Called every frame: after a failure
-    /// it tries again only every kRetrySeconds, and warns only once until a write succeeds.
+    /// Hands the values to the disk writer when something changed since the last time; never waits
+    /// for the disk. Returns false while the writes fail (the writer keeps the latest values and
+    /// tries again every DiskWriter::kRetrySeconds; one warning until a write works). Every frame.
     static bool Save();
     static bool Dirty();
     /// True from a failed write until the next successful one.
     static bool WriteFailing();
-
-    static constexpr double kRetrySeconds = 5.0;
-    /// The clock that paces retries, in seconds (default: a monotonic real-time clock). Tests set
-    /// their own; an empty function restores the default.
-    using Clock = std::function<double()>;
-    static void SetClock(Clock clock);
 };
 
 }  // namespace Engine::Services

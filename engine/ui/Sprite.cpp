@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Assets.h"
+#include "engine/core/Json.h"
 #include "engine/core/Log.h"
 #include "engine/scene/SettingsReader.h"
 
@@ -41,11 +42,12 @@ Vector4 BorderOf(const std::string& name) {
         cache.manifestRead = true;
         if (Assets::Exists(kManifest)) {
             try {
-                cache.manifest = nlohmann::json::parse(Assets::ReadText(kManifest));
+                cache.manifest = Json::Parse(Assets::ReadText(kManifest), kManifest);
                 if (!cache.manifest.is_object())
-                    throw std::runtime_error("expected an object of sprite names");
+                    throw std::runtime_error("file '" + std::string(kManifest) +
+                                             "': expected an object of sprite names");
             } catch (const std::exception& e) {
-                Log::Warning(std::string(kManifest) + ": " + e.what() + "; sprites have no slicing borders");
+                Log::Warning(std::string(e.what()) + "; sprites have no slicing borders");
                 cache.manifest = nlohmann::json::object();
             }
         }
@@ -123,14 +125,6 @@ Sprite Sprite::Load(const std::string& requested) {
 
 void Sprite::ClearCache() {
     Cache() = SpriteCache{};
-}
-
-Sprite Sprite::FromImage(std::string name, std::shared_ptr<const Render::Image2D> image, Vector4 border) {
-    Sprite s;
-    s._name = std::move(name);
-    s._image = std::move(image);
-    s._border = border;
-    return s;
 }
 
 void ReadSprite(const SettingsReader& reader, std::string_view field, Sprite& out) {

@@ -2,13 +2,29 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <cmath>
 #include <exception>
+#include <initializer_list>
+#include <string>
 
 #include "engine/core/Assets.h"
+#include "engine/core/Json.h"
 
 using Engine::Services::AdsSdk;
 
 namespace {
+
+// The first key of `object` not in `known`, with `prefix` before it; empty when all are known.
+std::string UnknownField(const nlohmann::json& object, std::initializer_list<const char*> known,
+                         const std::string& prefix) {
+    for (auto it = object.begin(); it != object.end(); ++it) {
+        const std::string& key = it.key();
+        if (std::none_of(known.begin(), known.end(), [&](const char* k) { return key == k; }))
+            return prefix + key;
+    }
+    return "";
+}
 
 void Number(const nlohmann::json& sim, const char* field, double& out, double min, double max, AdsSettings& s,
             const std::string& file) {
@@ -26,9 +42,28 @@ void Number(const nlohmann::json& sim, const char* field, double& out, double mi
 
 AdsSettings AdsSettings::Parse(const std::string& text, const std::string& file) {
     AdsSettings s;
-    nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
-    if (j.is_discarded() || !j.is_object()) {
+    nlohmann::json j;
+    std::string error;
+    if (!Engine::Json::TryParse(text, j, error)) {
+        s.warnings.push_back(file + ", " + error + ": ads stay off");
+        return s;
+    }
+    if (!j.is_object()) {
         s.warnings.push_back(file + ": not a JSON object: ads stay off");
+        return s;
+    }
+    // A misspelt field would quietly keep its default: the settings are not taken at all.
+    std::string unknown = UnknownField(j, {"sdkKey", "units", "simulation"}, "");
+    if (unknown.empty() && j.contains("units") && j["units"].is_object())
+        unknown = UnknownField(
+            j["units"], {"interstitial", "rewarded", "rewardedInterstitial", "banner", "mrec"}, "units.");
+    if (unknown.empty() && j.contains("simulation") && j["simulation"].is_object())
+        unknown = UnknownField(j["simulation"],
+                               {"initDelay", "loadDelay", "loadFailRate", "interstitialSeconds",
+                                "rewardedSeconds", "autoCloseSeconds", "revenue", "seed"},
+                               "simulation.");
+    if (!unknown.empty()) {
+        s.warnings.push_back(file + ": unknown field \"" + unknown + "\": ads stay off");
         return s;
     }
     if (!j.contains("sdkKey") || !j["sdkKey"].is_string() || !AdsSdk::IsValidSdkKey(j["sdkKey"])) {
@@ -79,6 +114,11 @@ AdsSettings AdsSettings::Parse(const std::string& text, const std::string& file)
             Number(sim, "revenue", m.revenue, 0, 1000, s, file);
             double seed = m.seed;
             Number(sim, "seed", seed, 0, 4294967295.0, s, file);
+            if (seed != std::floor(seed)) {
+                s.warnings.push_back(file +
+                                     ": \"simulation.seed\" must be a whole number: the default is used");
+                seed = m.seed;
+            }
             m.seed = static_cast<uint32_t>(seed);
         }
     }

@@ -319,13 +319,3 @@ void HomeScreen::ShowRewardedAd(std::function<void()> onSuccessAction, const std
 bool HomeScreen::CanShowRewarded() const {
     return AdsSdk::IsAdReady(_settings.rewardedUnit);
 }
-
-void HomeScreen::ToggleBannerVisibility() {
-    isBannerShowing = !isBannerShowing;
-    AdsSdk::SetBannerVisible(_settings.bannerUnit, isBannerShowing);
-}
-
-void HomeScreen::ToggleMRecVisibility() {
-    isMRecShowing = !isMRecShowing;
-    AdsSdk::SetBannerVisible(_settings.mrecUnit, isMRecShowing);
-}

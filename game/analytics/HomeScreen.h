@@ -40,8 +40,6 @@ public:
                         const std::string& replaceParameter1, const std::string& replaceParameter2);
     /// The rewarded unit has an ad ready.
     bool CanShowRewarded() const;
-    void ToggleBannerVisibility();
-    void ToggleMRecVisibility();
 
     const AdsSettings& Settings() const { return _settings; }
     /// Settings to start with instead of reading the file (before the first frame).

@@ -72,11 +72,6 @@ void SoundPlayer::OnDisable() {
     _lifetimeDisposables.Clear();
 }
 
-void SoundPlayer::SetSound(Engine::Audio::AudioSource* source, Engine::Audio::AudioClip clip) {
-    _audioSource = source;
-    _waveSound = std::move(clip);
-}
-
 void SoundPlayer::PlayWaveSound() {
     if (!SoundEnabled) return;
     Engine::Audio::AudioSource* source = _audioSource.Get();

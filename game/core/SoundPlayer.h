@@ -55,7 +55,6 @@ public:
 
     Engine::Audio::AudioSource* Source() const { return _audioSource.Get(); }
     /// For players built in code.
-    void SetSound(Engine::Audio::AudioSource* source, Engine::Audio::AudioClip clip);
     void SetEffect(ESound sound, Engine::Audio::AudioClip clip) {
         _effects[static_cast<int>(sound)] = std::move(clip);
     }

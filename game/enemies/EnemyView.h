@@ -109,7 +109,6 @@ public:
     /// Before the first frame.
     void SetFinishDude(bool finishDude) { _finishDude = finishDude; }
     /// The class-wide count of boss deaths that picks the next death animation.
-    static int BossDeathAnimCounter() { return s_bossDeathAnim; }
     static void SetBossDeathAnimCounter(int value) { s_bossDeathAnim = value; }
 
 private:

@@ -32,7 +32,7 @@ void RagdollPrefabRefAuthoring::Read(Engine::SettingsReader& r) {
 }
 
 void RagdollPrefabRefAuthoring::Convert(Engine::Ecs::Entity entity, Engine::Ecs::ConversionContext& ctx) {
-    Engine::Ecs::Entity prefab = ctx.DeclareReferencedTemplate(RagdollPrefab);
+    Engine::Ecs::Entity prefab = ctx.DeclareRequiredTemplate(RagdollPrefab);
     ctx.Entities().AddComponent(entity, RagdollPrefabRef{prefab});
 }
 

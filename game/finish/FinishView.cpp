@@ -49,33 +49,21 @@ void FinishView::Read(Engine::SettingsReader& r) {
     ReadTime(r, "_landingTweenDelay", _timing.landingDelay);
     ReadTime(r, "_landingTweenDuration", _timing.landingDuration);
     Engine::Tween::ReadEase(r, "_landingTweenEase", _timing.landingEase);
-    Parts p;
-    r.Optional("_glowFx", p.glowFx);
-    r.Optional("_spawnFx", p.spawnFx);
-    r.Field("_jumppad", p.jumppad);
-    r.Field("_landingPlatform", p.landingPlatform);
-    r.Field("_collider", p.collider);
-    r.Field("_jumpPoint", p.jumpPoint);
-    r.Field("_landingPoint", p.landingPoint);
-    if (!p.jumppad) r.Fail("_jumppad", "must name the jump pad's object");
-    if (!p.landingPlatform) r.Fail("_landingPlatform", "must name the landing platform");
-    if (!p.collider) r.Fail("_collider", "must name the pad's trigger");
-    if (&p.collider->gameObject() != &gameObject())
+    r.Optional("_glowFx", _parts.glowFx);
+    r.Optional("_spawnFx", _parts.spawnFx);
+    r.Field("_jumppad", _parts.jumppad);
+    r.Field("_landingPlatform", _parts.landingPlatform);
+    r.Field("_collider", _parts.collider);
+    r.Field("_jumpPoint", _parts.jumpPoint);
+    r.Field("_landingPoint", _parts.landingPoint);
+    if (!_parts.jumppad) r.Fail("_jumppad", "must name the jump pad's object");
+    if (!_parts.landingPlatform) r.Fail("_landingPlatform", "must name the landing platform");
+    if (!_parts.collider) r.Fail("_collider", "must name the pad's trigger");
+    if (&_parts.collider->gameObject() != &gameObject())
         r.Fail("_collider",
                "the pad's trigger must be on the finish area's own object, which hears its contacts");
-    if (!p.jumpPoint) r.Fail("_jumpPoint", "must name the jump point");
-    if (!p.landingPoint) r.Fail("_landingPoint", "must name the landing point");
-    SetParts(p);
-}
-
-void FinishView::SetParts(const Parts& p) {
-    _glowFx = p.glowFx;
-    _spawnFx = p.spawnFx;
-    _jumppad = p.jumppad;
-    _landingPlatform = p.landingPlatform;
-    _collider = p.collider;
-    _jumpPoint = p.jumpPoint;
-    _landingPoint = p.landingPoint;
+    if (!_parts.jumpPoint) r.Fail("_jumpPoint", "must name the jump point");
+    if (!_parts.landingPoint) r.Fail("_landingPoint", "must name the landing point");
 }
 
 void FinishView::Inject(Engine::Di::Container& c) {
@@ -87,7 +75,7 @@ void FinishView::Inject(Engine::Di::Container& c) {
 void FinishView::Awake() {
     // The pad's own material instance, so the shared material stays untouched. The renderer made
     // it and destroys it with itself.
-    if (Engine::GameObject* pad = _jumppad.Get())
+    if (Engine::GameObject* pad = _parts.jumppad.Get())
         if (auto* renderer = pad->GetComponent<Engine::Render::MeshRenderer>();
             renderer && !renderer->SharedMaterials().empty()) {
             _jumppadMaterial = &renderer->GetMaterial(0);
@@ -95,7 +83,7 @@ void FinishView::Awake() {
         }
     // The platform's object wakes only when the finish opens; its cells belong in the level map
     // from the start.
-    if (Level::PlatformView* platform = _landingPlatform.Get()) platform->Init();
+    if (Level::PlatformView* platform = _parts.landingPlatform.Get()) platform->Init();
     if (Enemies::EnemiesManager* enemies = Enemies::EnemiesManager::Instance())
         _lifetimeDisposables += enemies->AllEnemiesDied.Subscribe([this] {
             if (!_isFinishSceneStarted) OnAllEnemiesDied();
@@ -126,13 +114,13 @@ void FinishView::OpenFinishScene() {
     if (_isFinishSceneOpened) return;
     _isFinishSceneOpened = true;
     Engine::Trace::Emit("finish_opened", {{"level", LevelNumber()}});
-    if (Engine::Physics::Collider* collider = _collider.Get()) collider->SetEnabled(true);
-    Level::PlatformView* platform = _landingPlatform.Get();
+    if (Engine::Physics::Collider* collider = _parts.collider.Get()) collider->SetEnabled(true);
+    Level::PlatformView* platform = _parts.landingPlatform.Get();
     if (platform) platform->gameObject().SetActive(true);
-    SetActive(_jumppad.Get(), true);
-    SetActive(_glowFx.Get(), true);
+    SetActive(_parts.jumppad.Get(), true);
+    SetActive(_parts.glowFx.Get(), true);
 
-    if (Engine::GameObject* pad = _jumppad.Get()) {
+    if (Engine::GameObject* pad = _parts.jumppad.Get()) {
         Engine::Transform& t = pad->transform();
         _tween1 = Engine::Tween::LocalMoveZ(t, t.LocalPosition().z, _timing.jumppadDuration)
                       .From(JumppadStartZ, true)
@@ -171,8 +159,8 @@ void FinishView::StartFinishScene() {
         Engine::Log::Warning("no player controller in the level: nobody runs the finish", "Finish",
                              "FinishView");
     if (_runtimeGameState) _runtimeGameState->OnFinishRunStarted.Raise();
-    SetActive(_spawnFx.Get(), true);
-    SetActive(_glowFx.Get(), false);
+    SetActive(_parts.spawnFx.Get(), true);
+    SetActive(_parts.glowFx.Get(), false);
     // After the player machine is in None, so the finger-up this raises makes no slash.
     if (Controllers::InputController* input = Controllers::InputController::Instance()) input->HideJoystick();
 }
@@ -259,15 +247,15 @@ void FinishView::CompleteLevel() {
 }
 
 Vector3 FinishView::JumpPoint() const {
-    return _jumpPoint ? _jumpPoint->Position() : transform().Position();
+    return _parts.jumpPoint ? _parts.jumpPoint->Position() : transform().Position();
 }
 
 Vector3 FinishView::LandingPoint() const {
-    return _landingPoint ? _landingPoint->Position() : transform().Position();
+    return _parts.landingPoint ? _parts.landingPoint->Position() : transform().Position();
 }
 
 Vector3 FinishView::LandingPlatformShiftAt(double time) const {
-    Level::PlatformView* platform = _landingPlatform.Get();
+    Level::PlatformView* platform = _parts.landingPlatform.Get();
     if (!platform || !_tween2.IsActive()) return Vector3(0);
     // The flight's own curve, as its tween will run it.
     const Engine::Transform& t = platform->transform();
@@ -287,7 +275,7 @@ Vector3 FinishView::LandingPointIn(float seconds) const {
 }
 
 Level::PlatformBounds FinishView::LandingPlatformAtRest() const {
-    Level::PlatformView* platform = _landingPlatform.Get();
+    Level::PlatformView* platform = _parts.landingPlatform.Get();
     if (!platform) return {};
     Level::PlatformBounds b = platform->GetBounds();
     b.center += LandingPlatformShiftAt(std::numeric_limits<double>::infinity());

@@ -90,17 +90,17 @@ public:
 
     bool IsFinishSceneStarted() const { return _isFinishSceneStarted; }
     bool IsFinishSceneOpened() const { return _isFinishSceneOpened; }
-    bool IsLevelCompleted() const { return _isLevelCompleted; }
     const Engine::Tween::Handle& JumppadTween() const { return _tween1; }
     const Engine::Tween::Handle& LandingTween() const { return _tween2; }
     const Engine::Tween::Sequence& CameraSequence() const { return _sequence; }
 
+    /// The area's objects, as the scene settings of the same names (with a leading "_") give them.
     struct Parts {
-        Engine::GameObject* glowFx = nullptr;
-        Engine::GameObject* spawnFx = nullptr;
-        Engine::GameObject* jumppad = nullptr;
-        Level::PlatformView* landingPlatform = nullptr;
-        Engine::Physics::Collider* collider = nullptr;
+        Engine::WeakRef<Engine::GameObject> glowFx;
+        Engine::WeakRef<Engine::GameObject> spawnFx;
+        Engine::WeakRef<Engine::GameObject> jumppad;
+        Engine::WeakRef<Level::PlatformView> landingPlatform;
+        Engine::WeakRef<Engine::Physics::Collider> collider;
         Engine::Transform* jumpPoint = nullptr;
         Engine::Transform* landingPoint = nullptr;
     };
@@ -111,10 +111,8 @@ public:
         Engine::Tween::Ease landingEase = Engine::Tween::Ease::OutCubic;
     };
     /// For finish areas built in code (the scene settings do this).
-    void SetParts(const Parts& parts);
-    void SetTiming(const Timing& timing) { _timing = timing; }
+    void SetParts(const Parts& parts) { _parts = parts; }
     void SetPlayerController(Player::IPlayerController* controller) { _playerController = controller; }
-    void SetFireworks(Fireworks* fireworks) { _fireworks = fireworks; }
     /// The level number's source, for areas without a game controller; by default its LevelNumber.
     void SetLevelNumberSource(std::function<int()> source) { _levelNumber = std::move(source); }
 
@@ -125,13 +123,7 @@ private:
     Engine::Vector3 LandingPlatformShiftAt(double time) const;
 
     Timing _timing;
-    Engine::WeakRef<Engine::GameObject> _glowFx;
-    Engine::WeakRef<Engine::GameObject> _spawnFx;
-    Engine::WeakRef<Engine::GameObject> _jumppad;
-    Engine::WeakRef<Level::PlatformView> _landingPlatform;
-    Engine::WeakRef<Engine::Physics::Collider> _collider;
-    Engine::Transform* _jumpPoint = nullptr;
-    Engine::Transform* _landingPoint = nullptr;
+    Parts _parts;
     Player::IPlayerController* _playerController = nullptr;
     Fireworks* _fireworks = nullptr;
     RuntimeGameState* _runtimeGameState = nullptr;

@@ -22,40 +22,28 @@ namespace Tween = Engine::Tween;
 using Engine::Time;
 
 void TapFastView::Read(Engine::SettingsReader& r) {
-    r.Field("_valueRange", _valueRange);
-    r.Field("_waveRadiusRange", _waveRadiusRange);
-    r.Field("_tapValue", _tapValue);
-    r.Field("_tapLifetime", _tapLifetime);
-    r.Field("_handTweenAddon", _handTweenAddon);
-    r.Field("_handTweenDuration", _handTweenDuration);
-    r.Reference("_button", _button);
-    r.Reference("_fill", _fill);
-    r.Reference("_hand", _hand);
+    r.Field("_valueRange", _parts.valueRange);
+    r.Field("_waveRadiusRange", _parts.waveRadiusRange);
+    r.Field("_tapValue", _parts.tapValue);
+    r.Field("_tapLifetime", _parts.tapLifetime);
+    r.Field("_handTweenAddon", _parts.handTweenAddon);
+    r.Field("_handTweenDuration", _parts.handTweenDuration);
+    r.Reference("_button", _parts.button);
+    r.Reference("_fill", _parts.fill);
+    r.Reference("_hand", _parts.hand);
     // The waves manager takes no radius below 2; a lifetime of 0 would divide by zero.
-    if (_waveRadiusRange.x < 2 || _waveRadiusRange.y < 2)
+    if (_parts.waveRadiusRange.x < 2 || _parts.waveRadiusRange.y < 2)
         r.Fail("_waveRadiusRange", "both ends must be 2 or more");
-    if (_waveRadiusRange.x > _waveRadiusRange.y)
+    if (_parts.waveRadiusRange.x > _parts.waveRadiusRange.y)
         r.Fail("_waveRadiusRange", "the smallest radius (x) must not be above the largest (y)");
-    if (!(_tapLifetime > 0)) r.Fail("_tapLifetime", "must be more than 0");
-    if (!(_handTweenDuration > 0)) r.Fail("_handTweenDuration", "must be more than 0");
+    if (!(_parts.tapLifetime > 0)) r.Fail("_tapLifetime", "must be more than 0");
+    if (!(_parts.handTweenDuration > 0)) r.Fail("_handTweenDuration", "must be more than 0");
 }
 
 void TapFastView::Inject(Engine::Di::Container& c) {
     _bridge = &c.Resolve<LevelScenesBridge>();
     _runtimeGameState = &c.Resolve<RuntimeGameState>();
     _finishConfig = &c.Resolve<Configs::FinishConfig>();
-}
-
-void TapFastView::SetParts(const Parts& p) {
-    _valueRange = p.valueRange;
-    _waveRadiusRange = p.waveRadiusRange;
-    _tapValue = p.tapValue;
-    _tapLifetime = p.tapLifetime;
-    _handTweenAddon = p.handTweenAddon;
-    _handTweenDuration = p.handTweenDuration;
-    _button = p.button;
-    _fill = p.fill;
-    _hand = p.hand;
 }
 
 void TapFastView::SetDependencies(LevelScenesBridge* bridge, RuntimeGameState* state,
@@ -68,10 +56,11 @@ void TapFastView::SetDependencies(LevelScenesBridge* bridge, RuntimeGameState* s
 void TapFastView::Start() {
     if (_runtimeGameState)
         _lifetimeDisposables += _runtimeGameState->OnLevelStarted.Subscribe([this] { OnLevelStarted(); });
-    if (auto* button = _button.Get()) _lifetimeDisposables += button->OnClick.Subscribe([this] { Tap(); });
+    if (auto* button = _parts.button.Get())
+        _lifetimeDisposables += button->OnClick.Subscribe([this] { Tap(); });
     // The hint pulses on real time, so the finish slow motion does not slow it.
-    if (auto* hand = _hand.Get())
-        _handTween = Tween::Scale(hand->transform(), 1 + _handTweenAddon, _handTweenDuration)
+    if (auto* hand = _parts.hand.Get())
+        _handTween = Tween::Scale(hand->transform(), 1 + _parts.handTweenAddon, _parts.handTweenDuration)
                          .SetLoops(Tween::Infinite, Tween::LoopType::Yoyo)
                          .SetUpdate(Tween::UpdateType::Real)
                          .SetLink(*this);
@@ -87,7 +76,7 @@ void TapFastView::OnLevelStarted() {
     _fillAmount = 0;
     _taps.clear();
     _levelDisposables.Clear();
-    if (auto* fill = _fill.Get()) fill->SetFillAmount(0);
+    if (auto* fill = _parts.fill.Get()) fill->SetFillAmount(0);
     // A level without a player (a test scene, a gallery) has no finish run to attach to.
     if (_bridge && _bridge->PlayerController)
         Attach(_bridge->PlayerController->OnFinishJump, _bridge->PlayerController->OnFinishWave);
@@ -133,13 +122,12 @@ int TapFastView::RadiusFor(float fill, Engine::Vector2 valueRange, Engine::Vecto
 void TapFastView::Update() {
     // Once full the meter holds its value until the next level start.
     if (_fillAmount >= 1) return;
-    _fillAmount = Meter(_taps, Time::unscaledTime(), _tapValue, _tapLifetime);
-    if (auto* fill = _fill.Get()) fill->SetFillAmount(_fillAmount);
+    _fillAmount = Meter(_taps, Time::unscaledTime(), _parts.tapValue, _parts.tapLifetime);
+    if (auto* fill = _parts.fill.Get()) fill->SetFillAmount(_fillAmount);
 }
 
 void TapFastView::Hide() {
-    const int radius = RadiusFor(_fillAmount, _valueRange, _waveRadiusRange);
-    _pickedRadius = radius;
+    const int radius = RadiusFor(_fillAmount, _parts.valueRange, _parts.waveRadiusRange);
     if (auto* waves = Waves::WavesManager::Instance()) waves->Radius = radius;
     Engine::Trace::Emit("tap_fast", {{"fill", _fillAmount}, {"radius", radius}, {"taps", _taps.size()}});
     ShowButton(false);
@@ -147,7 +135,7 @@ void TapFastView::Hide() {
 }
 
 void TapFastView::ShowButton(bool show) {
-    if (auto* button = _button.Get()) button->gameObject().SetActive(show);
+    if (auto* button = _parts.button.Get()) button->gameObject().SetActive(show);
 }
 
 }  // namespace Brimvale

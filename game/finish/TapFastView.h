@@ -63,9 +63,8 @@ public:
 
     float FillAmount() const { return _fillAmount; }
     const std::vector<double>& Taps() const { return _taps; }
-    /// The radius picked last, or 0 before the first pick.
-    int PickedRadius() const { return _pickedRadius; }
-
+    /// The meter's tuning and objects, as the scene settings of the same names (with a leading
+    /// "_") give them.
     struct Parts {
         Engine::Vector2 valueRange{0.1f, 0.9f};
         Engine::Vector2Int waveRadiusRange{6, 18};
@@ -73,12 +72,12 @@ public:
         float tapLifetime = 0.6f;
         float handTweenAddon = 0.2f;
         float handTweenDuration = 0.35f;
-        Engine::Ui::Button* button = nullptr;
-        Engine::Ui::Image* fill = nullptr;
-        Engine::Ui::Image* hand = nullptr;
+        Engine::WeakRef<Engine::Ui::Button> button;
+        Engine::WeakRef<Engine::Ui::Image> fill;
+        Engine::WeakRef<Engine::Ui::Image> hand;
     };
     /// For views built in code (tests); takes effect at once.
-    void SetParts(const Parts& parts);
+    void SetParts(const Parts& parts) { _parts = parts; }
     /// For views without a container (tests): any of them may be null.
     void SetDependencies(LevelScenesBridge* bridge, RuntimeGameState* state,
                          const Configs::FinishConfig* finish);
@@ -86,15 +85,7 @@ public:
 private:
     void ShowButton(bool show);
 
-    Engine::Vector2 _valueRange{0.1f, 0.9f};
-    Engine::Vector2Int _waveRadiusRange{6, 18};
-    float _tapValue = 0.3f;
-    float _tapLifetime = 0.6f;
-    float _handTweenAddon = 0.2f;
-    float _handTweenDuration = 0.35f;
-    Engine::WeakRef<Engine::Ui::Button> _button;
-    Engine::WeakRef<Engine::Ui::Image> _fill;
-    Engine::WeakRef<Engine::Ui::Image> _hand;
+    Parts _parts;
     LevelScenesBridge* _bridge = nullptr;
     RuntimeGameState* _runtimeGameState = nullptr;
     const Configs::FinishConfig* _finishConfig = nullptr;
@@ -103,7 +94,6 @@ private:
     Engine::SubscriptionBag _levelDisposables;
     std::vector<double> _taps;
     float _fillAmount = 0;
-    int _pickedRadius = 0;
     Engine::Tween::Handle _handTween;
 };
 

@@ -12,7 +12,7 @@ void CubePrefabRefAuthoring::Read(Engine::SettingsReader& r) {
 }
 
 void CubePrefabRefAuthoring::Convert(Engine::Ecs::Entity entity, Engine::Ecs::ConversionContext& ctx) {
-    Engine::Ecs::Entity prefab = ctx.DeclareReferencedTemplate(CubePrefab);
+    Engine::Ecs::Entity prefab = ctx.DeclareRequiredTemplate(CubePrefab);
     ctx.Entities().AddComponent(entity, CubePrefabRef{prefab});
 }
 

@@ -16,30 +16,17 @@ namespace Brimvale::Player {
 using Engine::Vector3;
 
 void PlayerView::Read(Engine::SettingsReader& reader) {
-    Engine::Anim::Animator* animator = nullptr;
-    Engine::Physics::Collider* collider = nullptr;
-    Engine::Physics::Rigidbody* rigidbody = nullptr;
-    Engine::Transform* model = nullptr;
-    reader.Reference("_animator", animator);
-    reader.Reference("_collider", collider);
-    reader.Reference("_rigidbody", rigidbody);
-    reader.Reference("_model", model);
-    SetParts(animator, collider, rigidbody, model);
-    reader.Optional("_chargeFX", _chargeFX);
-    reader.Optional("_swordWaveFX", _swordWaveFX);
-    reader.Optional("_dustFX", _dustFX);
-}
-
-void PlayerView::SetParts(Engine::Anim::Animator* animator, Engine::Physics::Collider* collider,
-                          Engine::Physics::Rigidbody* rigidbody, Engine::Transform* model) {
-    _animator = animator;
-    _collider = collider;
-    _rigidbody = rigidbody;
-    _model = model;
+    reader.Reference("_animator", _parts.animator);
+    reader.Reference("_collider", _parts.collider);
+    reader.Reference("_rigidbody", _parts.rigidbody);
+    reader.Reference("_model", _parts.model);
+    reader.Optional("_chargeFX", _parts.chargeFX);
+    reader.Optional("_swordWaveFX", _parts.swordWaveFX);
+    reader.Optional("_dustFX", _parts.dustFX);
 }
 
 void PlayerView::FixedUpdate() {
-    Engine::Physics::Rigidbody* body = _rigidbody.Get();
+    Engine::Physics::Rigidbody* body = _parts.rigidbody.Get();
     if (body && !body->IsKinematic()) body->SetVelocity(_velocity);
 }
 
@@ -52,7 +39,7 @@ Vector3 PlayerView::Position() const {
 }
 
 Vector3 PlayerView::RigidPosition() const {
-    const Engine::Physics::Rigidbody* body = _rigidbody.Get();
+    const Engine::Physics::Rigidbody* body = _parts.rigidbody.Get();
     return body ? body->transform().Position() : Position();
 }
 
@@ -61,43 +48,43 @@ Engine::Transform& PlayerView::Transform() const {
 }
 
 Vector3 PlayerView::ModelForward() const {
-    const Vector3 f = _model ? _model->Forward() : transform().Forward();
+    const Vector3 f = _parts.model ? _parts.model->Forward() : transform().Forward();
     const float len = glm::length(f);
     return len > 0 ? f / len : Vector3(0, 0, 1);
 }
 
 void PlayerView::SetLookDir(Vector3 dir) {
-    if (!_model) return;
+    if (!_parts.model) return;
     const float len = glm::length(dir);
     // No facing for a zero direction, nor for one straight up or down.
     if (len < 1e-6f || std::abs(dir.y) / len > 0.9999f) return;
-    _model->SetRotation(Engine::Math::LookRotation(dir / len, {0, 1, 0}));
+    _parts.model->SetRotation(Engine::Math::LookRotation(dir / len, {0, 1, 0}));
 }
 
 void PlayerView::SetChargeFx(bool isVisible) {
-    if (Engine::GameObject* fx = _chargeFX.Get()) fx->SetActive(isVisible);
+    if (Engine::GameObject* fx = _parts.chargeFX.Get()) fx->SetActive(isVisible);
 }
 
 void PlayerView::AttackFX() {
-    Engine::Render::ParticleSystem* fx = _swordWaveFX.Get();
+    Engine::Render::ParticleSystem* fx = _parts.swordWaveFX.Get();
     if (fx && fx->gameObject().ActiveInHierarchy()) fx->Play(true);
     Audio::SoundPlayer::PlayIfAny(Audio::ESound::Strike);
 }
 
 void PlayerView::Play(std::string_view animation) {
-    if (Engine::Anim::Animator* animator = _animator.Get()) animator->Play(animation);
+    if (Engine::Anim::Animator* animator = _parts.animator.Get()) animator->Play(animation);
 }
 
 void PlayerView::SetJumpSpeedMul(float mul) {
-    if (Engine::Anim::Animator* animator = _animator.Get()) animator->SetFloat("Jump Speed Mul", mul);
+    if (Engine::Anim::Animator* animator = _parts.animator.Get()) animator->SetFloat("Jump Speed Mul", mul);
 }
 
 void PlayerView::DisableCollider() {
-    if (Engine::Physics::Collider* collider = _collider.Get()) collider->SetEnabled(false);
+    if (Engine::Physics::Collider* collider = _parts.collider.Get()) collider->SetEnabled(false);
 }
 
 void PlayerView::SetIsKinematic() {
-    if (Engine::Physics::Rigidbody* body = _rigidbody.Get()) body->SetIsKinematic(true);
+    if (Engine::Physics::Rigidbody* body = _parts.rigidbody.Get()) body->SetIsKinematic(true);
 }
 
 }  // namespace Brimvale::Player

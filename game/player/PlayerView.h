@@ -49,18 +49,21 @@ public:
     void DisableCollider() override;
     void SetIsKinematic() override;
 
+    /// The body's parts, as the scene settings of the same names (with a leading "_") give them.
+    struct Parts {
+        Engine::WeakRef<Engine::Anim::Animator> animator;
+        Engine::WeakRef<Engine::Physics::Collider> collider;
+        Engine::WeakRef<Engine::Physics::Rigidbody> rigidbody;
+        Engine::Transform* model = nullptr;
+        Engine::WeakRef<Engine::GameObject> chargeFX;
+        Engine::WeakRef<Engine::Render::ParticleSystem> swordWaveFX;
+        Engine::WeakRef<Engine::Render::ParticleSystem> dustFX;
+    };
     /// For views built in code (the scene settings do this).
-    void SetParts(Engine::Anim::Animator* animator, Engine::Physics::Collider* collider,
-                  Engine::Physics::Rigidbody* rigidbody, Engine::Transform* model);
+    void SetParts(const Parts& parts) { _parts = parts; }
 
 private:
-    Engine::WeakRef<Engine::Anim::Animator> _animator;
-    Engine::WeakRef<Engine::Physics::Collider> _collider;
-    Engine::WeakRef<Engine::Physics::Rigidbody> _rigidbody;
-    Engine::Transform* _model = nullptr;
-    Engine::WeakRef<Engine::GameObject> _chargeFX;
-    Engine::WeakRef<Engine::Render::ParticleSystem> _swordWaveFX;
-    Engine::WeakRef<Engine::Render::ParticleSystem> _dustFX;
+    Parts _parts;
     Engine::SubscriptionBag _lifetimeDisposables;
     Engine::Vector3 _velocity{0};
 };

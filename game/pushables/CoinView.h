@@ -54,7 +54,6 @@ public:
     bool IsCollected() const { return _isCollected; }
     /// Seconds the rise of this coin's type lasts.
     float RiseDuration() const;
-    void SetCoinsConfig(const Configs::CoinsConfig* config) { _coinsConfig = config; }
 
 private:
     void OnRiseComplete();

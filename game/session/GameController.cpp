@@ -72,6 +72,9 @@ void GameController::OnDestroy() {
     // down) nothing may reach it through a stale instance.
     _lifetimeDisposables.Clear();
     _pendingLevelLoads.clear();
+    if (_preparedLevel && Engine::SceneManager::HasInstance())
+        Engine::SceneManager::Instance().CancelLoad(_preparedLevel);
+    _preparedLevel.reset();
     MonoSingletonNoCheck::OnDestroy();
 }
 
@@ -136,6 +139,10 @@ void GameController::LoadLevel() {
                              gameObject().Name(), kComponent);
     OnLevelLoading.Raise();
     std::string scene = Engine::Format("NLevel {0}", index);
+    // A scene prepared for another level (the number moved on meanwhile) is not the one.
+    if (_preparedLevel && _preparedLevel->SceneName() != scene)
+        Engine::SceneManager::Instance().CancelLoad(_preparedLevel);
+    _preparedLevel.reset();
     Engine::SceneManager::Instance().LoadScene(scene, Engine::LoadSceneMode::Single);
     int level = LevelNumber.Value();
     _loadedLevel = level;
@@ -175,20 +182,34 @@ void GameController::OpenNextLevel() {
     LoadLevel();
 }
 
+void GameController::PrepareLevel(int levelNumber) {
+    const std::string scene = Engine::Format("NLevel {0}", LevelSceneIndex(levelNumber, _levelScenesCount));
+    auto& scenes = Engine::SceneManager::Instance();
+    if (_preparedLevel) {
+        if (_preparedLevel->SceneName() == scene) return;
+        scenes.CancelLoad(_preparedLevel);
+    }
+    _preparedLevel = scenes.PrepareScene(scene, Engine::LoadSceneMode::Single);
+}
+
 void GameController::RestartLevelVeil() {
-    // The veil calls RestartLevel once it covers the screen. Without one (a scene that has no
-    // interface) the level changes at once rather than never.
-    if (OnLevelChangeRequested.SubscriberCount() > 0)
+    // The veil calls RestartLevel once it covers the screen; meanwhile the level scene is read and
+    // built. Without a veil (a scene that has no interface) the level changes at once rather than never.
+    if (OnLevelChangeRequested.SubscriberCount() > 0) {
+        PrepareLevel(LevelNumber.Value());
         OnLevelChangeRequested.Raise(false);
-    else
+    } else {
         RestartLevel();
+    }
 }
 
 void GameController::OpenNextLevelVeil() {
-    if (OnLevelChangeRequested.SubscriberCount() > 0)
+    if (OnLevelChangeRequested.SubscriberCount() > 0) {
+        PrepareLevel(LevelNumber.Value() < INT_MAX ? LevelNumber.Value() + 1 : LevelNumber.Value());
         OnLevelChangeRequested.Raise(true);
-    else
+    } else {
         OpenNextLevel();
+    }
 }
 
 void GameController::AddCoins(int64_t amount) {

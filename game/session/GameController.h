@@ -5,11 +5,13 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 
 #include "engine/rx/ObservableValue.h"
 #include "engine/rx/Signal.h"
 #include "engine/rx/Subscription.h"
+#include "engine/scene/AsyncOperation.h"
 #include "game/core/MonoSingleton.h"
 
 namespace Brimvale {
@@ -64,6 +66,8 @@ public:
     int LevelScenesCount() const { return _levelScenesCount; }
 
 private:
+    void PrepareLevel(int levelNumber);
+
     int _levelScenesCount = 0;
     int _startFromLevel = 0;
     Engine::SubscriptionBag _lifetimeDisposables;
@@ -74,6 +78,8 @@ private:
     // The level whose scene was requested last: the one a close tears down.
     int _loadedLevel = 0;
     std::string _loadedScene;
+    // The level scene read and built while the veil comes in, so the change itself is quick.
+    std::shared_ptr<Engine::AsyncOperation> _preparedLevel;
 };
 
 }  // namespace Brimvale

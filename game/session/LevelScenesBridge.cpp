@@ -8,7 +8,6 @@ void LevelScenesBridge::Fill(Player::IPlayerView* view, Player::IPlayerControlle
     PlayerController = controller;
     CoinsManager = coins;
     _filledBy = &filledBy;
-    ++_fills;
 }
 
 void LevelScenesBridge::Release(const Engine::Di::Container& container) {

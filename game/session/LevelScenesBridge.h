@@ -26,14 +26,11 @@ public:
     /// Takes the objects of the level whose container is `filledBy`.
     void Fill(Player::IPlayerView* view, Player::IPlayerController* controller, Coins::CoinsManager* coins,
               const Engine::Di::Container& filledBy);
-    /// How many times a level container has filled the bridge (the level cycle checks it).
-    int Fills() const { return _fills; }
     /// Empties the fields when `container` filled them last: the level's objects go with its scene,
     /// and a main-scene reader must find nothing rather than a destroyed object.
     void Release(const Engine::Di::Container& container);
 
 private:
-    int _fills = 0;
     const Engine::Di::Container* _filledBy = nullptr;
 };
 

@@ -14,26 +14,17 @@ namespace Brimvale::UI {
 namespace Tween = Engine::Tween;
 
 void DamageIndicator::Read(Engine::SettingsReader& reader) {
-    reader.Field("_duration1", _duration1);
-    reader.Field("_duration2", _duration2);
-    if (_duration1 < 0) reader.Fail("_duration1", "must not be negative");
-    if (_duration2 < 0) reader.Fail("_duration2", "must not be negative");
-    Tween::ReadEase(reader, "_ease1", _ease1);
-    Tween::ReadEase(reader, "_ease2", _ease2);
-    reader.Reference("_image", _image);
-}
-
-void DamageIndicator::SetParts(const Parts& p) {
-    _duration1 = p.duration1;
-    _duration2 = p.duration2;
-    _ease1 = p.ease1;
-    _ease2 = p.ease2;
-    _image = p.image;
-    _bridge = p.bridge;
+    reader.Field("_duration1", _parts.duration1);
+    reader.Field("_duration2", _parts.duration2);
+    if (_parts.duration1 < 0) reader.Fail("_duration1", "must not be negative");
+    if (_parts.duration2 < 0) reader.Fail("_duration2", "must not be negative");
+    Tween::ReadEase(reader, "_ease1", _parts.ease1);
+    Tween::ReadEase(reader, "_ease2", _parts.ease2);
+    reader.Reference("_image", _parts.image);
 }
 
 void DamageIndicator::Inject(Engine::Di::Container& container) {
-    _bridge = &container.Resolve<LevelScenesBridge>();
+    _parts.bridge = &container.Resolve<LevelScenesBridge>();
 }
 
 void DamageIndicator::Start() {
@@ -50,7 +41,7 @@ void DamageIndicator::OnDestroy() {
 
 void DamageIndicator::OnLevelLoaded() {
     _levelDisposables.Clear();
-    Player::IPlayerController* player = _bridge ? _bridge->PlayerController : nullptr;
+    Player::IPlayerController* player = _parts.bridge ? _parts.bridge->PlayerController : nullptr;
     if (!player) return;
     _healthPrev = player->HealthCur.Value();
     // Called at once with the current health, which is no drop.
@@ -64,7 +55,7 @@ void DamageIndicator::OnHealthChanged(int health) {
     // A new drop cuts a running flash off where it is; the new one ends with the image disabled.
     if (_sequence) _sequence->Kill();
     _sequence.reset();
-    Engine::WeakRef<Engine::Ui::Image> image = _image;
+    Engine::WeakRef<Engine::Ui::Image> image = _parts.image;
     auto alpha = [image] {
         Engine::Ui::Image* i = image.Get();
         return i ? i->GetColor().a : 0.0f;
@@ -72,11 +63,12 @@ void DamageIndicator::OnHealthChanged(int health) {
     auto setAlpha = [image](float a) {
         if (Engine::Ui::Image* i = image.Get()) i->SetAlpha(a);
     };
-    auto fadeIn = Tween::To<float>(alpha, setAlpha, 1.0f, _duration1).From(0.0f, true).SetEase(_ease1);
+    auto fadeIn =
+        Tween::To<float>(alpha, setAlpha, 1.0f, _parts.duration1).From(0.0f, true).SetEase(_parts.ease1);
     fadeIn.OnStart([image] {
         if (Engine::Ui::Image* i = image.Get()) i->SetEnabled(true);
     });
-    auto fadeOut = Tween::To<float>(alpha, setAlpha, 0.0f, _duration2).SetEase(_ease2);
+    auto fadeOut = Tween::To<float>(alpha, setAlpha, 0.0f, _parts.duration2).SetEase(_parts.ease2);
     Tween::Sequence sequence = Tween::NewSequence();
     sequence.Append(fadeIn).Append(fadeOut).SetLink(gameObject());
     sequence.OnComplete([this, image] {

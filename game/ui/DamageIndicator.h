@@ -32,24 +32,21 @@ public:
 
     bool Flashing() const { return _sequence.has_value(); }
 
+    /// The flash's tuning and image, as the scene settings of the same names (with a leading "_")
+    /// give them, and the bridge the container hands in.
     struct Parts {
         float duration1 = 0.1f;
         float duration2 = 0.4f;
         Engine::Tween::Ease ease1 = Engine::Tween::Ease::OutQuad;
         Engine::Tween::Ease ease2 = Engine::Tween::Ease::InQuad;
-        Engine::Ui::Image* image = nullptr;
+        Engine::WeakRef<Engine::Ui::Image> image;
         LevelScenesBridge* bridge = nullptr;
     };
     /// For indicators built in code (no container).
-    void SetParts(const Parts& parts);
+    void SetParts(const Parts& parts) { _parts = parts; }
 
 private:
-    float _duration1 = 0.1f;
-    float _duration2 = 0.4f;
-    Engine::Tween::Ease _ease1 = Engine::Tween::Ease::OutQuad;
-    Engine::Tween::Ease _ease2 = Engine::Tween::Ease::InQuad;
-    Engine::WeakRef<Engine::Ui::Image> _image;
-    LevelScenesBridge* _bridge = nullptr;
+    Parts _parts;
     Engine::SubscriptionBag _lifetimeDisposables;
     Engine::SubscriptionBag _levelDisposables;
     std::optional<Engine::Tween::Sequence> _sequence;

@@ -25,12 +25,6 @@ void FailScreenView::Awake() {
     _panel.SyncWithPanel();
 }
 
-void FailScreenView::SetParts(Engine::GameObject* panel, Engine::Ui::Button* restartButton,
-                              Engine::Ui::Text* title) {
-    _panel.Set(panel, title);
-    _restartButton = restartButton;
-}
-
 void FailScreenView::OnEnable() {
     if (GameController* game = GameController::Instance())
         _disposables += game->OnLevelLoaded.Subscribe([this] { OnLevelLoaded(); });

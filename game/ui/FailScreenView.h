@@ -42,9 +42,6 @@ public:
 
     bool IsShown() const { return _panel.IsShown(); }
 
-    /// For screens built in code.
-    void SetParts(Engine::GameObject* panel, Engine::Ui::Button* restartButton, Engine::Ui::Text* title);
-
 private:
     LevelEndPanel _panel;
     RuntimeGameState* _runtimeGameState = nullptr;

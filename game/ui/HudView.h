@@ -45,9 +45,6 @@ public:
     void OnLevelStarted();
     void OnEnemyDied();
 
-    /// For views built in code (no container).
-    void SetRuntimeGameState(RuntimeGameState* state) { _runtimeGameState = state; }
-
 private:
     Engine::WeakRef<Engine::GameObject> _levelInfoRoot;
     Engine::WeakRef<Engine::GameObject> _levelsBar;

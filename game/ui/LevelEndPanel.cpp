@@ -26,12 +26,6 @@ void LevelEndPanel::Read(Engine::SettingsReader& reader, std::string_view panelF
     if (!(_popDuration >= 0)) reader.Fail("_popDuration", "must be 0 or more");
 }
 
-void LevelEndPanel::Set(Engine::GameObject* panel, Engine::Ui::Text* title) {
-    _panel = panel;
-    _title = title;
-    SyncWithPanel();
-}
-
 void LevelEndPanel::SyncWithPanel() {
     if (Engine::GameObject* panel = _panel.Get()) _shown = panel->ActiveSelf();
 }

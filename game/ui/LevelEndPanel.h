@@ -27,8 +27,6 @@ public:
     /// Reads `panelField` (the panel object), "_levelNumberText" (its title) and the optional
     /// "_card" (an object that pops in as the panel shows) and "_popDuration" (s, default 0.3).
     void Read(Engine::SettingsReader& reader, std::string_view panelField);
-    /// For panels built in code.
-    void Set(Engine::GameObject* panel, Engine::Ui::Text* title);
     /// Takes the shown state from the panel as authored.
     void SyncWithPanel();
 

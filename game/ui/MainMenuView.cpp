@@ -28,11 +28,6 @@ void MainMenuView::Inject(Engine::Di::Container& container) {
     _runtimeGameState = container.TryResolve<RuntimeGameState>();
 }
 
-void MainMenuView::SetParts(Engine::Ui::Button* fullscreenButton, RuntimeGameState* state) {
-    _fullscreenButton = fullscreenButton;
-    _runtimeGameState = state;
-}
-
 void MainMenuView::Start() {
     if (GameController* game = GameController::Instance())
         _lifetimeDisposables += game->OnLevelLoaded.Subscribe([this] { OnLevelLoaded(); });

@@ -37,9 +37,6 @@ public:
     /// Whether the menu is up, waiting for its tap.
     bool IsShown() const { return _shown; }
 
-    /// For menus built in code (no container, no scene settings).
-    void SetParts(Engine::Ui::Button* fullscreenButton, RuntimeGameState* state);
-
 private:
     void Show(bool show);
 

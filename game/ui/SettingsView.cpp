@@ -20,16 +20,6 @@ void SettingsView::Read(Engine::SettingsReader& reader) {
     reader.Field("_disabledColor", _disabledColor);
 }
 
-void SettingsView::SetParts(const Parts& p) {
-    _bgCollapsed = p.bgCollapsed;
-    _bgExpanded = p.bgExpanded;
-    _settingsButton = p.settingsButton;
-    _soundButton = p.soundButton;
-    _hapticButton = p.hapticButton;
-    _enabledColor = p.enabledColor;
-    _disabledColor = p.disabledColor;
-}
-
 void SettingsView::OnEnable() {
     if (auto* b = _settingsButton.Get())
         _lifetimeDisposables += b->OnClick.Subscribe([this] { ExpandCollapse(); });

@@ -30,18 +30,6 @@ public:
     bool IsExpanded() const { return _isExpanded; }
     bool HapticEnabled() const { return _hapticEnabled; }
 
-    struct Parts {
-        Engine::GameObject* bgCollapsed = nullptr;
-        Engine::GameObject* bgExpanded = nullptr;
-        Engine::Ui::Button* settingsButton = nullptr;
-        Engine::Ui::Button* soundButton = nullptr;
-        Engine::Ui::Button* hapticButton = nullptr;
-        Engine::Color enabledColor{1, 1, 1, 1};
-        Engine::Color disabledColor{0.5f, 0.5f, 0.5f, 1};
-    };
-    /// For panels built in code; takes effect at the next enable.
-    void SetParts(const Parts& parts);
-
 private:
     /// Stands for SoundPlayer's switch, read and written in place; null without a sound player.
     bool* _soundEnabled() const;

@@ -50,12 +50,6 @@ public:
     /// The game controller's charge (0 without one).
     float Charge() const;
 
-    /// For views built in code (no container).
-    void SetLinks(RuntimeGameState* state, LevelScenesBridge* bridge) {
-        _runtimeGameState = state;
-        _bridge = bridge;
-    }
-
 private:
     void SetCharge(float value);
 

@@ -14,24 +14,15 @@
 namespace Brimvale::UI {
 
 void Tutorial::Read(Engine::SettingsReader& reader) {
-    reader.Reference("_step1", _step1);
-    reader.Reference("_step2", _step2);
-    reader.Reference("_step3", _step3);
-    reader.Reference("_step4", _step4);
+    reader.Reference("_step1", _parts.step1);
+    reader.Reference("_step2", _parts.step2);
+    reader.Reference("_step3", _parts.step3);
+    reader.Reference("_step4", _parts.step4);
 }
 
 void Tutorial::Inject(Engine::Di::Container& container) {
-    _runtimeGameState = &container.Resolve<RuntimeGameState>();
-    _bridge = &container.Resolve<LevelScenesBridge>();
-}
-
-void Tutorial::SetParts(const Parts& parts) {
-    _step1 = parts.step1;
-    _step2 = parts.step2;
-    _step3 = parts.step3;
-    _step4 = parts.step4;
-    _runtimeGameState = parts.runtimeGameState;
-    _bridge = parts.bridge;
+    _parts.runtimeGameState = &container.Resolve<RuntimeGameState>();
+    _parts.bridge = &container.Resolve<LevelScenesBridge>();
 }
 
 void Tutorial::Start() {
@@ -46,7 +37,7 @@ void Tutorial::OnDestroy() {
 }
 
 bool Tutorial::PlayerIsRunning() const {
-    Player::IPlayerController* player = _bridge ? _bridge->PlayerController : nullptr;
+    Player::IPlayerController* player = _parts.bridge ? _parts.bridge->PlayerController : nullptr;
     return player && player->IsRunning.Value();
 }
 
@@ -68,14 +59,14 @@ Engine::Routine Tutorial::Tutor() {
     // the wait at the first frame after it, whatever happens in between.
     bool levelStarted = false;
     Engine::Subscription started;
-    if (_runtimeGameState)
-        started = _runtimeGameState->OnLevelStarted.Subscribe([&levelStarted] { levelStarted = true; });
+    if (_parts.runtimeGameState)
+        started = _parts.runtimeGameState->OnLevelStarted.Subscribe([&levelStarted] { levelStarted = true; });
     co_await Engine::WaitUntil{[&levelStarted] { return levelStarted; }};
     started.Dispose();
 
-    Show(_step1, 1);
+    Show(_parts.step1, 1);
     co_await Engine::WaitUntil{[this] { return PlayerIsRunning(); }};
-    Hide(_step1);
+    Hide(_parts.step1);
 
     bool waveSpawned = false;
     auto nextWave = [&waveSpawned]() -> Engine::Subscription {
@@ -87,22 +78,22 @@ Engine::Routine Tutorial::Tutor() {
     };
 
     Engine::Subscription wave = nextWave();
-    Show(_step2, 2);
+    Show(_parts.step2, 2);
     co_await Engine::WaitUntil{[&waveSpawned] { return waveSpawned; }};
     wave.Dispose();
-    Hide(_step2);
+    Hide(_parts.step2);
     co_await Engine::WaitSeconds{1.0};
 
     wave = nextWave();
-    Show(_step3, 3);
+    Show(_parts.step3, 3);
     co_await Engine::WaitUntil{[&waveSpawned] { return waveSpawned; }};
     wave.Dispose();
-    Hide(_step3);
+    Hide(_parts.step3);
     co_await Engine::WaitSeconds{1.0};
 
-    Show(_step4, 4);
+    Show(_parts.step4, 4);
     co_await Engine::WaitSeconds{1.0};
-    Hide(_step4);
+    Hide(_parts.step4);
     _shown = false;
     Engine::Trace::Emit("screen", {{"name", "Tutorial"}, {"shown", false}});
 }

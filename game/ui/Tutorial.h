@@ -24,16 +24,18 @@ public:
     void Start() override;
     void OnDestroy() override;
 
-    /// The hints in order and what the routine waits on. For tutorials built in code (no container).
+    /// The hints in order (the scene settings of the same names, with a leading "_") and what the
+    /// routine waits on (from the container).
     struct Parts {
-        Engine::GameObject* step1 = nullptr;
-        Engine::GameObject* step2 = nullptr;
-        Engine::GameObject* step3 = nullptr;
-        Engine::GameObject* step4 = nullptr;
+        Engine::WeakRef<Engine::GameObject> step1;
+        Engine::WeakRef<Engine::GameObject> step2;
+        Engine::WeakRef<Engine::GameObject> step3;
+        Engine::WeakRef<Engine::GameObject> step4;
         RuntimeGameState* runtimeGameState = nullptr;
         LevelScenesBridge* bridge = nullptr;
     };
-    void SetParts(const Parts& parts);
+    /// For tutorials built in code (no container).
+    void SetParts(const Parts& parts) { _parts = parts; }
 
     /// The routine: waits for the level start, then walks the hints.
     Engine::Routine Tutor();
@@ -45,12 +47,7 @@ private:
     void Hide(const Engine::WeakRef<Engine::GameObject>& hint);
     bool PlayerIsRunning() const;
 
-    Engine::WeakRef<Engine::GameObject> _step1;
-    Engine::WeakRef<Engine::GameObject> _step2;
-    Engine::WeakRef<Engine::GameObject> _step3;
-    Engine::WeakRef<Engine::GameObject> _step4;
-    RuntimeGameState* _runtimeGameState = nullptr;
-    LevelScenesBridge* _bridge = nullptr;
+    Parts _parts;
     Engine::RoutineHandle _routine;
     bool _shown = false;
 };

@@ -21,13 +21,6 @@ void VeilView::Read(Engine::SettingsReader& r) {
     if (!(_duration >= 0)) r.Fail("_duration", "must be 0 or more");
 }
 
-void VeilView::SetParts(Engine::Ui::Image* veil, float duration, Tween::Ease ease) {
-    _veil = veil;
-    _duration = duration;
-    _ease = ease;
-    _shown = veil && veil->gameObject().ActiveSelf();
-}
-
 void VeilView::OnEnable() {
     if (auto* veil = _veil.Get()) _shown = veil->gameObject().ActiveSelf();
     GameController* game = GameController::Instance();

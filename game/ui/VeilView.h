@@ -35,9 +35,6 @@ public:
     bool IsShown() const { return _shown; }
     bool IsFading() const { return _tween.IsActive(); }
 
-    /// For veils built in code (tests).
-    void SetParts(Engine::Ui::Image* veil, float duration, Engine::Tween::Ease ease);
-
 private:
     void Show(bool show);
     float Alpha() const;

@@ -30,12 +30,6 @@ void WinScreenView::Awake() {
     if (Engine::Ui::Text* reward = _rewardText.Get()) reward->SetText("+" + std::to_string(Reward));
 }
 
-void WinScreenView::SetParts(Engine::GameObject* panel, Engine::Ui::Button* continueButton,
-                             Engine::Ui::Text* title) {
-    _panel.Set(panel, title);
-    _continueButton = continueButton;
-}
-
 void WinScreenView::OnEnable() {
     if (GameController* game = GameController::Instance())
         _enabledDisposables += game->OnLevelLoaded.Subscribe([this] { OnLevelLoaded(); });

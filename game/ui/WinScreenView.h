@@ -46,9 +46,6 @@ public:
 
     bool IsShown() const { return _panel.IsShown(); }
 
-    /// For screens built in code.
-    void SetParts(Engine::GameObject* panel, Engine::Ui::Button* continueButton, Engine::Ui::Text* title);
-
 private:
     LevelEndPanel _panel;
     RuntimeGameState* _runtimeGameState = nullptr;

@@ -59,11 +59,15 @@ TEST(SaveFile, UnwritableFolderWarnsOnceWhileTheGameGoesOn) {
     EXPECT_EQ(r.status, 0) << r.output;
     EXPECT_EQ(r.Events("level_loaded").size(), 3u);
     int saveWarnings = 0;
+    long warnedAt = -1;
     for (auto& w : r.Events("warning"))
-        if (w["message"].get<std::string>().find("cannot write preference file") != std::string::npos)
+        if (w["message"].get<std::string>().find("cannot write preference file") != std::string::npos) {
             ++saveWarnings;
+            warnedAt = w["frame"].get<long>();
+        }
     EXPECT_EQ(saveWarnings, 1);
-    EXPECT_TRUE(r.Events("prefs_saved").empty());
+    // The progress handed to the writer before its first write failed; nothing is said saved after.
+    for (auto& saved : r.Events("prefs_saved")) EXPECT_LE(saved["frame"].get<long>(), warnedAt);
     // At exit the progress could still not be written: that is said, once.
     EXPECT_EQ(CountOf(r.output, "progress since its last write is lost"), 1u) << r.output;
 }

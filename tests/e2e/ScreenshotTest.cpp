@@ -117,5 +117,6 @@ TEST(Screenshot, UnwritablePathOrTooShortARunFails) {
     auto r = E2E::RunGame(d.Path(), {"--frames", "5", "--screenshot", (d.Path() / "shot.png").string(),
                                      "--screenshot-frame", "0"});
     EXPECT_EQ(r.status, 2);
-    EXPECT_NE(r.output.find("--screenshot-frame must be 1 or more"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("--screenshot-frame must be a whole number from 1"), std::string::npos)
+        << r.output;
 }

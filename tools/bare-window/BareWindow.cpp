@@ -3,9 +3,11 @@
 // window), cleared and swapped every frame and nothing else. Prints "first frame drawn N ms after
 // the process started" on standard error, measured as the game measures its own, then runs for
 // the given seconds (default 6), so that scripts/startup can read its resident memory beside the
-// game's.
+// game's. With --triangle it also draws one triangle through a minimal shader program each frame:
+// what any program pays for compiling and running a shader at all (with software GL, the
+// driver's shader compiler and code generator).
 //
-//     bare_window [--seconds S]
+//     bare_window [--seconds S] [--triangle]
 #include <SDL.h>
 #include <epoxy/gl.h>
 
@@ -14,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "app/StartupClock.h"
 
@@ -35,13 +38,42 @@ void FitDisplay(int& width, int& height) {
     height = std::max(1, static_cast<int>(std::lround(h)));
 }
 
+// A triangle placed by its vertex index, in one colour: no buffers, no textures. 0 when the
+// program does not link.
+GLuint TriangleProgram() {
+    const char* vertex =
+        "#version 330 core\n"
+        "void main() { gl_Position = vec4(float(gl_VertexID % 2) - 0.5, float(gl_VertexID / 2) - 0.5, 0.0, "
+        "1.0); }\n";
+    const char* fragment =
+        "#version 330 core\n"
+        "out vec4 color;\n"
+        "void main() { color = vec4(0.9, 0.5, 0.2, 1.0); }\n";
+    const GLuint program = glCreateProgram();
+    for (auto [stage, source] :
+         {std::pair{GL_VERTEX_SHADER, vertex}, std::pair{GL_FRAGMENT_SHADER, fragment}}) {
+        const GLuint shader = glCreateShader(stage);
+        glShaderSource(shader, 1, &source, nullptr);
+        glCompileShader(shader);
+        glAttachShader(program, shader);
+        glDeleteShader(shader);
+    }
+    glLinkProgram(program);
+    GLint linked = GL_FALSE;
+    glGetProgramiv(program, GL_LINK_STATUS, &linked);
+    return linked == GL_TRUE ? program : 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     Brimvale::App::StartupClock::MarkMain();
     double seconds = 6;
+    bool triangle = false;
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--seconds") == 0 && i + 1 < argc) {
+        if (std::strcmp(argv[i], "--triangle") == 0) {
+            triangle = true;
+        } else if (std::strcmp(argv[i], "--seconds") == 0 && i + 1 < argc) {
             char* end = nullptr;
             seconds = std::strtod(argv[++i], &end);
             if (*end != '\0' || !(seconds > 0) || seconds > 3600) {
@@ -49,7 +81,7 @@ int main(int argc, char** argv) {
                 return 1;
             }
         } else {
-            std::fprintf(stderr, "usage: bare_window [--seconds S]\n");
+            std::fprintf(stderr, "usage: bare_window [--seconds S] [--triangle]\n");
             return 1;
         }
     }
@@ -78,6 +110,13 @@ int main(int argc, char** argv) {
         return 1;
     }
     SDL_GL_SetSwapInterval(1);
+    const GLuint program = triangle ? TriangleProgram() : 0;
+    if (triangle && !program) {
+        std::fprintf(stderr, "bare_window: the triangle's shaders do not compile or link\n");
+        return 1;
+    }
+    GLuint vao = 0;
+    if (triangle) glGenVertexArrays(1, &vao);
     const Uint64 end = SDL_GetTicks64() + static_cast<Uint64>(seconds * 1000);
     bool first = true, quit = false;
     while (!quit && SDL_GetTicks64() < end) {
@@ -89,6 +128,11 @@ int main(int argc, char** argv) {
         glViewport(0, 0, w, h);
         glClearColor(0.62f, 0.78f, 0.86f, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        if (program) {
+            glUseProgram(program);
+            glBindVertexArray(vao);
+            glDrawArrays(GL_TRIANGLES, 0, 3);
+        }
         SDL_GL_SwapWindow(window);
         if (first) {
             first = false;

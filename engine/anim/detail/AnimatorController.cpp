@@ -5,6 +5,7 @@
 #include <map>
 
 #include "engine/core/Assets.h"
+#include "engine/core/Json.h"
 
 namespace Engine::Anim {
 
@@ -26,9 +27,9 @@ public:
     }
     float Number(const nlohmann::json& v, const std::string& state, const std::string& field) const {
         if (!v.is_number()) Fail(state, field, "expected a number");
-        const double d = v.get<double>();
-        if (!std::isfinite(d)) Fail(state, field, "must be finite");
-        return static_cast<float>(d);
+        float f = 0;
+        if (!Json::FloatOf(v, f)) Fail(state, field, "a number beyond the range of a float");
+        return f;
     }
 
 private:
@@ -122,9 +123,7 @@ std::shared_ptr<const AnimatorController> AnimatorController::Load(const std::st
     if (auto it = cache.find(assetPath); it != cache.end()) return it->second;
     nlohmann::json data;
     try {
-        data = nlohmann::json::parse(Assets::ReadText(assetPath));
-    } catch (const nlohmann::json::parse_error& e) {
-        throw ControllerError(assetPath + ": not valid JSON: " + e.what());
+        data = Json::Parse(Assets::ReadText(assetPath), assetPath);
     } catch (const std::exception& e) {
         throw ControllerError(e.what());
     }

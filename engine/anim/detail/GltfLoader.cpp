@@ -5,11 +5,17 @@
 #include <glm/gtc/type_ptr.hpp>
 #include <glm/gtx/matrix_decompose.hpp>
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <functional>
+#include <string_view>
 
+#include "engine/core/Files.h"
+#include "engine/core/Json.h"
 #include "engine/core/Log.h"
 
 namespace Engine::Anim {
@@ -19,10 +25,94 @@ namespace {
 using Render::SkinnedMesh;
 using Render::SkinnedVertex;
 
-// Images are never drawn; skipping their decoding keeps loads fast and unknown formats harmless.
+// Images are never drawn: they are dropped from the file before the library reads it, and one that
+// gets through anyway is not decoded.
 bool SkipImage(tinygltf::Image*, const int, std::string*, std::string*, int, int, const unsigned char*, int,
                void*) {
     return true;
+}
+
+void DropImages(nlohmann::json& doc) {
+    doc.erase("images");
+    if (doc.contains("textures") && doc["textures"].is_array())
+        for (auto& texture : doc["textures"])
+            if (texture.is_object()) texture.erase("source");
+}
+
+// The folder a model may read its buffers from: nothing outside it (an absolute uri, one that goes
+// up with "..", a link that leads out), and nothing but regular files.
+struct Folder {
+    std::filesystem::path path;
+
+    bool Holds(const std::string& file) const {
+        std::error_code ec;
+        const std::filesystem::path resolved =
+            std::filesystem::weakly_canonical(std::filesystem::absolute(file, ec), ec);
+        if (ec) return false;
+        auto inside = std::mismatch(path.begin(), path.end(), resolved.begin(), resolved.end());
+        return inside.first == path.end() && inside.second != resolved.end();
+    }
+};
+
+bool FileExists(const std::string& file, void* folder) {
+    std::error_code ec;
+    return static_cast<Folder*>(folder)->Holds(file) && std::filesystem::is_regular_file(file, ec);
+}
+
+// Paths are taken as written: no home folder, no variables (the library's own expansion runs the
+// shell's word expansion on them).
+std::string ExpandFilePath(const std::string& file, void*) {
+    return file;
+}
+
+bool ReadWholeFile(std::vector<unsigned char>* out, std::string* err, const std::string& file, void* folder) {
+    std::string bytes, why;
+    if (!static_cast<Folder*>(folder)->Holds(file)) {
+        if (err) *err += "'" + file + "' is outside the model's folder";
+        return false;
+    }
+    if (!Files::ReadRegular(file, bytes, why)) {
+        if (err) *err += "'" + file + "': " + why;
+        return false;
+    }
+    out->assign(bytes.begin(), bytes.end());
+    return true;
+}
+
+bool WriteWholeFile(std::string* err, const std::string&, const std::vector<unsigned char>&, void*) {
+    if (err) *err += "models are only read";
+    return false;
+}
+
+// A binary glTF: a 12-byte header, a JSON chunk, then an optional binary chunk.
+uint32_t Word(std::string_view bytes, size_t at) {
+    uint32_t v = 0;
+    std::memcpy(&v, bytes.data() + at, 4);
+    return v;
+}
+
+bool SplitGlb(std::string_view bytes, std::string_view& json, std::string_view& bin) {
+    constexpr uint32_t kMagic = 0x46546C67, kJson = 0x4E4F534A;
+    if (bytes.size() < 20 || Word(bytes, 0) != kMagic || Word(bytes, 12 + 4) != kJson) return false;
+    const size_t jsonLength = Word(bytes, 12);
+    if (jsonLength > bytes.size() - 20) return false;
+    json = bytes.substr(20, jsonLength);
+    bin = bytes.substr(20 + jsonLength);
+    return true;
+}
+
+std::string JoinGlb(std::string json, std::string_view bin) {
+    while (json.size() % 4) json += ' ';
+    std::string out(20, '\0');
+    auto put = [&](size_t at, uint32_t v) { std::memcpy(out.data() + at, &v, 4); };
+    put(0, 0x46546C67);
+    put(4, 2);
+    put(8, static_cast<uint32_t>(20 + json.size() + bin.size()));
+    put(12, static_cast<uint32_t>(json.size()));
+    put(16, 0x4E4F534A);
+    out += json;
+    out += bin;
+    return out;
 }
 
 const Matrix4 kMirror = glm::scale(Matrix4(1.0f), Vector3(-1, 1, 1));
@@ -73,6 +163,9 @@ std::string ComponentName(int c) {
     }
 }
 
+// An accessor without data stands for zeros; more of them than this is not a model of this game.
+constexpr size_t kMaxElementsWithoutData = size_t{1} << 20;
+
 class Reader {
 public:
     Reader(const tinygltf::Model& m, std::string file) : _m(m), _file(std::move(file)) {}
@@ -99,9 +192,15 @@ public:
         if (requireNormalized && !isFloat && !a.normalized) Fail(at, "integer components must be normalized");
         const int components = tinygltf::GetNumComponentsInType(static_cast<uint32_t>(a.type));
         const int size = tinygltf::GetComponentSizeInBytes(static_cast<uint32_t>(a.componentType));
-        std::vector<float> out(a.count * static_cast<size_t>(components), 0.0f);
-        if (a.count == 0) return out;
-        if (a.bufferView < 0) return out;  // all zeros, as the format says
+        if (a.count == 0) return {};
+        // Every count is checked against the data before anything is allocated for it.
+        if (a.bufferView < 0) {
+            // All zeros, as the format says; there is no buffer to bound it, so a limit does.
+            if (a.count > kMaxElementsWithoutData)
+                Fail(at, std::to_string(a.count) + " elements without a buffer view; at most " +
+                             std::to_string(kMaxElementsWithoutData));
+            return std::vector<float>(a.count * static_cast<size_t>(components), 0.0f);
+        }
         if (a.bufferView >= static_cast<int>(_m.bufferViews.size())) Fail(at, "buffer view does not exist");
         const tinygltf::BufferView& view = _m.bufferViews[a.bufferView];
         if (view.buffer < 0 || view.buffer >= static_cast<int>(_m.buffers.size()))
@@ -109,11 +208,14 @@ public:
         const std::vector<unsigned char>& data = _m.buffers[view.buffer].data;
         const size_t element = static_cast<size_t>(components) * static_cast<size_t>(size);
         const size_t stride = view.byteStride ? view.byteStride : element;
-        const size_t begin = view.byteOffset + a.byteOffset;
-        const size_t span = a.byteOffset + stride * (a.count - 1) + element;
         if (stride < element) Fail(at, "byte stride is smaller than an element");
-        if (span > view.byteLength || view.byteOffset + view.byteLength > data.size())
-            Fail(at, "reads past the end of its buffer");
+        // In this order no sum or product can overflow.
+        if (view.byteOffset > data.size() || view.byteLength > data.size() - view.byteOffset ||
+            a.byteOffset > view.byteLength || element > view.byteLength - a.byteOffset ||
+            a.count - 1 > (view.byteLength - a.byteOffset - element) / stride)
+            Fail(at, std::to_string(a.count) + " elements read past the end of its buffer");
+        const size_t begin = view.byteOffset + a.byteOffset;
+        std::vector<float> out(a.count * static_cast<size_t>(components), 0.0f);
         for (size_t i = 0; i < a.count; ++i) {
             const unsigned char* p = data.data() + begin + i * stride;
             for (int c = 0; c < components; ++c)
@@ -207,7 +309,48 @@ private:
         return "node " + std::to_string(gltfNode) + (n.empty() ? "" : " '" + n + "'");
     }
 
-    // Parents before children, in file order of the roots: the order instances build objects in.
+    // The roots drawn: those of the default scene (the first when none is named), or every root
+    // when the file has no scenes.
+    std::vector<int> SceneRoots(const std::vector<int>& parent) const {
+        const int count = static_cast<int>(_m.nodes.size());
+        std::vector<int> roots;
+        if (_m.scenes.empty()) {
+            for (int i = 0; i < count; ++i)
+                if (parent[i] == -1) roots.push_back(i);
+            return roots;
+        }
+        const int scene = _m.defaultScene >= 0 ? _m.defaultScene : 0;
+        if (scene >= static_cast<int>(_m.scenes.size()))
+            _r.Fail("scene " + std::to_string(scene), "the default scene does not exist");
+        for (int n : _m.scenes[scene].nodes) {
+            const std::string where = "scene " + std::to_string(scene);
+            if (n < 0 || n >= count) _r.Fail(where, "node " + std::to_string(n) + " does not exist");
+            if (parent[n] != -1) _r.Fail(where, NodeWhere(n) + " is not a root node");
+            if (std::find(roots.begin(), roots.end(), n) == roots.end()) roots.push_back(n);
+        }
+        return roots;
+    }
+
+    // A node whose chain of parents never ends sits on a cycle.
+    void CheckCycles(const std::vector<int>& parent) const {
+        const int count = static_cast<int>(parent.size());
+        std::vector<char> state(count, 0);  // 0 not seen, 1 on the chain being walked, 2 ends at a root
+        std::vector<int> chain;
+        for (int i = 0; i < count; ++i) {
+            chain.clear();
+            int n = i;
+            while (n != -1 && state[n] == 0) {
+                state[n] = 1;
+                chain.push_back(n);
+                n = parent[n];
+            }
+            if (n != -1 && state[n] == 1) _r.Fail(NodeWhere(n), "is part of a cycle in the node hierarchy");
+            for (int c : chain) state[c] = 2;
+        }
+    }
+
+    // Parents before children, in the order of the scene's roots: the order instances build objects
+    // in. Nodes of other scenes are left out: a file with several scenes draws its default one.
     void OrderNodes() {
         const int count = static_cast<int>(_m.nodes.size());
         std::vector<int> parent(count, -1);
@@ -218,10 +361,10 @@ private:
                 if (parent[child] != -1 || child == i) _r.Fail(NodeWhere(child), "has more than one parent");
                 parent[child] = i;
             }
+        CheckCycles(parent);
         _newIndex.assign(count, -1);
         std::vector<int> stack;
-        for (int root = 0; root < count; ++root) {
-            if (parent[root] != -1) continue;
+        for (int root : SceneRoots(parent)) {
             stack.push_back(root);
             while (!stack.empty()) {
                 const int n = stack.back();
@@ -232,9 +375,6 @@ private:
                 for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back(*it);
             }
         }
-        // Nodes left unvisited sit on a cycle.
-        for (int i = 0; i < count; ++i)
-            if (_newIndex[i] < 0) _r.Fail(NodeWhere(i), "is part of a cycle in the node hierarchy");
     }
 
     ModelNode ReadNode(int i, int parent) {
@@ -280,6 +420,7 @@ private:
         for (int j : skin.joints) {
             if (j < 0 || j >= static_cast<int>(_m.nodes.size()))
                 _r.Fail(where, "joint node " + std::to_string(j) + " does not exist");
+            if (_newIndex[j] < 0) _r.Fail(where, NodeWhere(j) + ", a joint, is not in the scene drawn");
             out.joints.push_back(_newIndex[j]);
         }
         out.inverseBind.assign(skin.joints.size(), Matrix4(1.0f));
@@ -473,6 +614,7 @@ private:
             if (ch.target_node < 0) continue;  // targets something an extension defines
             if (ch.target_node >= static_cast<int>(_m.nodes.size()))
                 _r.Fail(at, "target node does not exist");
+            if (_newIndex[ch.target_node] < 0) continue;  // a node of another scene
             track.node = _newIndex[ch.target_node];
             if (ch.sampler < 0 || ch.sampler >= static_cast<int>(anim.samplers.size()))
                 _r.Fail(at, "sampler does not exist");
@@ -524,16 +666,39 @@ private:
 }  // namespace
 
 ModelAsset GltfLoader::Load(const std::filesystem::path& path, const std::string& displayName) {
-    tinygltf::TinyGLTF loader;
-    loader.SetImageLoader(&SkipImage, nullptr);
-    tinygltf::Model model;
-    std::string err, warn;
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) throw ModelLoadError(displayName + ": file not found");
+    std::string bytes, why;
+    if (!Files::ReadRegular(path, bytes, why)) throw ModelLoadError(displayName + ": " + why);
     const std::string ext = path.extension().string();
     const bool binary = ext == ".glb" || ext == ".GLB";
-    const bool ok = binary ? loader.LoadBinaryFromFile(&model, &err, &warn, path.string())
-                           : loader.LoadASCIIFromFile(&model, &err, &warn, path.string());
+    // The JSON is read here first: its nesting is bounded (the library converts extras and
+    // extensions recursively) and its images are dropped, since nothing draws them.
+    std::string_view jsonText = bytes, binChunk;
+    if (binary && !SplitGlb(bytes, jsonText, binChunk))
+        throw ModelLoadError(displayName + ": not a binary glTF file (a header or chunk is broken)");
+    nlohmann::json doc;
+    std::string error;
+    if (!Json::TryParse(jsonText, doc, error)) throw ModelLoadError(displayName + ": " + error);
+    if (!doc.is_object()) throw ModelLoadError(displayName + ": not a glTF file (no JSON object)");
+    DropImages(doc);
+    const std::string json = doc.dump();
+
+    Folder folder{std::filesystem::weakly_canonical(std::filesystem::absolute(path)).parent_path()};
+    tinygltf::TinyGLTF loader;
+    loader.SetImageLoader(&SkipImage, nullptr);
+    loader.SetFsCallbacks({&FileExists, &ExpandFilePath, &ReadWholeFile, &WriteWholeFile, &folder});
+    tinygltf::Model model;
+    std::string err, warn;
+    bool ok = false;
+    const std::string base = folder.path.string();
+    if (binary) {
+        const std::string glb = JoinGlb(json, binChunk);
+        ok = loader.LoadBinaryFromMemory(&model, &err, &warn,
+                                         reinterpret_cast<const unsigned char*>(glb.data()),
+                                         static_cast<unsigned>(glb.size()), base);
+    } else {
+        ok = loader.LoadASCIIFromString(&model, &err, &warn, json.data(), static_cast<unsigned>(json.size()),
+                                        base);
+    }
     if (!ok) {
         std::string what = err.empty() ? warn : err;
         while (!what.empty() && (what.back() == '\n' || what.back() == ' ')) what.pop_back();

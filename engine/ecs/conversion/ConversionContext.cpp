@@ -124,6 +124,16 @@ Entity ConversionContext::DeclareReferencedTemplate(const std::string& templateN
     return DeclareReferencedTemplate(_scenes->LoadTemplate(templateName));
 }
 
+Entity ConversionContext::DeclareRequiredTemplate(const std::string& templateName) {
+    try {
+        return DeclareReferencedTemplate(templateName);
+    } catch (const SceneDataError& e) {
+        _scenes->ReportFatalError("the template '" + templateName +
+                                  "', which the game needs, cannot be loaded: " + e.what());
+        return Entity{};
+    }
+}
+
 Entity ConversionContext::DeclareReferencedTemplate(const Template& t) {
     if (!t.IsValid()) throw SceneDataError("a referenced template is empty");
     auto& cache = CacheOf(*_world);

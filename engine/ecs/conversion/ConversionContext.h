@@ -33,7 +33,6 @@ public:
 
     World& GetWorld() const { return *_world; }
     EntityManager& Entities() const;
-    bool IsConvertingTemplate() const { return _isTemplate; }
 
     /// The entity made for an object of this conversion; null with a warning for any other object.
     Entity GetPrimaryEntity(const GameObject& go) const;
@@ -46,6 +45,10 @@ public:
     /// refers to itself.
     Entity DeclareReferencedTemplate(const Template& t);
     Entity DeclareReferencedTemplate(const std::string& templateName);
+    /// A referenced template the game cannot do without (its floor cubes, its ragdolls): one that
+    /// cannot be read or converted is a fatal load error (SceneManager::ReportFatalError, naming the
+    /// file), not a logged one that leaves the game running without it. Returns a null entity then.
+    Entity DeclareRequiredTemplate(const std::string& templateName);
 
     /// Gives every object of the tree at `root` its primary entity (Translation and Rotation;
     /// children get a Parent and placement relative to it; inactive objects are Disabled).

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/core/Assets.h"
+#include "engine/core/Json.h"
 #include "engine/core/Log.h"
 #include "engine/scene/SceneDataError.h"
 
@@ -20,8 +21,8 @@ struct Limits {
 void ReadNumber(const json& data, const std::string& file, const char* field, Limits limits, float& out) {
     if (!data.contains(field)) return;
     const json& v = data[field];
-    if (!v.is_number() || !std::isfinite(v.get<double>())) ThrowDataError(file, field, "expected a number");
-    float f = v.get<float>();
+    float f = 0;
+    if (!Json::FloatOf(v, f)) ThrowDataError(file, field, "expected a number a float holds");
     bool low = limits.minIncluded ? f < limits.min : f <= limits.min;
     if (low || f > limits.max) {
         std::string bound = limits.minIncluded ? "at least " : "above ";

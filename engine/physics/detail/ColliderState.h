@@ -5,6 +5,7 @@
 #include <BulletCollision/CollisionDispatch/btCollisionObject.h>
 #include <BulletCollision/CollisionShapes/btBoxShape.h>
 
+#include <cstddef>
 #include <memory>
 
 #include "engine/core/Math.h"
@@ -26,6 +27,10 @@ struct ColliderState {
     Vector3 position{0};
     Quaternion rotation{1, 0, 0, 0};
     Vector3 halfExtents{-1};
+    /// Where the collider is in the world's list, and in its owner's children (kNone: in none).
+    static constexpr size_t kNone = static_cast<size_t>(-1);
+    size_t index = kNone;
+    size_t childIndex = kNone;
 };
 
 }  // namespace Engine::Physics

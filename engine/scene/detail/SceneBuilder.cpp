@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "engine/core/Json.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/SceneDataError.h"
 #include "engine/scene/SceneManager.h"
@@ -34,10 +35,12 @@ std::string NameOf(const json& entry) {
     return "";
 }
 
+// Three numbers a float holds each (a larger one would place the object at infinity).
 Vector3 ReadVec3(const json& v, bool& ok) {
-    ok = v.is_array() && v.size() == 3 && v[0].is_number() && v[1].is_number() && v[2].is_number();
-    if (!ok) return Vector3(0);
-    return {v[0].get<float>(), v[1].get<float>(), v[2].get<float>()};
+    Vector3 out(0);
+    ok = v.is_array() && v.size() == 3 && Json::FloatOf(v[0], out.x) && Json::FloatOf(v[1], out.y) &&
+         Json::FloatOf(v[2], out.z);
+    return ok ? out : Vector3(0);
 }
 }  // namespace
 
@@ -217,6 +220,9 @@ void SceneBuilder::ReadSettings() {
         SettingsReader reader(*r.data, r.file, r.object->Name(), type, resolve);
         try {
             r.component->Read(reader);
+            reader.Known("type");
+            reader.Known("enabled");
+            reader.RequireAllKnown();
         } catch (const SceneDataError&) {
             throw;
         } catch (const std::exception& e) {

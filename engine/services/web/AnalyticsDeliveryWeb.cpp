@@ -4,16 +4,28 @@
 #include "engine/core/Log.h"
 #include "engine/services/AnalyticsDelivery.h"
 
+#include <nlohmann/json.hpp>
+
 #include <fstream>
+#include <utility>
 
 namespace Engine::Services {
 
 void AnalyticsDelivery::Start(const AnalyticsDeliverySettings& settings, const std::filesystem::path&) {
-    if (!settings.endpoint.empty())
+    static bool said = false;
+    if (!settings.endpoint.empty() && !std::exchange(said, true))
         Log::Warning("analytics delivery: this web build does not post events yet; they stay in the file");
 }
 
-void AnalyticsDelivery::StartFromSettings(const std::string&, const std::filesystem::path&) {}
+void AnalyticsDelivery::StartFromSettings(const std::string& relativePath,
+                                          const std::filesystem::path& eventsFile) {
+    if (!Assets::Exists(relativePath)) return;
+    nlohmann::json j = nlohmann::json::parse(Assets::ReadText(relativePath), nullptr, false);
+    if (!j.is_object() || !j.contains("endpoint") || !j["endpoint"].is_string()) return;
+    AnalyticsDeliverySettings settings;
+    settings.endpoint = j["endpoint"].get<std::string>();
+    Start(settings, eventsFile);
+}
 void AnalyticsDelivery::Notify() {}
 void AnalyticsDelivery::Stop() {}
 bool AnalyticsDelivery::Running() {

@@ -25,10 +25,9 @@ nlohmann::json ConfigStore::ReadJson(const std::string& file) {
     } catch (const std::exception& e) {
         throw Engine::SceneDataError(Engine::DescribeDataLocation(file, "", "", "") + ": " + e.what());
     }
-    nlohmann::json data = nlohmann::json::parse(text, nullptr, false);
-    if (data.is_discarded() || !data.is_object())
+    nlohmann::json data = Engine::ParseDataText(text, file);
+    if (!data.is_object())
         throw Engine::SceneDataError(Engine::DescribeDataLocation(file, "", "", "") + ": not a JSON object");
-    Engine::CheckDataNesting(data, file);
     return data;
 }
 

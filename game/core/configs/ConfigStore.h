@@ -27,6 +27,7 @@ public:
         auto record = std::make_shared<T>();
         Engine::SettingsReader reader(data, file, "", "", nullptr);
         T::Read(reader, *record);
+        reader.RequireAllKnown();
         cache[name] = record;
         return record;
     }

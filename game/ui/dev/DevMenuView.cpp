@@ -23,18 +23,6 @@ void DevMenuView::Read(Engine::SettingsReader& reader) {
     reader.Reference("_width", _width);
 }
 
-void DevMenuView::SetParts(const Parts& p) {
-    _devMenuPanel = p.panel;
-    _devMenuOpenButton = p.openButton;
-    _devMenuCloseButton = p.closeButton;
-    _radius = p.radius;
-    _angle = p.angle;
-    _height = p.height;
-    _heightAddon = p.heightAddon;
-    _speed = p.speed;
-    _width = p.width;
-}
-
 void DevMenuView::OnEnable() {
     auto show = [this](bool on) {
         if (Engine::GameObject* panel = _devMenuPanel.Get()) panel->SetActive(on);

@@ -38,16 +38,6 @@ public:
     /// the view to `setter`.
     void Bind(DevParameterView& dpv, float value, std::function<void(float)> setter);
 
-    struct Parts {
-        Engine::GameObject* panel = nullptr;
-        Engine::Ui::Button* openButton = nullptr;
-        Engine::Ui::Button* closeButton = nullptr;
-        DevParameterView *radius = nullptr, *angle = nullptr, *height = nullptr, *heightAddon = nullptr,
-                         *speed = nullptr, *width = nullptr;
-    };
-    /// For panels built in code; takes effect at the next enable and the first frame.
-    void SetParts(const Parts& parts);
-
 private:
     Engine::WeakRef<Engine::GameObject> _devMenuPanel;
     Engine::WeakRef<Engine::Ui::Button> _devMenuOpenButton;

@@ -12,31 +12,21 @@ constexpr int kMaxFractionDigits = 15;
 }
 
 void DevParameterView::Read(Engine::SettingsReader& reader) {
-    reader.Optional("_fractionDigits", _fractionDigits);
-    if (_fractionDigits < 0 || _fractionDigits > kMaxFractionDigits)
+    reader.Optional("_fractionDigits", _parts.fractionDigits);
+    if (_parts.fractionDigits < 0 || _parts.fractionDigits > kMaxFractionDigits)
         reader.Fail("_fractionDigits", "must be from 0 to 15");
-    Engine::Ui::Slider* slider = nullptr;
-    Engine::Ui::Text* text = nullptr;
-    reader.Field("_slider", slider);
-    reader.Field("_valueText", text);
-    if (!slider) reader.Fail("_slider", "must name an object with a slider");
-    if (!text) reader.Fail("_valueText", "must name an object with a text label");
-    _slider = slider;
-    _valueText = text;
-}
-
-void DevParameterView::SetParts(Engine::Ui::Slider* slider, Engine::Ui::Text* valueText, int fractionDigits) {
-    _slider = slider;
-    _valueText = valueText;
-    _fractionDigits = fractionDigits;
+    reader.Field("_slider", _parts.slider);
+    reader.Field("_valueText", _parts.valueText);
+    if (!_parts.slider) reader.Fail("_slider", "must name an object with a slider");
+    if (!_parts.valueText) reader.Fail("_valueText", "must name an object with a text label");
 }
 
 void DevParameterView::OnEnable() {
-    Engine::Ui::Slider* slider = _slider.Get();
+    Engine::Ui::Slider* slider = _parts.slider.Get();
     if (!slider) return;
     _lifetimeDisposables += slider->OnValueChanged().Subscribe([this](const float& value) {
-        if (Engine::Ui::Text* text = _valueText.Get())
-            text->SetText(Engine::FixedPoint(value, _fractionDigits));
+        if (Engine::Ui::Text* text = _parts.valueText.Get())
+            text->SetText(Engine::FixedPoint(value, _parts.fractionDigits));
         OnValueChanged.Raise(value);
     });
 }
@@ -50,7 +40,7 @@ void DevParameterView::OnDestroy() {
 }
 
 void DevParameterView::SetValueWithoutNotify(float value) {
-    if (Engine::Ui::Slider* slider = _slider.Get()) slider->SetValueWithoutNotify(value);
+    if (Engine::Ui::Slider* slider = _parts.slider.Get()) slider->SetValueWithoutNotify(value);
 }
 
 }  // namespace Brimvale::Dev

@@ -29,15 +29,20 @@ public:
     /// Moves the slider without raising OnValueChanged; the value text stays as it is.
     void SetValueWithoutNotify(float value);
 
-    Engine::Ui::Slider* Slider() const { return _slider.Get(); }
-    Engine::Ui::Text* ValueText() const { return _valueText.Get(); }
+    Engine::Ui::Slider* Slider() const { return _parts.slider.Get(); }
+    Engine::Ui::Text* ValueText() const { return _parts.valueText.Get(); }
+    /// The slider, its label and its decimals, as the scene settings of the same names (with a
+    /// leading "_") give them.
+    struct Parts {
+        Engine::WeakRef<Engine::Ui::Slider> slider;
+        Engine::WeakRef<Engine::Ui::Text> valueText;
+        int fractionDigits = 2;
+    };
     /// For views built in code; takes effect at the next enable.
-    void SetParts(Engine::Ui::Slider* slider, Engine::Ui::Text* valueText, int fractionDigits);
+    void SetParts(const Parts& parts) { _parts = parts; }
 
 private:
-    int _fractionDigits = 2;
-    Engine::WeakRef<Engine::Ui::Slider> _slider;
-    Engine::WeakRef<Engine::Ui::Text> _valueText;
+    Parts _parts;
     Engine::SubscriptionBag _lifetimeDisposables;
 };
 

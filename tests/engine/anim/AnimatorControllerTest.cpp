@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/anim/detail/AnimatorController.h"
+#include "engine/core/Assets.h"
+#include "support/TempDir.h"
 
 using namespace Engine::Anim;
 using nlohmann::json;
@@ -49,6 +51,8 @@ TEST(AnimatorController, FaultsNameFileStateAndField) {
          "field 'default': unknown state 'Walk'"},
         {R"({"crossFade": -0.1, "states": {"Idle": {"clip": "Idle"}}})",
          "field 'crossFade': must not be negative"},
+        {R"({"states": {"Idle": {"clip": "Idle", "speed": 1e39}}})",
+         "state 'Idle': field 'speed': a number beyond the range of a float"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.json);
@@ -59,4 +63,23 @@ TEST(AnimatorController, FaultsNameFileStateAndField) {
             EXPECT_NE(std::string(e.what()).find(c.expected), std::string::npos) << e.what();
         }
     }
+}
+
+// A number too large even for the file's own reading names the controller file and the place,
+// not the template whose animator names the controller.
+TEST(AnimatorController, AnOverflowingNumberNamesTheControllerFile) {
+    TestSupport::TempDir dir;
+    dir.Write("animation/Over.json", "{\"states\": {\"Idle\": {\"clip\": \"Idle\",\n  \"speed\": 1e400}}}");
+    Engine::Assets::SetRoot(dir.Path());
+    try {
+        AnimatorController::Load("animation/Over.json");
+        ADD_FAILURE() << "accepted";
+    } catch (const ControllerError& e) {
+        EXPECT_NE(
+            std::string(e.what()).find("file 'animation/Over.json', line 2, column 12: the number 1e400"),
+            std::string::npos)
+            << e.what();
+    }
+    Engine::Assets::SetRoot(BRIMVALE_ASSETS_DIR);
+    AnimatorController::ClearCache();
 }

@@ -2,6 +2,9 @@
 
 #include <glm/gtc/quaternion.hpp>
 
+#include <sys/stat.h>
+
+#include <fstream>
 #include <functional>
 
 #include "TestModel.h"
@@ -50,6 +53,13 @@ void ExpectBody(const ModelAsset& m) {
             << "triangles wind counter-clockwise about their normal after mirroring";
     }
 }
+
+// A way to break the character model, and what the error must say.
+struct Case {
+    const char* what;
+    std::function<void(GltfWriter&)> breakIt;
+    const char* expected;
+};
 
 }  // namespace
 
@@ -128,17 +138,12 @@ TEST(GltfLoader, TracksSampleStepLinearAndCubicKeys) {
 }
 
 TEST(GltfLoader, MalformedFilesNameTheFileAndTheFault) {
-    struct Case {
-        const char* what;
-        std::function<void(GltfWriter&)> breakIt;
-        const char* expected;
-    };
     const Case cases[] = {
         {"no POSITION",
          [](GltfWriter& w) { w.doc["meshes"][0]["primitives"][0]["attributes"].erase("POSITION"); },
          "mesh 'Body' primitive 0: has no POSITION attribute"},
         {"accessor past its buffer", [](GltfWriter& w) { w.doc["accessors"][0]["count"] = 400; },
-         "reads past the end of its buffer"},
+         "read past the end of its buffer"},
         {"float joints",
          [](GltfWriter& w) {
              int j = w.doc["meshes"][0]["primitives"][0]["attributes"]["JOINTS_0"];
@@ -169,6 +174,27 @@ TEST(GltfLoader, MalformedFilesNameTheFileAndTheFault) {
         {"unknown interpolation",
          [](GltfWriter& w) { w.doc["animations"][0]["samplers"][0]["interpolation"] = "EASE"; },
          "unknown interpolation 'EASE'"},
+        // Counts are checked against the buffer before anything is allocated for them, so a huge
+        // count is a quick error naming the model instead of gigabytes or an out-of-memory abort.
+        {"2^31 positions", [](GltfWriter& w) { w.doc["accessors"][0]["count"] = uint64_t{1} << 31; },
+         "2147483648 elements read past the end of its buffer"},
+        {"2^34 positions", [](GltfWriter& w) { w.doc["accessors"][0]["count"] = uint64_t{1} << 34; },
+         "elements read past the end of its buffer"},
+        {"2^34 zeros",
+         [](GltfWriter& w) {
+             w.doc["accessors"][0].erase("bufferView");
+             w.doc["accessors"][0]["count"] = uint64_t{1} << 34;
+         },
+         "elements without a buffer view"},
+        {"deep extras",
+         [](GltfWriter& w) {
+             nlohmann::json deep = nlohmann::json::object();
+             // Past the limit, yet shallow enough for the writer's own copy of the document (the
+             // 20,000 levels that once ran the library out of stack are in fuzz/regressions/gltf).
+             for (int i = 0; i < 2000; ++i) deep = nlohmann::json{{"x", std::move(deep)}};
+             w.doc["nodes"][0]["extras"] = std::move(deep);
+         },
+         "nest deeper than 256"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -188,4 +214,58 @@ TEST(GltfLoader, MalformedFilesNameTheFileAndTheFault) {
     } catch (const ModelLoadError& e) {
         EXPECT_EQ(std::string(e.what()).rfind("models/Garbage.gltf: ", 0), 0u) << e.what();
     }
+}
+
+// A buffer's uri reaches only regular files inside the model's folder: not an absolute path, not
+// one that goes up, not a link that leads out, not a pipe (which would block the read for ever).
+// Images are never read at all, whatever their uri names.
+TEST(GltfLoader, UrisReachOnlyRegularFilesInsideTheModelsFolder) {
+    TestSupport::TempDir dir;
+    const auto folder = dir.Path() / "models";
+    GltfWriter w = CharacterModel();
+    w.Write(folder / "Hero.gltf", Container::GltfExternal);  // writes models/Hero.bin
+    const auto outside = dir.Write("secret.bin", std::string(w.bin.size(), 'x'));
+    std::filesystem::create_symlink(outside, folder / "link.bin");
+    ASSERT_EQ(mkfifo((folder / "pipe.bin").c_str(), 0600), 0);
+    for (const std::string uri : {outside.string(), std::string("../secret.bin"), std::string("link.bin"),
+                                  std::string("pipe.bin"), std::string("%2E%2E/secret.bin")}) {
+        SCOPED_TRACE(uri);
+        GltfWriter bad = CharacterModel();
+        nlohmann::json d = bad.doc;
+        d["buffers"] = {{{"byteLength", bad.bin.size()}, {"uri", uri}}};
+        std::ofstream(folder / "Bad.gltf") << d.dump();
+        try {
+            GltfLoader::Load(folder / "Bad.gltf", "models/Bad.gltf");
+            FAIL() << "loaded a buffer from " << uri;
+        } catch (const ModelLoadError& e) {
+            EXPECT_EQ(std::string(e.what()).rfind("models/Bad.gltf: ", 0), 0u) << e.what();
+        }
+    }
+    // Images: a pipe, a file outside, a device. None is opened.
+    nlohmann::json d = w.doc;
+    d["buffers"] = {{{"byteLength", w.bin.size()}, {"uri", "Hero.bin"}}};
+    d["images"] = {{{"uri", "pipe.bin"}}, {{"uri", outside.string()}}, {{"uri", "/dev/zero"}}};
+    d["textures"] = {{{"source", 0}}};
+    std::ofstream(folder / "Textured.gltf") << d.dump();
+    ExpectBody(GltfLoader::Load(folder / "Textured.gltf", "models/Textured.gltf"));
+    EXPECT_THROW(GltfLoader::Load(folder / "pipe.bin", "models/pipe.bin"), ModelLoadError);
+}
+
+// Only the default scene is drawn: nodes of the file's other scenes stay out of the model.
+TEST(GltfLoader, OnlyTheDefaultScenesNodesAreDrawn) {
+    TestSupport::TempDir dir;
+    GltfWriter w = CharacterModel();
+    w.doc["nodes"].push_back({{"name", "Elsewhere"}, {"mesh", 1}});
+    w.doc["scenes"] = {{{"nodes", {5}}}, {{"nodes", {0, 4}}}};
+    w.doc["scene"] = 1;
+    ModelAsset m = LoadWritten(w, Container::Glb, dir);
+    std::vector<std::string> names;
+    for (const auto& n : m.nodes) names.push_back(n.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"Hips", "Spine", "Hand.R", "Prop", "Body"}));
+    ExpectBody(m);
+
+    w.doc["scene"] = 0;  // the skin's joints are not in that scene
+    EXPECT_NE(LoadError(w, dir).find("not in the scene drawn"), std::string::npos);
+    w.doc.erase("scene");  // no default named: the first
+    EXPECT_NE(LoadError(w, dir).find("not in the scene drawn"), std::string::npos);
 }

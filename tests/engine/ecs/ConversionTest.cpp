@@ -73,9 +73,9 @@ namespace {
 // This binary links these types directly, so a static initialiser can add them by name.
 [[maybe_unused]] const bool kRegistered = [] {
     ComponentRegistry& components = ComponentRegistry::Instance();
-    components.Add<LimbsAuthoring>("Engine::Ecs::ConversionTests::LimbsAuthoring");
-    components.Add<TemplateRefAuthoring>("Engine::Ecs::ConversionTests::TemplateRefAuthoring");
-    components.Add<AwakeRecorder>("Engine::Ecs::ConversionTests::AwakeRecorder");
+    components.Add<LimbsAuthoring>();
+    components.Add<TemplateRefAuthoring>();
+    components.Add<AwakeRecorder>();
     return true;
 }();
 

@@ -4,6 +4,7 @@
 
 #include "engine/core/Screen.h"
 #include "support/FreshRun.h"
+#include "support/TempDir.h"
 
 using namespace Engine;
 using nlohmann::json;
@@ -81,6 +82,19 @@ TEST(ScriptedInput, MalformedEntriesNameTheirIndex) {
                     << e.what();
             }
         }
+    }
+}
+
+TEST(ScriptedInput, ASyntaxErrorNamesTheFileLineAndColumn) {
+    TestSupport::TempDir dir;
+    const auto file = dir.Write("in.json", "[\n  {\"t\": 1,, \"key\": \"N\"}\n]");
+    try {
+        ScriptedInput::FromFile(file.string());
+        ADD_FAILURE() << "accepted";
+    } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find("'" + file.string() + "', line 2, column 11: not valid JSON"),
+                  std::string::npos)
+            << e.what();
     }
 }
 

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 #include <glm/geometric.hpp>
 
 #include "NavFixture.h"
@@ -102,6 +105,20 @@ TEST_F(Agents, AnUnreachableDestinationEndsAtTheNearestReachablePoint) {
     a.SetDestination({0, 0, 20});
     ASSERT_TRUE(RunUntil(10, [&] { return !a.PathPending() && !a.HasPath(); }));
     EXPECT_LT(Flat(At(a), {0, 0, 4.5f}), 0.3f);
+}
+
+// A frame of game time far beyond any the clock gives (a time scale once configured as 1e30 made
+// one) walks in the bounded number of steps: no overflow, and the agent stays on the mesh.
+TEST_F(Agents, AHugeFrameWalksInBoundedSteps) {
+    Floor(20, 20);
+    Build();
+    NavMeshAgent& a = Agent("Walker", {-5, 0, 0});
+    a.SetDestination({5, 0, 0});
+    Navigation::Update(1e30f);
+    Navigation::Update(std::numeric_limits<float>::max());
+    const Vector3 p = At(a);
+    EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.z));
+    EXPECT_LE(std::abs(p.x), 10.5f);
 }
 
 TEST_F(Agents, StoppingDistanceEndsThePathShortOfTheDestination) {

@@ -235,4 +235,39 @@ TEST_F(Simulation, AWorldDestroyedBeforeItsCollidersLetsThemGo) {
     sm.EndOfFrame();
 }
 
+// Colliders leave a body and the world one at a time (in any order) and come back: the rest stay in
+// the body, each where it was, and queries find the ones that are there.
+TEST_F(Simulation, CollidersLeaveAndRejoinABodyInAnyOrder) {
+    Floor();
+    GameObject& root = scene.CreateObject("Root");
+    root.transform().SetPosition({0, 3, 0});
+    Rigidbody& body = Body(root);
+    std::vector<GameObject*> parts;
+    for (int i = 0; i < 5; ++i) {
+        parts.push_back(&Box("Part " + std::to_string(i), {0, 0, 0}, Vector3(1), 0, &root.transform()));
+        parts.back()->transform().SetLocalPosition({static_cast<float>(i), 0, 0});
+    }
+    Run(0.1f);
+    EXPECT_EQ(world.ColliderCount(), 6u);
+    ColliderOf(*parts[3]).SetEnabled(false);
+    ColliderOf(*parts[1]).SetEnabled(false);
+    EXPECT_EQ(world.ColliderCount(), 4u);
+    Run(2.0f);
+    EXPECT_NEAR(root.transform().Position().y, 0.5f, 0.03f) << "the rest came to rest on the floor";
+    auto hitAt = [&](float x) {
+        auto hit = world.Raycast({x, 5, 0}, {0, -1, 0}, 10);
+        return hit ? hit->collider : nullptr;
+    };
+    const float x = root.transform().Position().x;
+    EXPECT_EQ(hitAt(x + 2), &ColliderOf(*parts[2]));
+    EXPECT_NE(hitAt(x + 3), &ColliderOf(*parts[3])) << "a collider that left is not hit";
+    ColliderOf(*parts[1]).SetEnabled(true);
+    Destroy(*parts[0]);
+    sm.EndOfFrame();
+    Run(0.5f);
+    EXPECT_EQ(world.ColliderCount(), 4u);
+    EXPECT_EQ(hitAt(root.transform().Position().x + 1), &ColliderOf(*parts[1]));
+    EXPECT_EQ(ColliderOf(*parts[4]).attachedRigidbody(), &body);
+}
+
 }  // namespace PhysicsTests

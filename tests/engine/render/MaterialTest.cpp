@@ -4,6 +4,7 @@
 
 #include "engine/render/MaterialLibrary.h"
 #include "engine/render/MeshRenderer.h"
+#include "support/TempDir.h"
 
 using namespace Engine;
 using namespace Engine::Render;
@@ -111,6 +112,15 @@ TEST_F(MaterialTest, MalformedPaletteNamesFileMaterialAndField) {
         {R"({"materials": {"Coin": {"_Glow": "bright"}}})", "material 'Coin': field '_Glow'"},
         {R"({"materials": {"Coin": {"glow": 1}}})", "material 'Coin': unknown field 'glow'"},
     };
+    TestSupport::TempDir dir;
+    try {
+        lib.LoadFile(dir.Write("materials.json", "{\"materials\": {\n  \"Floor\": {\"color\": #fff}}}"));
+        ADD_FAILURE() << "accepted a syntax error";
+    } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find("file 'materials.json': line 2, column 22: not valid JSON"),
+                  std::string::npos)
+            << e.what();
+    }
     for (const auto& c : cases) {
         try {
             lib.LoadJson(nlohmann::json::parse(c.json), "materials.json");

@@ -99,7 +99,13 @@ TEST_F(SceneData, MalformedDataNamesFileObjectComponentAndField) {
         {R"({ "objects": [ { "name": "A", "components": [ { "type": "No::Such" } ] } ] })",
          {"'A'", "No::Such", "unknown component type"}},
         {R"({ "objects": [ { "name": "A", "positon": [0, 0, 0] } ] })", {"'A'", "positon"}},
+        // A misspelt field would keep its default without a word: it is an error naming it.
+        {R"({ "objects": [ { "name": "A", "components": [ { "type": "SceneTests::Settings", "count": 1, "sped": 2 } ] } ] })",
+         {"scenes/Bad.json", "'A'", "SceneTests::Settings", "field 'sped'", "unknown field"}},
+        {R"({ "objects": [ { "name": "A", "components": [ { "type": "SceneTests::Settings", "count": 1, "speed": 1e39 } ] } ] })",
+         {"'A'", "field 'speed'", "float"}},
         {R"({ "objects": [ { "name": "A", "position": [0, 0] } ] })", {"'A'", "position"}},
+        {R"({ "objects": [ { "name": "A", "position": [0, 1e39, 0] } ] })", {"'A'", "position"}},
         {R"({ "objects": [ { "template": "Missing" } ] })", {"scenes/Bad.json", "Missing"}},
         {R"({ "objects": [ { "id": "x" }, { "id": "x" } ] })", {"duplicate id 'x'"}},
         {R"({ "objs": [] })", {"scenes/Bad.json", "objects"}},
@@ -107,10 +113,17 @@ TEST_F(SceneData, MalformedDataNamesFileObjectComponentAndField) {
         {R"({ "objects": [ { "template": "Misspelt" } ] })",
          {"templates/Misspelt.json", "unknown key \"rot\""}},
         {R"({ "objects": [ { "template": "Renamed" } ] })", {"templates/Renamed.json", "another template"}},
+        // A placed template's override is read with the template's component: misspelt, it names
+        // the placing file.
+        {R"({ "objects": [ { "template": "WithSettings", "components": [ { "type": "SceneTests::Settings", "lable": "x" } ] } ] })",
+         {"scenes/Bad.json", "field 'lable'", "unknown field"}},
     };
     dir.Write("templates/Misspelt.json",
               R"({ "template": "Misspelt", "root": { "name": "M" }, "rot": [0, 90, 0] })");
     dir.Write("templates/Renamed.json", R"({ "template": "Other", "root": { "name": "R" } })");
+    dir.Write(
+        "templates/WithSettings.json",
+        R"({ "root": { "name": "W", "components": [ { "type": "SceneTests::Settings", "count": 1 } ] } })");
     for (const auto& c : cases) {
         std::string error = ErrorOf(json::parse(c.scene));
         ASSERT_FALSE(error.empty()) << c.scene;
@@ -158,6 +171,19 @@ TEST_F(SceneData, DeepNestingIsALoadErrorNamingTheFile) {
     EXPECT_EQ(s.ObjectCount(), 119u);
 }
 
+TEST_F(SceneData, SyntaxErrorsNameFileLineAndColumn) {
+    dir.Write("scenes/Broken.json", "{\n  \"objects\": [\n    {\"name\": \"A\",}\n  ]\n}");
+    sm.LoadSceneAsync("Broken", LoadSceneMode::Additive);
+    for (int frame = 0; frame < 3; ++frame) sm.EndOfFrame();
+    EXPECT_NE(sm.FatalError().find("file 'scenes/Broken.json', line 3, column 18: not valid JSON"),
+              std::string::npos)
+        << sm.FatalError();
+    dir.Write("templates/Torn.json", "{\"root\": {\"name\": \"T\"");
+    std::string error = ErrorOf(json::parse(R"({"objects": [{"template": "Torn"}]})"));
+    EXPECT_NE(error.find("file 'templates/Torn.json', line 1, column 22: not valid JSON"), std::string::npos)
+        << error;
+}
+
 TEST_F(SceneData, AsyncLoadHoldsActivationAndReportsProgress) {
     dir.Write("scenes/Main.json",
               R"({ "objects": [ { "components": [ { "type": "SceneTests::Recorder", "tag": "m" } ] } ] })");
@@ -187,4 +213,36 @@ TEST_F(SceneData, AsyncLoadHoldsActivationAndReportsProgress) {
     EXPECT_TRUE(missing->IsDone());
     EXPECT_NE(missing->Error().find("Nowhere"), std::string::npos);
     EXPECT_NE(sm.FatalError().find("Nowhere"), std::string::npos);
+}
+
+// A prepared scene is read and built over the frames before its change and only activated by the
+// LoadScene that asks for it; one not used is cancelled and holds no later load back.
+TEST_F(SceneData, PreparedSceneIsBuiltAheadAndActivatedByItsLoad) {
+    dir.Write("scenes/Next.json",
+              R"({ "objects": [ { "components": [ { "type": "SceneTests::Recorder", "tag": "n" } ] } ] })");
+    dir.Write("scenes/Other.json",
+              R"({ "objects": [ { "components": [ { "type": "SceneTests::Recorder", "tag": "o" } ] } ] })");
+    auto prepared = sm.PrepareScene("Next", LoadSceneMode::Single);
+    for (int i = 0; i < 4; ++i) sm.EndOfFrame();
+    EXPECT_FLOAT_EQ(prepared->Progress(), 0.9f);
+    EXPECT_EQ(sm.GetSceneByName("Next"), nullptr);
+    EXPECT_TRUE(Calls().empty());
+    sm.LoadScene("Next", LoadSceneMode::Single);
+    sm.EndOfFrame();
+    EXPECT_TRUE(prepared->IsDone());
+    EXPECT_NE(sm.GetSceneByName("Next"), nullptr);
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"n.Awake", "n.OnEnable"}));
+
+    // Prepared for a change that goes elsewhere: cancelled, and the other load goes ahead.
+    Calls().clear();
+    auto unused = sm.PrepareScene("Next", LoadSceneMode::Single);
+    sm.EndOfFrame();
+    sm.CancelLoad(unused);
+    EXPECT_TRUE(unused->IsDone());
+    EXPECT_FALSE(unused->Error().empty());
+    sm.LoadScene("Other", LoadSceneMode::Single);
+    sm.EndOfFrame();
+    EXPECT_NE(sm.GetSceneByName("Other"), nullptr);
+    EXPECT_EQ(sm.GetSceneByName("Next"), nullptr);
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"n.OnDisable", "n.OnDestroy", "o.Awake", "o.OnEnable"}));
 }

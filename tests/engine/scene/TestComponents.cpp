@@ -7,9 +7,9 @@ namespace {
 // This binary links these types directly, so a static initialiser can add them by name.
 [[maybe_unused]] const bool kRegistered = [] {
     Engine::ComponentRegistry& components = Engine::ComponentRegistry::Instance();
-    components.Add<SceneTests::Recorder>("SceneTests::Recorder");
-    components.Add<SceneTests::Thrower>("SceneTests::Thrower");
-    components.Add<SceneTests::Settings>("SceneTests::Settings");
+    components.Add<SceneTests::Recorder>();
+    components.Add<SceneTests::Thrower>();
+    components.Add<SceneTests::Settings>();
     return true;
 }();
 

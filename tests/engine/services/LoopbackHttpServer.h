@@ -1,6 +1,7 @@
 // A small HTTP server for tests: listens on 127.0.0.1 on a free port, answers each request with the
-// next status of its script (then the last one), records what was posted, and stops by itself
-// after a bounded time or number of requests.
+// next status of its script (then the last one), after the next delay of its delays (a slow
+// endpoint), records what was posted, and stops by itself after a bounded time or number of
+// requests.
 #pragma once
 
 #include <arpa/inet.h>
@@ -46,6 +47,11 @@ public:
         close(_fd);
     }
     std::string Url() const { return "http://127.0.0.1:" + std::to_string(_port) + "/events"; }
+    /// Seconds to wait before answering each request (then the last one; none by default).
+    void SetAnswerDelays(std::vector<double> seconds) {
+        std::lock_guard<std::mutex> lock(_mutex);
+        _delays = std::move(seconds);
+    }
     std::vector<Request> Requests() {
         std::lock_guard<std::mutex> lock(_mutex);
         return _requests;
@@ -90,11 +96,14 @@ private:
             }
             if (headEnd != std::string::npos) r.body = data.substr(headEnd + 4, length);
             int status;
+            double delay = 0;
             {
                 std::lock_guard<std::mutex> lock(_mutex);
                 status = _statuses[std::min(_requests.size(), _statuses.size() - 1)];
+                if (!_delays.empty()) delay = _delays[std::min(_requests.size(), _delays.size() - 1)];
                 _requests.push_back(r);
             }
+            if (delay > 0) std::this_thread::sleep_for(std::chrono::duration<double>(delay));
             std::string answer =
                 "HTTP/1.1 " + std::to_string(status) + " X\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
             send(c, answer.data(), answer.size(), MSG_NOSIGNAL);
@@ -104,6 +113,7 @@ private:
     }
 
     std::vector<int> _statuses;
+    std::vector<double> _delays;
     int _fd = -1;
     int _port = 0;
     std::atomic<bool> _stop{false};

@@ -10,8 +10,11 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/services/DiskWriter.h"
 #include "support/TempDir.h"
+#include "support/WithoutPermissionOverride.h"
 
+using Engine::Services::DiskWriter;
 using Engine::Services::PreferenceStore;
 
 namespace {
@@ -31,7 +34,7 @@ TEST(PreferenceStore, RoundTripsTypedValues) {
     PreferenceStore::SetInt("TmpLevel", 7);
     PreferenceStore::SetFloat("TmpCharge", 1.0f);
     PreferenceStore::SetString("name", "x");
-    ASSERT_TRUE(PreferenceStore::Save());
+    ASSERT_TRUE(PreferenceStore::Flush());
     EXPECT_FALSE(std::filesystem::exists(file.string() + ".tmp"));
     PreferenceStore::Open(file);
     EXPECT_EQ(PreferenceStore::GetInt("TmpLevel"), 7);
@@ -78,8 +81,9 @@ TEST(PreferenceStore, SomethingOtherThanAFileIsAnErrorAndLeftAlone) {
 
 TEST(PreferenceStore, UnwritableFolderWarnsOnceRetriesNowAndThenAndSavesOnceItWorks) {
     TestSupport::TempDir dir;
+    DiskWriter& writer = DiskWriter::Instance();
     double now = 100;
-    PreferenceStore::SetClock([&] { return now; });
+    writer.SetClock([&] { return now; });
     std::vector<std::string> messages;
     Engine::Log::SetListener([&](Engine::LogLevel, std::string_view m) { messages.emplace_back(m); });
     Engine::Log::ResetCounts();
@@ -89,22 +93,27 @@ TEST(PreferenceStore, UnwritableFolderWarnsOnceRetriesNowAndThenAndSavesOnceItWo
     auto file = blocker / "prefs.json";
     PreferenceStore::Open(file);
     PreferenceStore::SetInt("TmpLevel", 3);
-    EXPECT_FALSE(PreferenceStore::Save());
+    EXPECT_TRUE(PreferenceStore::Save());  // handed over; the disk has not answered yet
+    writer.Wait();
+    writer.Update();
     EXPECT_TRUE(PreferenceStore::WriteFailing());
+    EXPECT_FALSE(PreferenceStore::Save());
     ASSERT_EQ(Engine::Log::WarningCount(), 1);
     EXPECT_NE(messages.back().find(file.string()), std::string::npos) << messages.back();
 
-    // Every frame keeps trying to save; the folder becomes writable in between.
+    // Every frame saves and hears the writer; the folder becomes writable in between.
     for (int frame = 0; frame < 400; ++frame) {
         now += 1.0 / 60;
         if (frame == 30) std::filesystem::remove(blocker);
-        bool saved = PreferenceStore::Save();
-        EXPECT_EQ(saved, now >= 100 + PreferenceStore::kRetrySeconds) << "frame " << frame;
-        if (saved) break;
-        EXPECT_FALSE(std::filesystem::exists(file))
-            << "retried before " << PreferenceStore::kRetrySeconds << " s";
         if (frame == 200) PreferenceStore::SetInt("TmpLevel", 4);  // progress made while it fails
+        PreferenceStore::Save();
+        writer.Update();
+        writer.Wait();
+        bool written = std::filesystem::exists(file);
+        EXPECT_EQ(written, now >= 100 + DiskWriter::kRetrySeconds) << "frame " << frame;
+        if (written) break;
     }
+    writer.Update();
     EXPECT_EQ(Engine::Log::WarningCount(), 1);
     EXPECT_FALSE(PreferenceStore::WriteFailing());
     EXPECT_NE(messages.back().find("written again"), std::string::npos) << messages.back();
@@ -112,21 +121,56 @@ TEST(PreferenceStore, UnwritableFolderWarnsOnceRetriesNowAndThenAndSavesOnceItWo
 
     PreferenceStore::Close();
     Engine::Log::SetListener({});
-    PreferenceStore::SetClock({});
+    writer.SetClock({});
 }
 
 TEST(PreferenceStore, CloseWritesWithoutWaitingForTheRetry) {
     TestSupport::TempDir dir;
-    PreferenceStore::SetClock([] { return 0.0; });
+    DiskWriter& writer = DiskWriter::Instance();
+    writer.SetClock([] { return 0.0; });
     auto blocker = dir.Write("saves", "not a folder");
     PreferenceStore::Open(blocker / "prefs.json");
     PreferenceStore::SetInt("TmpLevel", 5);
-    EXPECT_FALSE(PreferenceStore::Save());
+    PreferenceStore::Save();
+    writer.Wait();
+    writer.Update();
     std::filesystem::remove(blocker);
     EXPECT_FALSE(PreferenceStore::Save());  // the retry is not due yet
+    writer.Update();
+    writer.Wait();
+    EXPECT_FALSE(std::filesystem::exists(blocker / "prefs.json"));
     PreferenceStore::Close();
     EXPECT_NE(Read(blocker / "prefs.json").find("\"TmpLevel\": 5"), std::string::npos);
-    PreferenceStore::SetClock({});
+    writer.SetClock({});
+}
+
+// Lack of permission: the save is not read, so nothing is known about it. It stays where it is,
+// byte for byte, the game runs on defaults and says so, and nothing is written over it.
+TEST(PreferenceStore, SaveThatCannotBeReadIsLeftAloneAndNeverWrittenOver) {
+    TestSupport::TempDir dir;
+    const std::string save = R"({"version": 1, "values": {"TmpLevel": 9}})";
+    auto file = dir.Write("prefs.json", save);
+    std::filesystem::permissions(file, std::filesystem::perms::none);
+    std::vector<std::string> messages;
+    Engine::Log::SetListener([&](Engine::LogLevel, std::string_view m) { messages.emplace_back(m); });
+    {
+        TestSupport::WithoutPermissionOverride asAUser;  // root would read it regardless
+        PreferenceStore::Open(file);
+    }
+    EXPECT_FALSE(PreferenceStore::HasKey("TmpLevel"));
+    EXPECT_FALSE(PreferenceStore::Saving());
+    ASSERT_FALSE(messages.empty());
+    EXPECT_NE(messages.back().find("cannot be read"), std::string::npos) << messages.back();
+    EXPECT_NE(messages.back().find("left as it is"), std::string::npos) << messages.back();
+    PreferenceStore::SetInt("TmpLevel", 1);
+    EXPECT_TRUE(PreferenceStore::Flush());
+    PreferenceStore::Close();
+    std::filesystem::permissions(file,
+                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    EXPECT_EQ(Read(file), save);
+    for (const auto& e : std::filesystem::directory_iterator(dir.Path()))
+        EXPECT_EQ(e.path().filename(), "prefs.json") << "nothing beside the save: " << e.path();
+    Engine::Log::SetListener({});
 }
 
 TEST(PreferenceStore, LeftoverTemporaryFileIsRemovedButNeverTheSave) {
@@ -160,7 +204,7 @@ TEST(PreferenceStore, FreshStoreStartsEmptyAndItsFolderGoesAtClose) {
     EXPECT_NE(file, PreferenceStore::DefaultPath());
     EXPECT_FALSE(PreferenceStore::HasKey("TmpLevel"));
     PreferenceStore::SetInt("TmpLevel", 2);
-    ASSERT_TRUE(PreferenceStore::Save());
+    ASSERT_TRUE(PreferenceStore::Flush());
     EXPECT_TRUE(std::filesystem::exists(file));
     PreferenceStore::Close();
     EXPECT_FALSE(std::filesystem::exists(file.parent_path()));

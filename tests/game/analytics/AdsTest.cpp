@@ -92,12 +92,21 @@ TEST(AdsPacing, RetryDelaysDoubleUpTo64Seconds) {
 }
 
 TEST(AdsPacing, SettingsFileProblemsNameTheFieldAndKeepTheGameGoing) {
+    const std::string key =
+        "oY_JdOvaaAkDNMADr3Pqq6erOfFuPXjAozl2exQ92kxIC-B1Uta1HiP8_ROHIOrcLjUzyLOojx9byj9HiYqSeG";
+    // Nesting this deep once ran the reader out of stack.
+    const std::string deep = R"({"units": )" + std::string(100000, '{') + std::string(100000, '}') + "}";
+    const std::string misspelt = R"({"sdkKey": ")" + key + R"(", "unit": {}})";
+    const std::string misspeltInside = R"({"sdkKey": ")" + key + R"(", "simulation": {"loadDelai": 2}})";
     struct Case {
         const char* text;
         bool valid;
         const char* field;
     } cases[] = {
-        {"{", false, "not a JSON object"},
+        {"{", false, "line 1, column 2"},
+        {deep.c_str(), false, "line 1, column 266: lists and objects nest deeper"},
+        {misspelt.c_str(), false, "unknown field \"unit\""},
+        {misspeltInside.c_str(), false, "unknown field \"simulation.loadDelai\""},
         {R"({"sdkKey": "abc"})", false, "\"sdkKey\""},
         {R"({"sdkKey": "oY_JdOvaaAkDNMADr3Pqq6erOfFuPXjAozl2exQ92kxIC-B1Uta1HiP8_ROHIOrcLjUzyLOojx9byj9HiYqSeG",
              "units": {"interstitial": "XYZ", "rewarded": "542c6d23a479d63f"}})",

@@ -9,6 +9,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/Trace.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/services/DiskWriter.h"
 #include "engine/services/PreferenceStore.h"
 #include "game/flow/GameRun.h"
 #include "game/session/GameController.h"
@@ -207,6 +208,7 @@ TEST(AnalyticsInGame, LevelStartedSignalReportsTheLevelToTheFile) {
     EXPECT_EQ(events[0]["params"],
               (nlohmann::json{
                   {"level_count", 1}, {"level_number", 2}, {"level_name", "level_2"}, {"level_loop", 1}}));
+    Engine::Services::DiskWriter::Instance().Wait();  // the frame hands the line over; the disk takes it
     std::ifstream file(run.PrefsPath().parent_path() / "analytics.ndjson");
     std::string line;
     ASSERT_TRUE(std::getline(file, line));

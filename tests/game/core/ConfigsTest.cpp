@@ -45,7 +45,9 @@ TEST(Configs, InvalidRecordsNameFileAndField) {
                  {with("Speed_t", "0"), "'Speed_t': must be greater than 0"},
                  {with("Radius", "1"), "'Radius': must be at least 2"},
                  {with("ImpulseProps", "[1]"), "'ImpulseProps'"},
-                 {"{ nope", "configs/Bad.json"}};
+                 {with("Speedt", "0.5"), "field 'Speedt': unknown field"},
+                 {with("Height", "1e39"), "field 'Height'"},
+                 {"{\n  \"Radius\": 3,\n  nope", "Bad.json', line 3, column"}};
     Engine::Assets::SetRoot(dir.Path());
     for (const auto& c : cases) {
         ConfigStore::Clear();
@@ -62,6 +64,17 @@ TEST(Configs, InvalidRecordsNameFileAndField) {
     dir.Write("configs/BadEase.json", R"({"Angular": [0,0,0], "MaxAngleDeviation": 1, "SlomoDelay": 0,
         "SlomoTimeScale": 0.2, "SlomoDuration": 1, "SlomoEase": "Wobbly"})");
     EXPECT_THROW(ConfigStore::Get<RagdollConfig>("BadEase"), Engine::SceneDataError);
+    // A time scale far beyond any slow motion once overflowed a conversion in the navigation step.
+    dir.Write("configs/FastTime.json", R"({"Angular": [0,0,0], "MaxAngleDeviation": 1, "SlomoDelay": 0,
+        "SlomoTimeScale": 1e30, "SlomoDuration": 1, "SlomoEase": "InQuad"})");
+    try {
+        ConfigStore::Get<RagdollConfig>("FastTime");
+        ADD_FAILURE() << "a time scale of 1e30 was taken";
+    } catch (const Engine::SceneDataError& e) {
+        EXPECT_NE(std::string(e.what()).find("field 'SlomoTimeScale': must be from 0.00 to 100.00"),
+                  std::string::npos)
+            << e.what();
+    }
     Engine::Assets::SetRoot(BRIMVALE_ASSETS_DIR);
     ConfigStore::Clear();
 }

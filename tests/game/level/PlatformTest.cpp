@@ -110,8 +110,8 @@ TEST(PlatformRange, PlatformsOutOfReachAreALoadErrorNamingThem) {
     } cases[] = {
         {{{{1e9f, 0, 0}, "box 4x1x4"}}, {"scenes/Level.json", "'Platform 0'", "PlatformView", "reach"}},
         {{{{0, 0, 1e30f}, "box 4x1x4"}}, {"'Platform 0'", "reach"}},
-        {{{{0, std::numeric_limits<float>::infinity(), 0}, "box 4x1x4"}},
-         {"'Platform 0'", "not a finite number"}},
+        // Not a number a float holds: the scene itself does not load.
+        {{{{0, std::numeric_limits<float>::infinity(), 0}, "box 4x1x4"}}, {"'Platform 0'", "\"position\""}},
         {{{{0, 0, 0}, "box 5000x1x2"}}, {"'Platform 0'", "5000 x 2 cells", "4096"}},
         // Each piece is fine; together they would make a map of 10004 x 4 cells.
         {{{{0, 0, 0}, "box 4x1x4"}, {{2, 0, 0}, "box 4x1x4"}, {{10000, 0, 0}, "box 4x1x4"}},
@@ -119,9 +119,20 @@ TEST(PlatformRange, PlatformsOutOfReachAreALoadErrorNamingThem) {
     };
     for (const auto& c : cases) {
         Engine::Runtime local;
-        Engine::Scene& s = local.Scenes().LoadSceneFromData(
-            "Level", {{"objects", Platforms::Objects(c.platforms)}}, "scenes/Level.json");
-        LevelMap* m = s.FindObjectOfType<LevelMap>();
+        Engine::Scene* s = nullptr;
+        std::string loadError;
+        try {
+            s = &local.Scenes().LoadSceneFromData("Level", {{"objects", Platforms::Objects(c.platforms)}},
+                                                  "scenes/Level.json");
+        } catch (const Engine::SceneDataError& e) {
+            loadError = e.what();
+        }
+        if (!s) {
+            for (const auto& w : c.mentions)
+                EXPECT_NE(loadError.find(w), std::string::npos) << loadError << " lacks " << w;
+            continue;
+        }
+        LevelMap* m = s->FindObjectOfType<LevelMap>();
         m->Build();
         const std::string& error = local.Scenes().FatalError();
         ASSERT_FALSE(error.empty()) << c.mentions[0];

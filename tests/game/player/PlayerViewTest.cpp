@@ -21,7 +21,11 @@ protected:
         collider = root.AddComponent<Engine::Physics::BoxCollider>();
         model = &scene.CreateObject("Model", &root.transform()).transform();
         view = root.AddComponent<PlayerView>();
-        view->SetParts(nullptr, collider, body, model);
+        PlayerView::Parts parts;
+        parts.collider = collider;
+        parts.rigidbody = body;
+        parts.model = model;
+        view->SetParts(parts);
     }
     Engine::SceneManager sm;
     Engine::Scene& scene = sm.CreateScene("Level");

@@ -164,7 +164,7 @@ TEST(DevParameter, ShowsAndRaisesTheValueFromTheMomentItIsEnabled) {
     auto* text = go.AddComponent<Engine::Ui::Text>();
     text->SetText("-");
     auto* dpv = go.AddComponent<DevParameterView>();
-    dpv->SetParts(slider, text, 1);
+    dpv->SetParts({slider, text, 1});
     std::vector<float> heard;
     Engine::Subscription s = dpv->OnValueChanged.Subscribe([&](const float& v) { heard.push_back(v); });
 

@@ -39,7 +39,8 @@ protected:
         bridge.PlayerController = &player;
         Engine::Scene& scene = run.Runtime().Scenes().ActiveScene();
         Tutorial::Parts parts;
-        Engine::GameObject** slots[] = {&parts.step1, &parts.step2, &parts.step3, &parts.step4};
+        Engine::WeakRef<Engine::GameObject>* slots[] = {&parts.step1, &parts.step2, &parts.step3,
+                                                        &parts.step4};
         for (int i = 0; i < 4; ++i) {
             hints[i] = &scene.CreateObject("Test Hint " + std::to_string(i + 1));
             hints[i]->SetActive(false);
