@@ -139,7 +139,7 @@ TEST_F(PlayerControllerTest, SuperJumpStopsPlaysTheJumpAndItsLandingSendsOneCirc
     // The landing arrives as the jump animation's event.
     Brimvale::Player::PlayerAnimListener& listener =
         *scene.CreateObject("Model").AddComponent<Brimvale::Player::PlayerAnimListener>();
-    listener.Set(&controller, view.get());
+    listener.Set(&controller);
     listener.OnAnimationEvent("OnGroundHit");
     EXPECT_EQ(fsm.State(), EPlayerState::Idle);
     EXPECT_EQ(view->played.size(), playedBefore) << "the landing animation plays on";
