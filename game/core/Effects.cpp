@@ -8,6 +8,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/scene/GameObject.h"
 #include "game/core/Constants.h"
+#include "game/core/SoundPlayer.h"
 
 namespace Brimvale::Utilities {
 
@@ -30,6 +31,7 @@ void Effects::Burst(Engine::Scene& scene, const std::string& effect, Engine::Vec
 void Effects::Splash(Engine::Scene& scene, const std::string& object, Engine::Vector3 where) {
     const Engine::Vector3 surface(where.x, Constants::SeaLevel, where.z);
     Burst(scene, kSplash, surface, object);
+    Audio::SoundPlayer::PlayIfAny(Audio::ESound::Splash);
     Engine::Trace::Emit("splash", {{"object", object}, {"pos", {surface.x, surface.y, surface.z}}});
 }
 

@@ -148,7 +148,9 @@ void EnemyView::StateTransitions() {
             if (IsInAttackRange()) Transition(EEnemyState::PrepareToHit);
             break;
         case EEnemyState::PrepareToHit:
-            if (_timer.IsReady()) Transition(EEnemyState::Hit);
+            // Nobody strikes a dead character: the enemy stands over it.
+            if (_timer.IsReady() && !(_playerController && _playerController->IsDead()))
+                Transition(EEnemyState::Hit);
             break;
         case EEnemyState::Hit:
             if (!IsInAttackRange()) Transition(EEnemyState::ComeCloserToPlayer);
@@ -403,7 +405,8 @@ void EnemyView::LookToPlayer() {
 }
 
 void EnemyView::OnHit() {
-    if (!_playerController) return;
+    // A swing under way when the character died lands on nothing.
+    if (!_playerController || _playerController->IsDead()) return;
     _playerController->TakeDamage(1);
     Audio::SoundPlayer::PlayIfAny(Audio::ESound::Hit);
 }

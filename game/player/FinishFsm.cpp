@@ -9,6 +9,7 @@
 #include "engine/rx/Scheduler.h"
 #include "engine/scene/Transform.h"
 #include "engine/tween/TransformTweens.h"
+#include "game/core/SoundPlayer.h"
 #include "game/player/IFinishArea.h"
 #include "game/session/IPlayerController.h"
 #include "game/session/IPlayerView.h"
@@ -94,6 +95,7 @@ void FinishFsm::OnEnter_Jump() {
     const float t = p < 1 ? d / (1 - p) : d;
     if (t > 0) _playerView->SetJumpSpeedMul(1 / t);
     _playerView->Play("Jump Attack");
+    Audio::SoundPlayer::PlayIfAny(Audio::ESound::Leap);
     if (_finishArea) {
         // The landing platform may still be flying in: aim where it will be when the flight ends.
         const float flight = t * p + d;

@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Trace.h"
 #include "engine/di/Container.h"
+#include "game/core/SoundPlayer.h"
 #include "game/player/FinishFsm.h"
 #include "game/player/InputController.h"
 #include "game/player/PlayerFsm.h"
@@ -71,6 +72,7 @@ bool PlayerController::CanStartSuperPowerJump() const {
 
 void PlayerController::SuperPowerJumpStart() {
     _playerFsm->Transition(EPlayerState::SuperAttack);
+    Audio::SoundPlayer::PlayIfAny(Audio::ESound::Leap);
     OnSuperPowerJump.Raise();
 }
 
@@ -90,6 +92,7 @@ void PlayerController::SuperPowerJumpEnd() {
 
 void PlayerController::SpawnLandingWave() {
     const Engine::Vector3 pos = Position();
+    Audio::SoundPlayer::PlayIfAny(Audio::ESound::Land);
     if (Waves::WavesManager* waves = Waves::WavesManager::Instance())
         waves->SpawnWave({pos.x, pos.z}, std::nullopt);
     else

@@ -1,12 +1,13 @@
 // The autoplay bot in headless runs: it starts each level scene from the main menu, clears it the
 // way the level ends (odd levels through the finish run and its tap-fast meter, even ones at once),
 // presses on through the win screen, and `--levels N` ends the run with status 0 once N are won.
-// Every finish leap lands on its platform; the dead lie down or go under.
+// Every finish leap lands on its platform; the dead lie down or go under; every moment is heard.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -74,6 +75,46 @@ int ExpectTheDeadLieOrSink(const std::vector<json>& trace) {
     return static_cast<int>(sank.size());
 }
 
+// What a player hears: each of these moments plays its sound in the same frame (through the sound
+// player, whose switch is on), and the run as a whole plays every sound there is but the loss.
+void ExpectEveryMomentHeard(const E2E::Result& r) {
+    struct Moment {
+        const char* event;
+        const char* field;  // with this value, when set
+        const char* value;
+        const char* sound;
+    } moments[] = {
+        {"wave_spawned", nullptr, nullptr, "wave"}, {"slash_fx", nullptr, nullptr, "strike"},
+        {"finish_jump", nullptr, nullptr, "leap"},  {"fireworks_started", nullptr, nullptr, "fireworks"},
+        {"splash", nullptr, nullptr, "splash"},     {"enemy_died", nullptr, nullptr, "death"},
+        {"screen", "name", "WinScreenView", "win"}, {"ui_click", nullptr, nullptr, "tap"},
+    };
+    std::multiset<std::pair<int, std::string>> heard;
+    std::set<std::string> names;
+    for (const json& e : r.Events("sound")) {
+        heard.insert({e["frame"].get<int>(), e["name"].get<std::string>()});
+        names.insert(e["name"]);
+    }
+    for (const Moment& m : moments) {
+        int count = 0, silent = 0;
+        for (const json& e : r.Events(m.event)) {
+            if (m.field && e[m.field] != m.value) continue;
+            if (e.contains("shown") && e["shown"] != true) continue;
+            ++count;
+            silent += heard.count({e["frame"].get<int>(), m.sound}) == 0;
+        }
+        EXPECT_GT(count, 0) << m.event;
+        EXPECT_EQ(silent, 0) << count << " " << m.event << ", of them silent";
+    }
+    for (const char* name : {"strike", "wave", "hit", "coin", "death", "tap", "leap", "land", "splash",
+                             "fireworks", "win", "ready"})
+        EXPECT_EQ(names.count(name), 1u) << "never heard: " << name;
+    // The ripple is the whoosh.
+    bool whoosh = false;
+    for (const json& e : r.Events("sound_played")) whoosh = whoosh || e["clip"] == "sounds/whoosh.wav";
+    EXPECT_TRUE(whoosh);
+}
+
 std::vector<int> Levels(const std::vector<json>& events) {
     std::vector<int> out;
     for (auto& e : events) out.push_back(e.value("level", -1));
@@ -135,6 +176,7 @@ TEST(AutoplayRun, ClearsEveryLevelSceneWithItsEnding) {
     }
     EXPECT_GT(levelsWithTurns, 0);
     EXPECT_GT(splashes, 0) << "what the waves knock off the platforms goes into the sea";
+    ExpectEveryMomentHeard(r);
     EXPECT_GT(r.Events("ragdoll_rest").size(), 100u) << "many deaths";
 }
 

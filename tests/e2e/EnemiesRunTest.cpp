@@ -1,6 +1,7 @@
-// Enemies on level 1, headless: left alone once started, the nearest enemies notice the character, come up
-// and strike it to death through their animations' impact events; a slash kills them into ragdolls that drop
-// coins, every death slows time for a moment, and a later loss reports the share killed.
+// Enemies on level 1, headless: left alone once started, the nearest enemies notice the character,
+// come up and strike it to death through their animations' impact events, and strike no more; a
+// slash kills them into ragdolls that drop coins, every death slows time for a moment, and a later
+// loss reports the share killed.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -44,6 +45,20 @@ TEST(EnemiesRun, LeftAloneAfterTheMenuTheEnemiesInSightStrikeTheCharacterToDeath
         if (e["name"] == "OnHit" && e["frame"].get<int>() <= died[0]["frame"].get<int>()) ++impacts;
     EXPECT_EQ(impacts, 10);
     EXPECT_EQ(r.Events("player_damaged").size(), 10u);
+    // Then they stand over the body for the ten seconds left: no new strike, no thud, and the fail
+    // screen's sound.
+    const int deathFrame = died[0]["frame"];
+    for (auto& s : r.Events("enemy_state")) {
+        if (s["frame"].get<int>() <= deathFrame) continue;
+        EXPECT_NE(s["to"], "Hit") << s;
+    }
+    int thuds = 0, fails = 0;
+    for (auto& s : r.Events("sound")) {
+        thuds += s["name"] == "hit" && s["frame"].get<int>() > deathFrame;
+        fails += s["name"] == "fail";
+    }
+    EXPECT_EQ(thuds, 0);
+    EXPECT_EQ(fails, 1);
 
     std::vector<nlohmann::json> finishes;
     for (auto& e : r.Events("analytics"))
