@@ -16,11 +16,6 @@ void JointAttachment::Read(SettingsReader& reader) {
     _model = model;
 }
 
-void JointAttachment::SetTarget(ModelInstance* model, std::string joint) {
-    _model = model;
-    _joint = std::move(joint);
-}
-
 void JointAttachment::Start() {
     if (!_attached) Attach();
 }

@@ -19,10 +19,8 @@ public:
     void Read(SettingsReader& reader) override;
     void Start() override;
 
-    void SetTarget(ModelInstance* model, std::string joint);
     /// Re-parents now (Start does this once). False, with an error logged, when the joint is missing.
     bool Attach();
-    bool IsAttached() const { return _attached; }
 
 private:
     WeakRef<ModelInstance> _model;

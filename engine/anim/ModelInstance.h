@@ -55,9 +55,7 @@ public:
     Color Tint() const { return _tint; }
     void SetTint(Color c) { _tint = c; }
     bool CastShadows() const { return _castShadows; }
-    void SetCastShadows(bool on) { _castShadows = on; }
     bool ReceiveShadows() const { return _receiveShadows; }
-    void SetReceiveShadows(bool on) { _receiveShadows = on; }
 
 private:
     struct DrawItem {

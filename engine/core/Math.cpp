@@ -26,18 +26,6 @@ float InverseLerp(float a, float b, float v) {
     return Clamp01((v - a) / (b - a));
 }
 
-float MoveTowards(float current, float target, float maxDelta) {
-    if (std::fabs(target - current) <= maxDelta) return target;
-    return current + (target > current ? maxDelta : -maxDelta);
-}
-
-Vector3 MoveTowards(Vector3 current, Vector3 target, float maxDelta) {
-    Vector3 d = target - current;
-    float len = glm::length(d);
-    if (len <= maxDelta || len == 0) return target;
-    return current + d / len * maxDelta;
-}
-
 float SmoothDamp(float current, float target, float& velocity, float smoothTime, float maxSpeed, float dt) {
     smoothTime = std::max(0.0001f, smoothTime);
     float omega = 2.0f / smoothTime;
@@ -177,10 +165,6 @@ Vector2 Normalized(Vector2 v) {
 Vector3 Normalized(Vector3 v) {
     float l = glm::length(v);
     return l > 1e-5f ? v / l : Vector3(0);
-}
-Vector2 ClampMagnitude(Vector2 v, float maxLength) {
-    float l = glm::length(v);
-    return l > maxLength && l > 0 ? v / l * maxLength : v;
 }
 
 }  // namespace Engine::Math

@@ -64,8 +64,6 @@ float Lerp(float a, float b, float t);
 float LerpUnclamped(float a, float b, float t);
 /// Where v lies between a and b, clamped to [0, 1]; 0 when a == b.
 float InverseLerp(float a, float b, float v);
-float MoveTowards(float current, float target, float maxDelta);
-Vector3 MoveTowards(Vector3 current, Vector3 target, float maxDelta);
 
 /// Critically damped spring toward target; `velocity` carries state between calls.
 /// maxSpeed limits the rate of change (infinity for none); dt is the step in seconds.
@@ -101,7 +99,6 @@ float DeltaAngle(float current, float target);
 
 Vector2 Normalized(Vector2 v);  // zero stays zero
 Vector3 Normalized(Vector3 v);
-Vector2 ClampMagnitude(Vector2 v, float maxLength);
 
 }  // namespace Math
 }  // namespace Engine

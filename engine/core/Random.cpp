@@ -25,9 +25,6 @@ int Random::Range(int min, int max) {
     return d(g_rng);
 }
 
-uint32_t Random::Bits() {
-    return g_rng();
-}
 std::mt19937& Random::Generator() {
     return g_rng;
 }

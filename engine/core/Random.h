@@ -16,8 +16,6 @@ public:
     static int Range(int min, int max);
     /// Uniform float in [0, 1].
     static float Value();
-    /// A full-range 32-bit value (for seeding other generators).
-    static uint32_t Bits();
     static std::mt19937& Generator();
 };
 

@@ -10,7 +10,6 @@ class Screen {
 public:
     static int Width() { return s_width; }
     static int Height() { return s_height; }
-    static float Dpi() { return s_dpi; }
     static void SetSize(int width, int height);
     static void SetDpi(float dpi) { s_dpi = dpi; }
     /// In pixels from the bottom-left corner. Defaults to the whole screen.

@@ -94,19 +94,12 @@ public:
         }
         return nullptr;
     }
-    template <typename T>
-    bool HasBinding() const {
-        for (const Container* c = this; c; c = c->_parent)
-            if (c->_bindings.count(typeid(T))) return true;
-        return false;
-    }
 
     /// Injects `object` when the container is built (at once when it already is).
     void QueueForInject(IInjectable& object);
     /// Injects an object now (a component of an object created at run time).
     void Inject(IInjectable& object);
     void Build();
-    bool IsBuilt() const { return _built; }
     void Tick();
     /// Disposes the disposable singles in reverse binding order; once.
     void Dispose();

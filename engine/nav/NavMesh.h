@@ -34,8 +34,6 @@ public:
     NavMesh& operator=(const NavMesh&) = delete;
 
     int PolygonCount() const { return _polygons; }
-    Vector3 BoundsMin() const { return _min; }
-    Vector3 BoundsMax() const { return _max; }
 
     /// The nearest point on the mesh within `halfExtents` of `position`, or false when none is.
     bool FindNearest(Vector3 position, Vector3 halfExtents, Vector3& point, PolyRef* poly = nullptr) const;

@@ -100,18 +100,6 @@ void NavMeshAgent::SetAcceleration(float acceleration) {
     ApplyParameters();
 }
 
-void NavMeshAgent::SetRadius(float radius) {
-    if (!(radius > 0) || !std::isfinite(radius)) throw std::invalid_argument("radius");
-    _radius = radius;
-    ApplyParameters();
-}
-
-void NavMeshAgent::SetHeight(float height) {
-    if (!(height > 0) || !std::isfinite(height)) throw std::invalid_argument("height");
-    _height = height;
-    ApplyParameters();
-}
-
 const dtCrowdAgent* NavMeshAgent::Agent() const {
     return _index >= 0 ? _surface->Crowd()->getAgent(_index) : nullptr;
 }
@@ -211,13 +199,6 @@ bool NavMeshAgent::SetDestination(Vector3 target) {
     return Deliver();
 }
 
-void NavMeshAgent::ResetPath() {
-    _destination.reset();
-    _deliveryPending = false;
-    _hasPath = false;
-    if (_index >= 0) _surface->Crowd()->resetMoveTarget(_index);
-}
-
 void NavMeshAgent::SetIsStopped(bool stopped) {
     _isStopped = stopped;
     ApplyParameters();
@@ -242,11 +223,6 @@ bool NavMeshAgent::HasPath() const {
     const dtCrowdAgent* a = Agent();
     return a && _hasPath && a->targetState != DT_CROWDAGENT_TARGET_FAILED &&
            a->targetState != DT_CROWDAGENT_TARGET_NONE;
-}
-
-std::optional<Vector3> NavMeshAgent::PathEnd() const {
-    if (!HasPath()) return std::nullopt;
-    return ToVector(Agent()->corridor.getTarget());
 }
 
 float NavMeshAgent::RemainingDistance() const {

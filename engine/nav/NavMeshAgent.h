@@ -49,10 +49,6 @@ public:
     /// Walks to the point of the mesh nearest `target`. False when the agent is disabled or the mesh
     /// has no point near it; a destination set before the mesh exists is kept for it (true).
     bool SetDestination(Vector3 target);
-    /// The destination as set (not moved onto the mesh); none without one.
-    std::optional<Vector3> Destination() const { return _destination; }
-    /// Forgets the destination and the path; the agent brakes to a stand.
-    void ResetPath();
 
     /// A stopped agent stands still at once and keeps its path; resuming walks on along it.
     bool IsStopped() const { return _isStopped; }
@@ -67,8 +63,6 @@ public:
     /// Metres along the path to its end; the straight distance while the path is pending; 0 without
     /// a destination.
     float RemainingDistance() const;
-    /// The end of the current path on the mesh (the destination moved onto the mesh).
-    std::optional<Vector3> PathEnd() const;
     /// World velocity in metres a second (zero off the crowd).
     Vector3 Velocity() const;
     /// Puts the agent at the nearest point of the mesh to `position` and keeps its destination.
@@ -79,19 +73,12 @@ public:
 
     float Speed() const { return _speed; }
     void SetSpeed(float speed);
-    float Acceleration() const { return _acceleration; }
     void SetAcceleration(float acceleration);
-    /// Degrees a second.
-    float TurnSpeed() const { return _turnSpeed; }
     void SetTurnSpeed(float degreesPerSecond) { _turnSpeed = degreesPerSecond; }
-    float StoppingDistance() const { return _stoppingDistance; }
     void SetStoppingDistance(float distance) { _stoppingDistance = distance; }
-    /// The agent's radius; until set, the navigation settings' agentRadius.
+    /// The agent's radius: its own when its scene sets one, else the navigation settings' agentRadius.
     float Radius() const;
-    void SetRadius(float radius);
     float Height() const;
-    void SetHeight(float height);
-    bool UpdateRotation() const { return _updateRotation; }
     void SetUpdateRotation(bool update) { _updateRotation = update; }
 
     /// The surface whose crowd the agent is in, or null.

@@ -25,8 +25,6 @@ struct Bounds {
         Vector3 a = Min(), b = Max(), c = o.Min(), d = o.Max();
         return a.x <= d.x && c.x <= b.x && a.y <= d.y && c.y <= b.y && a.z <= d.z && c.z <= b.z;
     }
-    /// Grows the box to hold `p`.
-    void Encapsulate(Vector3 p) { *this = FromMinMax(glm::min(Min(), p), glm::max(Max(), p)); }
     bool operator==(const Bounds&) const = default;
 };
 

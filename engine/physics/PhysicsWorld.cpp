@@ -8,6 +8,7 @@
 #include "engine/core/CurrentRun.h"
 #include "engine/core/InsertionSort.h"
 #include "engine/core/Log.h"
+#include "engine/physics/BulletMemory.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/detail/BodyShape.h"
@@ -59,6 +60,7 @@ btDefaultCollisionConstructionInfo PoolSizes() {
 
 struct PhysicsWorld::Bullet {
     explicit Bullet(const PhysicsSettings& settings) : filter(settings) {}
+    BulletMemoryInstalled memory;  // first: everything below allocates through it
     btDefaultCollisionConfiguration config{PoolSizes()};
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
@@ -349,11 +351,6 @@ void PhysicsWorld::RebuildBody(Rigidbody& r) {
     b.shape = std::move(built.shape);
     b.childShapes = std::move(built.boxes);
     r.ApplySettings();
-    if (r._pendingForce != Vector3(0) && !r._isKinematic) {
-        b.body->applyCentralForce(ToBt(r._pendingForce));
-        b.body->activate(true);
-    }
-    r._pendingForce = Vector3(0);
     _bt->world.addRigidBody(b.body.get(), -1, -1);
     b.syncedPosition = position;
     b.syncedRotation = rotation;

@@ -56,12 +56,6 @@ Rigidbody::~Rigidbody() {
     if (_state && _state->world) _state->world->RemoveBody(*this);
 }
 
-void Rigidbody::SetMass(float mass) {
-    if (!std::isfinite(mass) || mass <= 0) throw std::invalid_argument("mass");
-    _mass = mass;
-    ApplySettings();
-}
-
 Vector3 Rigidbody::Velocity() const {
     if (_state && _state->body) return FromBt(_state->body->getLinearVelocity());
     return _velocity;
@@ -107,63 +101,6 @@ void Rigidbody::SetUseGravity(bool useGravity) {
 void Rigidbody::SetCollisionDetection(CollisionDetectionMode mode) {
     _collisionDetection = mode;
     ApplySettings();
-}
-
-void Rigidbody::SetDrag(float drag) {
-    if (!ValidDrag(drag)) throw std::invalid_argument("drag");
-    _drag = drag;
-    ApplySettings();
-}
-
-void Rigidbody::SetAngularDrag(float drag) {
-    if (!ValidDrag(drag)) throw std::invalid_argument("angularDrag");
-    _angularDrag = drag;
-    ApplySettings();
-}
-
-void Rigidbody::SetConstraints(RigidbodyConstraints constraints) {
-    _constraints = constraints;
-    ApplySettings();
-}
-
-void Rigidbody::AddForce(Vector3 force, ForceMode mode) {
-    if (_isKinematic) return;
-    btRigidBody* body = _state ? _state->body.get() : nullptr;
-    switch (mode) {
-        case ForceMode::Force:
-        case ForceMode::Acceleration: {
-            Vector3 f = mode == ForceMode::Force ? force : force * _mass;
-            if (!body) {
-                _pendingForce += f;
-                return;
-            }
-            body->applyCentralForce(ToBt(f));
-            break;
-        }
-        case ForceMode::Impulse:
-            if (!body) {
-                _velocity += force / _mass;
-                return;
-            }
-            body->applyCentralImpulse(ToBt(force));
-            break;
-        case ForceMode::VelocityChange:
-            if (!body) {
-                _velocity += force;
-                return;
-            }
-            body->setLinearVelocity(body->getLinearVelocity() + ToBt(force) * body->getLinearFactor());
-            break;
-    }
-    body->activate(true);
-}
-
-bool Rigidbody::IsSleeping() const {
-    return _state && _state->body && _state->body->getActivationState() == ISLAND_SLEEPING;
-}
-
-void Rigidbody::WakeUp() {
-    if (_state && _state->body) _state->body->activate(true);
 }
 
 void Rigidbody::ApplySettings() {

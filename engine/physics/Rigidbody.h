@@ -29,13 +29,6 @@ enum class CollisionDetectionMode {
     Continuous,
 };
 
-enum class ForceMode {
-    Force,           // newtons, applied over the next step
-    Acceleration,    // metres per second squared over the next step, whatever the mass
-    Impulse,         // newton seconds, at once
-    VelocityChange,  // metres per second, at once, whatever the mass
-};
-
 /// Axes along which the simulation may not move or turn the body (world axes).
 enum class RigidbodyConstraints : uint32_t {
     None = 0,
@@ -62,8 +55,6 @@ public:
     ~Rigidbody() override;
 
     float Mass() const { return _mass; }
-    /// Throws std::invalid_argument ("mass") unless finite and above zero.
-    void SetMass(float mass);
     /// Linear velocity of the centre of mass, metres per second.
     Vector3 Velocity() const;
     /// Replaces the velocity (wakes the body). Ignored by a kinematic body, which moves as its
@@ -81,17 +72,7 @@ public:
     void SetCollisionDetection(CollisionDetectionMode mode);
     /// Velocity decays as e^(-drag x seconds). Throws std::invalid_argument ("drag") when negative.
     float Drag() const { return _drag; }
-    void SetDrag(float drag);
-    float AngularDrag() const { return _angularDrag; }
-    void SetAngularDrag(float drag);
     RigidbodyConstraints Constraints() const { return _constraints; }
-    void SetConstraints(RigidbodyConstraints constraints);
-
-    /// Pushes the centre of mass; does nothing to a kinematic body.
-    void AddForce(Vector3 force, ForceMode mode = ForceMode::Force);
-    /// At rest and left out of the simulation until something touches or moves it.
-    bool IsSleeping() const;
-    void WakeUp();
 
     void Read(SettingsReader& reader) override;
     void OnEnable() override;
@@ -115,7 +96,6 @@ private:
     // The motion while the body is not in a world (given to Bullet when it is).
     Vector3 _velocity{0};
     Vector3 _angularVelocity{0};
-    Vector3 _pendingForce{0};
 };
 
 }  // namespace Engine::Physics

@@ -33,7 +33,6 @@ public:
     void SubmitDraws(Renderer& renderer) override;
 
     float Radius() const { return _radius; }
-    void SetRadius(float radius) { _radius = radius; }
     /// The blob for an object at `position` over ground at `groundY`: full size and strength on
     /// the ground, half the size and nothing left at `maxHeight` above it; below the ground (a
     /// body sunk into a risen cube) it stays full.

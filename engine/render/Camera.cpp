@@ -51,11 +51,6 @@ float Camera::Aspect() const {
     return static_cast<float>(Screen::Width()) / static_cast<float>(std::max(Screen::Height(), 1));
 }
 
-void Camera::SetClipPlanes(float nearPlane, float farPlane) {
-    _near = std::max(nearPlane, 1e-4f);
-    _far = std::max(farPlane, _near * 1.001f);
-}
-
 RenderView Camera::View() const {
     RenderView v;
     v.position = transform().Position();

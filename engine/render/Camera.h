@@ -31,12 +31,6 @@ public:
     float HorizontalFieldOfView() const;
     /// Width over height of the screen.
     float Aspect() const;
-    float NearClipPlane() const { return _near; }
-    float FarClipPlane() const { return _far; }
-    void SetClipPlanes(float nearPlane, float farPlane);
-    Color BackgroundColor() const { return _background; }
-    void SetBackgroundColor(Color c) { _background = c; }
-    bool IsMain() const { return _main; }
     void SetMain(bool main) { _main = main; }
 
     /// The view for the renderer, taken from the transform now.

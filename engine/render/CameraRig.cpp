@@ -37,7 +37,7 @@ RigState& State() {
 }  // namespace
 
 void CameraRig::UpdateAll() {
-    UpdateAll(State().ignoreTimeScale ? Time::unscaledDeltaTime() : Time::deltaTime());
+    UpdateAll(Time::unscaledDeltaTime());
 }
 
 void CameraRig::UpdateAll(float deltaTime) {
@@ -71,13 +71,6 @@ VirtualCamera* CameraRig::LiveCamera() {
     return best;
 }
 
-void CameraRig::SetIgnoreTimeScale(bool ignore) {
-    State().ignoreTimeScale = ignore;
-}
-bool CameraRig::IgnoreTimeScale() {
-    return State().ignoreTimeScale;
-}
-
 void CameraRig::Shake(float amplitude, float duration) {
     if (!(amplitude > 0) || !(duration > 0)) return;
     RigState& state = State();
@@ -88,7 +81,7 @@ void CameraRig::Shake(float amplitude, float duration) {
     state.shakeAmplitude = amplitude;
     state.shakeDuration = duration;
     state.shakeTime = 0;
-    Trace::Emit("camera_shake", {{"amplitude", amplitude}, {"duration", duration}});
+    if (Trace::Enabled()) Trace::Emit("camera_shake", {{"amplitude", amplitude}, {"duration", duration}});
 }
 
 Vector3 CameraRig::ShakeOffset() {

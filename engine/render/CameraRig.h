@@ -1,7 +1,7 @@
 // The brain of the virtual cameras: once a frame, after LateUpdate, it picks the live virtual
 // camera (the enabled one with the highest priority), lets it update its framing and puts the main
 // Camera at its placement, rotation and field of view. A camera that becomes live snaps into place.
-// Camera smoothing runs on real time by default, so it keeps its pace in slow motion.
+// Camera smoothing runs on real time, so it keeps its pace in slow motion.
 #pragma once
 
 #include "engine/core/CurrentRun.h"
@@ -16,23 +16,19 @@ class VirtualCamera;
 /// themselves are an EnabledList of the run.
 struct CameraRigState {
     WeakRef<VirtualCamera> live;
-    bool ignoreTimeScale = true;
     float shakeAmplitude = 0, shakeDuration = 0, shakeTime = 0;
     Vector3 shakeOffset{0};
 };
 
 class CameraRig {
 public:
-    /// One update with the frame's unscaled delta (or the scaled one, see SetIgnoreTimeScale).
+    /// One update with the frame's unscaled delta.
     static void UpdateAll();
     /// One update of `deltaTime` seconds.
     static void UpdateAll(float deltaTime);
 
     /// The enabled virtual camera with the highest priority (ties: the one enabled last), or null.
     static VirtualCamera* LiveCamera();
-    /// True (default): UpdateAll() uses real time; false: game time.
-    static void SetIgnoreTimeScale(bool ignore);
-    static bool IgnoreTimeScale();
 
     /// Shakes the main camera about the live camera's placement for `duration` seconds of the
     /// rig's time, starting `amplitude` world units out and fading to rest; the virtual cameras

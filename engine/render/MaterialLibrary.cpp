@@ -167,11 +167,6 @@ const Material* MaterialLibrary::Get(MaterialId id) const {
     return e ? e->material.get() : nullptr;
 }
 
-bool MaterialLibrary::IsShared(MaterialId id) const {
-    const Entry* e = Find(id);
-    return e && e->shared;
-}
-
 size_t MaterialLibrary::Count() const {
     return _slots.Count();
 }

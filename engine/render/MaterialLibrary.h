@@ -53,7 +53,6 @@ public:
     /// Null for an invalid, stale or destroyed id.
     Material* Get(MaterialId id);
     const Material* Get(MaterialId id) const;
-    bool IsShared(MaterialId id) const;
     size_t Count() const;
     /// Back to only the default material (tests).
     void Clear();

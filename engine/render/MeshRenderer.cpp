@@ -78,13 +78,6 @@ MaterialId MeshRenderer::SharedMaterial(size_t index) const {
     return index < _materials.size() ? _materials[index] : MaterialId{};
 }
 
-void MeshRenderer::SetSharedMaterial(MaterialId material, size_t index) {
-    std::vector<MaterialId> list = _materials;
-    if (index >= list.size()) list.resize(index + 1, MaterialLibrary::Instance().Default());
-    list[index] = material;
-    SetSharedMaterials(std::move(list));
-}
-
 MaterialId MeshRenderer::MaterialInstance(size_t index) {
     if (index >= _materials.size())
         throw std::out_of_range("index: material " + std::to_string(index) + " of a list of " +

@@ -42,7 +42,6 @@ public:
     /// Replaces the list; instances this renderer made and no longer lists are destroyed.
     void SetSharedMaterials(std::vector<MaterialId> materials);
     MaterialId SharedMaterial(size_t index = 0) const;
-    void SetSharedMaterial(MaterialId material, size_t index = 0);
     /// This renderer's own copy of material `index`, made on first use (copy on write): changing
     /// it leaves the shared material and every other renderer alone. Throws std::out_of_range for
     /// an index past the list.
@@ -50,9 +49,7 @@ public:
     MaterialId MaterialInstance(size_t index = 0);
 
     bool CastShadows() const { return _castShadows; }
-    void SetCastShadows(bool on) { _castShadows = on; }
     bool ReceiveShadows() const { return _receiveShadows; }
-    void SetReceiveShadows(bool on) { _receiveShadows = on; }
     Color Tint() const { return _tint; }
     void SetTint(Color c) { _tint = c; }
 

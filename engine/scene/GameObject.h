@@ -80,17 +80,16 @@ public:
     template <typename T>
     std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
         std::vector<T*> out;
-        VisitSubtree(includeInactive, [&](const GameObject& go) {
-            for (T* t : go.GetComponents<T>()) out.push_back(t);
-            return true;
-        });
+        ForEachComponentInChildren<T>(includeInactive, [&](T* t) { out.push_back(t); });
         return out;
     }
-    template <typename T>
-    T* GetComponentInParent() const {
-        for (const Transform* t = &_transform; t; t = t->Parent())
-            if (T* c = t->gameObject().GetComponent<T>()) return c;
-        return nullptr;
+    /// Calls f(T*) for each component that GetComponentsInChildren lists, in its order, without a list.
+    template <typename T, typename F>
+    void ForEachComponentInChildren(bool includeInactive, F&& f) const {
+        VisitSubtree(includeInactive, [&](const GameObject& go) {
+            go.ForEachComponent<T>(f);
+            return true;
+        });
     }
     const std::vector<std::unique_ptr<Component>>& Components() const { return _components; }
 

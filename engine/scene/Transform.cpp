@@ -86,15 +86,6 @@ Vector3 Transform::Up() const {
 Vector3 Transform::TransformPoint(Vector3 p) const {
     return Vector3(LocalToWorldMatrix() * Vector4(p, 1));
 }
-Vector3 Transform::InverseTransformPoint(Vector3 p) const {
-    return Vector3(WorldToLocalMatrix() * Vector4(p, 1));
-}
-Vector3 Transform::TransformDirection(Vector3 d) const {
-    return Rotation() * d;
-}
-Vector3 Transform::InverseTransformDirection(Vector3 d) const {
-    return glm::inverse(Rotation()) * d;
-}
 
 Transform* Transform::GetChild(int index) const {
     if (index < 0 || index >= ChildCount()) return nullptr;
@@ -122,16 +113,6 @@ Transform& Transform::Root() {
     Transform* t = this;
     while (t->_parent) t = t->_parent;
     return *t;
-}
-
-int Transform::SiblingIndex() const {
-    if (_parent) {
-        auto it = std::find(_parent->_children.begin(), _parent->_children.end(), this);
-        return static_cast<int>(it - _parent->_children.begin());
-    }
-    auto roots = _owner->GetScene().RootObjects();
-    auto it = std::find(roots.begin(), roots.end(), _owner);
-    return static_cast<int>(it - roots.begin());
 }
 
 void Transform::DetachFromParent() {

@@ -45,9 +45,6 @@ public:
     Vector3 Right() const;    // local +X
     Vector3 Up() const;       // local +Y
     Vector3 TransformPoint(Vector3 p) const;
-    Vector3 InverseTransformPoint(Vector3 p) const;
-    Vector3 TransformDirection(Vector3 d) const;
-    Vector3 InverseTransformDirection(Vector3 d) const;
 
     Transform* Parent() const { return _parent; }
     /// Re-parents (null: to the scene root). With worldPositionStays the world placement is kept.
@@ -60,7 +57,6 @@ public:
     Transform* Find(std::string_view path) const;
     bool IsChildOf(const Transform& ancestor) const;
     Transform& Root();
-    int SiblingIndex() const;
 
 private:
     friend class GameObject;

@@ -36,14 +36,8 @@ Tweener<Vector3> Move(Transform& t, Vector3 end, float duration, TweenManager& m
                               duration, m),
                   t);
 }
-Tweener<float> MoveX(Transform& t, float end, float duration, TweenManager& m) {
-    return MoveAxis<&Transform::Position, &Transform::SetPosition>(t, 0, end, duration, m);
-}
 Tweener<float> MoveY(Transform& t, float end, float duration, TweenManager& m) {
     return MoveAxis<&Transform::Position, &Transform::SetPosition>(t, 1, end, duration, m);
-}
-Tweener<float> MoveZ(Transform& t, float end, float duration, TweenManager& m) {
-    return MoveAxis<&Transform::Position, &Transform::SetPosition>(t, 2, end, duration, m);
 }
 
 Tweener<Vector3> LocalMove(Transform& t, Vector3 end, float duration, TweenManager& m) {
@@ -51,12 +45,6 @@ Tweener<Vector3> LocalMove(Transform& t, Vector3 end, float duration, TweenManag
     return Linked(To<Vector3>([tp] { return tp->LocalPosition(); },
                               [tp](Vector3 v) { tp->SetLocalPosition(v); }, end, duration, m),
                   t);
-}
-Tweener<float> LocalMoveX(Transform& t, float end, float duration, TweenManager& m) {
-    return MoveAxis<&Transform::LocalPosition, &Transform::SetLocalPosition>(t, 0, end, duration, m);
-}
-Tweener<float> LocalMoveY(Transform& t, float end, float duration, TweenManager& m) {
-    return MoveAxis<&Transform::LocalPosition, &Transform::SetLocalPosition>(t, 1, end, duration, m);
 }
 Tweener<float> LocalMoveZ(Transform& t, float end, float duration, TweenManager& m) {
     return MoveAxis<&Transform::LocalPosition, &Transform::SetLocalPosition>(t, 2, end, duration, m);

@@ -15,15 +15,9 @@
 namespace Engine::Tween {
 
 Tweener<Vector3> Move(Transform& t, Vector3 end, float duration, TweenManager& m = TweenManager::Instance());
-Tweener<float> MoveX(Transform& t, float end, float duration, TweenManager& m = TweenManager::Instance());
 Tweener<float> MoveY(Transform& t, float end, float duration, TweenManager& m = TweenManager::Instance());
-Tweener<float> MoveZ(Transform& t, float end, float duration, TweenManager& m = TweenManager::Instance());
 Tweener<Vector3> LocalMove(Transform& t, Vector3 end, float duration,
                            TweenManager& m = TweenManager::Instance());
-Tweener<float> LocalMoveX(Transform& t, float end, float duration,
-                          TweenManager& m = TweenManager::Instance());
-Tweener<float> LocalMoveY(Transform& t, float end, float duration,
-                          TweenManager& m = TweenManager::Instance());
 Tweener<float> LocalMoveZ(Transform& t, float end, float duration,
                           TweenManager& m = TweenManager::Instance());
 

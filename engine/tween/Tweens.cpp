@@ -9,17 +9,6 @@
 
 namespace Engine::Tween {
 
-Tweener<float> ToAlpha(std::function<Color()> getter, std::function<void(Color)> setter, float alpha,
-                       float duration, TweenManager& manager) {
-    auto get = [getter] { return getter().a; };
-    auto set = [getter, setter = std::move(setter)](float a) {
-        Color c = getter();
-        c.a = a;
-        setter(c);
-    };
-    return To<float>(std::move(get), std::move(set), alpha, duration, manager);
-}
-
 Tweener<Vector3> ToEulerAngles(std::function<Vector3()> getter, std::function<void(Vector3)> setter,
                                Vector3 end, float duration, RotateMode mode, TweenManager& manager) {
     auto core =

@@ -29,10 +29,6 @@ Tweener<T> To(std::type_identity_t<std::function<T()>> getter,
     return Tweener<T>(std::move(core));
 }
 
-/// Tweens only the alpha of a colour; red, green and blue are read anew at every step.
-Tweener<float> ToAlpha(std::function<Color()> getter, std::function<void(Color)> setter, float alpha,
-                       float duration, TweenManager& manager = TweenManager::Instance());
-
 /// Tweens Euler angles in degrees.
 Tweener<Vector3> ToEulerAngles(std::function<Vector3()> getter, std::function<void(Vector3)> setter,
                                Vector3 end, float duration, RotateMode mode = RotateMode::Fast,

@@ -37,19 +37,6 @@ void Button::SetInteractable(bool on) {
     ApplyTint();
 }
 
-void Button::SetTargetGraphic(Graphic* g) {
-    if (Graphic* old = _target.Get(); old && old != g) old->SetTint({1, 1, 1, 1});
-    _target = g;
-    ApplyTint();
-}
-
-void Button::SetColors(Color normal, Color pressed, Color disabled) {
-    _normal = normal;
-    _pressedColor = pressed;
-    _disabled = disabled;
-    ApplyTint();
-}
-
 void Button::ApplyTint() {
     Graphic* g = _target.Get();
     if (!g) return;
@@ -63,7 +50,7 @@ Signal<>& Button::OnAnyClick() {
 
 void Button::Click() {
     if (!_interactable || !IsActiveAndEnabled()) return;
-    Trace::Emit("ui_click", {{"object", gameObject().Name()}});
+    if (Trace::Enabled()) Trace::Emit("ui_click", {{"object", gameObject().Name()}});
     OnClick.Raise();
     // After the click's own work: a tap on the sound switch sounds only when it turns sound on.
     OnAnyClick().Raise();

@@ -33,12 +33,10 @@ public:
     void SetInteractable(bool on);
     bool IsPressed() const { return _pressed && _over; }
     Graphic* TargetGraphic() const { return _target.Get(); }
-    void SetTargetGraphic(Graphic* g);
 
     Color NormalColor() const { return _normal; }
     Color PressedColor() const { return _pressedColor; }
     Color DisabledColor() const { return _disabled; }
-    void SetColors(Color normal, Color pressed, Color disabled);
 
     /// Clicks as if tapped (the trace event included), when interactable.
     void Click();

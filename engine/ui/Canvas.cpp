@@ -81,12 +81,6 @@ Vector2 Canvas::ScreenToCanvas(const Canvas* canvas, Vector2 p) {
     return {p.x, static_cast<float>(Screen::Height()) - p.y};
 }
 
-Rect Canvas::CanvasToScreenRect(Rect r) const {
-    const Vector2 a = CanvasToScreen({r.x, r.y + r.height});
-    const Vector2 b = CanvasToScreen({r.x + r.width, r.y});
-    return {a.x, a.y, b.x - a.x, b.y - a.y};
-}
-
 void Canvas::Refresh() {
     _elements.clear();
     if (!IsActiveAndEnabled()) return;
@@ -95,8 +89,9 @@ void Canvas::Refresh() {
 
 void Canvas::Collect(GameObject& go, const LayoutFrame& frame) {
     if (go.IsDestroying()) return;
-    for (Graphic* g : go.GetComponents<Graphic>())
+    go.ForEachComponent<Graphic>([&](Graphic* g) {
         if (g->IsActiveAndEnabled()) _elements.push_back({g, frame, frame.CanvasRect()});
+    });
     for (Transform* child : go.transform().Children()) {
         GameObject& cg = child->gameObject();
         if (!cg.ActiveSelf()) continue;

@@ -35,11 +35,8 @@ public:
     void OnEnable() override;
     void OnDisable() override;
 
-    Vector2 ReferenceResolution() const { return _reference; }
     void SetReferenceResolution(Vector2 r);
-    float MatchWidthOrHeight() const { return _match; }
     void SetMatchWidthOrHeight(float m);
-    int SortOrder() const { return _sortOrder; }
     void SetSortOrder(int order) { _sortOrder = order; }
 
     /// Screen pixels per canvas unit, for the current screen size.
@@ -49,13 +46,9 @@ public:
     /// Canvas units (origin bottom left, y up) to screen pixels (origin top left, y down), and back.
     Vector2 CanvasToScreen(Vector2 p) const;
     Vector2 ScreenToCanvas(Vector2 p) const;
-    /// A canvas rectangle (lower-left corner) as a screen rectangle (top-left corner).
-    Rect CanvasToScreenRect(Rect r) const;
 
     /// Lays out the tree and collects its enabled graphics on active objects in draw order.
     void Refresh();
-    /// The graphics of the last Refresh, bottom first.
-    const std::vector<Element>& Elements() const { return _elements; }
     /// Appends this canvas's graphics (after a Refresh) to `out`.
     void BuildDrawList(Render::DrawList2D& out) const;
     /// The topmost raycast target under a screen point among the last Refresh's elements, or null.

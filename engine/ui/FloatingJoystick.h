@@ -48,10 +48,7 @@ public:
     /// background, raise OnPointerUp, then reset the direction and recentre the handle.
     void OnPointerUpHandler();
 
-    float DeadZone() const { return _deadZone; }
     void SetDeadZone(float d) { _deadZone = Math::Clamp01(d); }
-    float HandleRange() const { return _handleRange; }
-    void SetHandleRange(float r) { _handleRange = r < 0 ? 0 : r; }
     JoystickAxis Axis() const { return _axis; }
     void SetAxis(JoystickAxis a) { _axis = a; }
     RectTransform* Background() const { return _background.Get(); }

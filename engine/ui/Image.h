@@ -31,19 +31,10 @@ public:
 
     ImageType Type() const { return _type; }
     void SetType(ImageType t) { _type = t; }
-    float SliceScale() const { return _sliceScale; }
-    void SetSliceScale(float s) { _sliceScale = s; }
     FillMethod GetFillMethod() const { return _fillMethod; }
-    void SetFillMethod(FillMethod m) { _fillMethod = m; }
-    FillOrigin GetFillOrigin() const { return _fillOrigin; }
-    void SetFillOrigin(FillOrigin o) { _fillOrigin = o; }
     float FillAmount() const { return _fillAmount; }
     /// Kept in [0, 1]: a charge above 1 shows a full image.
     void SetFillAmount(float amount);
-    bool FillClockwise() const { return _fillClockwise; }
-    void SetFillClockwise(bool on) { _fillClockwise = on; }
-    bool PreserveAspect() const { return _preserveAspect; }
-    void SetPreserveAspect(bool on) { _preserveAspect = on; }
 
     /// The geometry this image draws for a rectangle in canvas units.
     ImageShape ShapeFor(Rect rect) const;

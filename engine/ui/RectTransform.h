@@ -31,7 +31,6 @@ public:
     void SetAnchorMax(Vector2 v) { _anchorMax = v; }
     Vector2 Pivot() const { return _pivot; }
     void SetPivot(Vector2 v) { _pivot = v; }
-    Vector2 SizeDelta() const { return _sizeDelta; }
     void SetSizeDelta(Vector2 v) { _sizeDelta = v; }
     /// The pivot's offset from the anchors' reference point, in the parent's units.
     Vector2 AnchoredPosition() const;
@@ -49,8 +48,6 @@ public:
     Vector2 ScreenToLocalPoint(Vector2 screenPoint) const;
     /// Moves the pivot onto a screen point, keeping the anchors.
     void SetScreenPosition(Vector2 screenPoint);
-    /// The canvas this object is drawn on, or null.
-    Canvas* GetCanvas() const { return Frame().canvas; }
     /// This object's frame (lays out its ancestors and itself).
     LayoutFrame Frame() const;
 

@@ -68,11 +68,6 @@ void Slider::SetWholeNumbers(bool on) {
     SetValue(_value.Value());
 }
 
-void Slider::SetDirection(SliderDirection d) {
-    _direction = d;
-    UpdateVisuals();
-}
-
 void Slider::SetFillRect(RectTransform* r) {
     _fill = r;
     UpdateVisuals();

@@ -57,16 +57,12 @@ public:
     float NormalizedValue() const;
     void SetNormalizedValue(float t);
 
-    float MinValue() const { return _min; }
-    float MaxValue() const { return _max; }
     /// Sets the range and pulls the value into it.
     void SetRange(float min, float max);
-    bool WholeNumbers() const { return _wholeNumbers; }
     void SetWholeNumbers(bool on);
     bool Interactable() const { return _interactable; }
     void SetInteractable(bool on) { _interactable = on; }
     SliderDirection Direction() const { return _direction; }
-    void SetDirection(SliderDirection d);
     RectTransform* FillRect() const { return _fill.Get(); }
     RectTransform* HandleRect() const { return _handle.Get(); }
     void SetFillRect(RectTransform* r);

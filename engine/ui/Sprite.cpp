@@ -127,14 +127,6 @@ void Sprite::ClearCache() {
     Cache() = SpriteCache{};
 }
 
-Sprite Sprite::FromImage(std::string name, std::shared_ptr<const Render::Image2D> image, Vector4 border) {
-    Sprite s;
-    s._name = std::move(name);
-    s._image = std::move(image);
-    s._border = border;
-    return s;
-}
-
 void ReadSprite(const SettingsReader& reader, std::string_view field, Sprite& out) {
     std::string name;
     if (!reader.Has(field) || reader.Raw(field).is_null()) return;

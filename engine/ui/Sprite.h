@@ -35,10 +35,6 @@ public:
     Vector4 Border() const { return _border; }
     bool operator==(const Sprite& o) const { return _name == o._name && _image == o._image; }
 
-    /// Wraps an image made in code (font atlases, tests).
-    static Sprite FromImage(std::string name, std::shared_ptr<const Render::Image2D> image,
-                            Vector4 border = {});
-
 private:
     std::string _name;
     std::shared_ptr<const Render::Image2D> _image;

@@ -44,11 +44,7 @@ public:
     void SetFontSize(float size) { _size = size; }
     TextAlignment Alignment() const { return _alignment; }
     void SetAlignment(TextAlignment a) { _alignment = a; }
-    bool Wrap() const { return _wrap; }
     void SetWrap(bool on) { _wrap = on; }
-    float LineSpacing() const { return _lineSpacing; }
-    void SetLineSpacing(float s) { _lineSpacing = s; }
-    const std::string& FontName() const { return _fontName; }
     /// A font that cannot be loaded logs a warning and leaves the default font (or none) in place.
     void SetFont(const std::string& name);
 

@@ -33,7 +33,6 @@ public:
     bool Paused() const { return _paused; }
 
     int ActiveVoices() const;
-    int MaxVoices() const { return static_cast<int>(_voices.size()); }
 
 private:
     struct Voice {

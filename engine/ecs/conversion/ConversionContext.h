@@ -33,7 +33,6 @@ public:
 
     World& GetWorld() const { return *_world; }
     EntityManager& Entities() const;
-    bool IsConvertingTemplate() const { return _isTemplate; }
 
     /// The entity made for an object of this conversion; null with a warning for any other object.
     Entity GetPrimaryEntity(const GameObject& go) const;

@@ -88,12 +88,6 @@ uint32_t Archetype::PushRowsUninitialised(uint32_t count) {
     return first;
 }
 
-void Archetype::ConstructDefaults(uint32_t row) {
-    for (Column& col : _columns) {
-        col.info->DefaultConstruct(col.data + col.info->Size * row);
-    }
-}
-
 void Archetype::RemoveNonTrivial(Column& col, uint32_t row, uint32_t last) {
     const ComponentTypeInfo& info = *col.info;
     std::byte* hole = col.data + size_t(col.size) * row;

@@ -47,7 +47,7 @@ public:
     }
 
     /// Appends a row for `e` whose component memory is not yet constructed: the caller constructs
-    /// every column element of the new row (ConstructDefaults helps).
+    /// every column element of the new row.
     uint32_t PushRowUninitialised(Entity e) {
         if (_count == _capacity) Grow(std::max<uint32_t>(16, _capacity * 2));
         _entities[_count] = e;
@@ -57,8 +57,6 @@ public:
     uint32_t PushRowsUninitialised(uint32_t count);
     /// The entity of every row, for the owner to write the handles of new rows.
     Entity* MutableEntities() { return _entities.data(); }
-    /// Default-constructs every column element of `row`.
-    void ConstructDefaults(uint32_t row);
     /// Destroys the row's components and fills the hole with the last row. Returns the entity that
     /// now sits at `row`, or Null when the removed row was the last one.
     Entity RemoveRow(uint32_t row) {

@@ -30,7 +30,6 @@ public:
     void DeliverStarted();
     void Forget(const Collider& c);
     void Clear();
-    size_t OverlapCount() const { return _previous.size(); }
 
 private:
     struct Pair {

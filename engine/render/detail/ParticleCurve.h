@@ -26,9 +26,6 @@ public:
         std::stable_sort(_keys.begin(), _keys.end(), [](const auto& a, const auto& b) { return a.t < b.t; });
     }
 
-    bool Empty() const { return _keys.empty(); }
-    const std::vector<ParticleKey<T>>& Keys() const { return _keys; }
-
     T Evaluate(float t) const {
         if (_keys.empty()) return Neutral();
         if (t <= _keys.front().t) return _keys.front().value;

@@ -9,6 +9,7 @@
 #include "engine/ecs/Components.h"
 #include "engine/ecs/EntityManager.h"
 #include "engine/ecs/physics/PhysicsComponents.h"
+#include "engine/physics/BulletMemory.h"
 
 namespace Engine::Ecs {
 namespace {
@@ -94,6 +95,7 @@ btDefaultCollisionConstructionInfo PoolSizes() {
 }  // namespace
 
 struct EntityPhysicsWorld::Bullets {
+    Physics::BulletMemoryInstalled memory;  // first: everything below allocates through it
     btDefaultCollisionConfiguration config{PoolSizes()};
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
@@ -145,11 +147,6 @@ long EntityPhysicsWorld::FindJoint(Entity e) const {
     if (e.Index >= _jointByIndex.size() || _jointByIndex[e.Index] < 0) return -1;
     long i = _jointByIndex[e.Index];
     return _joints[size_t(i)]->entity == e ? i : -1;
-}
-
-btRigidBody* EntityPhysicsWorld::BulletBody(Entity e) const {
-    long i = FindBody(e);
-    return i < 0 ? nullptr : _bodies[size_t(i)]->body.get();
 }
 
 void EntityPhysicsWorld::RemoveBodyAt(size_t i) {

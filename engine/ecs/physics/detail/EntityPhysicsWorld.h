@@ -47,9 +47,6 @@ public:
     size_t BodyCount() const { return _bodies.size(); }
     size_t JointCount() const { return _joints.size(); }
     bool HasBody(Entity e) const { return FindBody(e) >= 0; }
-    bool HasJoint(Entity e) const { return FindJoint(e) >= 0; }
-    /// The Bullet body of an entity, or null (for queries such as ray casts).
-    btRigidBody* BulletBody(Entity e) const;
     btDiscreteDynamicsWorld& Bullet() const;
 
 private:
