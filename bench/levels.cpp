@@ -1,13 +1,16 @@
 // Heap allocations per frame of the real game in steady play: the autoplay bot plays the game's own
 // levels headless, from the loading scene through the game's level loop (the tutorial, then levels
-// 1 to 10), as `brimvale --headless --autoplay --levels 11` does. Steady play is every frame of a
+// 1 to 10), as `brimvale --headless --autoplay --levels 11` does. A frame is the bot's look at the
+// screen and its fingers, the engine frame and the sound. Steady play is every frame of a
 // level but its first and last four seconds (its loading, the menu's tap and the first spawns; the
 // win screen and the next level's loading). One iteration is the whole run.
 //
-// Counters: "L<n>_allocs_per_frame" for each level n (the game thread's allocations, C allocation
-// included, per steady frame), "worst_level" the highest of them, "all_threads_per_frame" the
-// allocations of every thread over all steady frames, "steady_frames", "levels_won".
-// BRIMVALE_ALLOC_STACKS=N prints the stacks of the first N counted allocations.
+// Counters: "L<n>_allocs_per_frame" for each level n with steady play (the game thread's
+// allocations, C allocation included, per steady frame; the tutorial is won within its first and
+// last seconds and has none), "worst_level" the highest of them, "allocating_frames" the share of
+// steady frames that allocate at all, "all_threads_per_frame" the allocations of every thread over
+// all steady frames, "steady_frames", "levels_won".
+// BRIMVALE_ALLOC_STACKS=N prints the stacks of the first N allocations of steady play.
 #include <benchmark/benchmark.h>
 
 #include "support/AllocationCounter.h"
@@ -32,6 +35,7 @@
 #include "game/autoplay/AutoplayBot.h"
 #include "game/core/configs/ConfigStore.h"
 #include "game/session/GameController.h"
+#include "game/ui/WinScreenView.h"
 
 namespace {
 
@@ -62,11 +66,14 @@ void BM_Levels_SteadyAllocations(benchmark::State& state) {
             for (long frame = 0; frame < kMaxFrames && bot.LevelsWon() < kLevels; ++frame) {
                 auto* controller = Brimvale::GameController::Instance();
                 const int level = controller ? controller->LevelNumber.Value() : -1;
-                // The bot stands in for the player's fingers: what it does to read the screen is
-                // not the game's work, so only the engine frame and the sound are counted.
-                bot.Feed();
-                CountStacks(level >= 0);
+                // Stacks are printed for the frames of steady play: after a level's first seconds
+                // and before its win screen (the level's last seconds are only known later).
+                const auto* win = Brimvale::UI::WinScreenView::Instance();
+                CountStacks(level >= 0 && levels[level].game.size() >= size_t(kSettleFrames) &&
+                            !(win && win->IsShown()) && controller->PendingLevelLoads() == 0);
                 const long before = ThreadAllocationCount(), beforeAll = AllocationCount();
+                // The bot reads the screen and moves its fingers every frame: game code too.
+                bot.Feed();
                 runtime.Frame(kDt);
                 Engine::Audio::AudioDevice::Current().Update(Engine::Time::unscaledDeltaTime());
                 const long spent = ThreadAllocationCount() - before, spentAll = AllocationCount() - beforeAll;
@@ -88,19 +95,23 @@ void BM_Levels_SteadyAllocations(benchmark::State& state) {
     // Steady play: a level's frames but its first and its last seconds (the loading, the menu's
     // tap and the first spawns; the win screen and the next level's loading).
     double worst = 0;
-    long steadyFrames = 0, allAllocs = 0;
+    long steadyFrames = 0, allAllocs = 0, allocatingFrames = 0;
     for (const auto& [level, frames] : levels) {
         long allocs = 0, n = 0;
         for (size_t f = kSettleFrames; f + kSettleFrames < frames.game.size(); ++f, ++n) {
             allocs += frames.game[f];
             allAllocs += frames.all[f];
+            allocatingFrames += frames.game[f] > 0 ? 1 : 0;
         }
-        const double perFrame = n ? double(allocs) / double(n) : 0;
+        if (n == 0) continue;  // a level won within its first and last seconds has no steady play
+        const double perFrame = double(allocs) / double(n);
         state.counters["L" + std::to_string(level) + "_allocs_per_frame"] = perFrame;
         worst = std::max(worst, perFrame);
         steadyFrames += n;
     }
     state.counters["worst_level"] = worst;
+    // The share of steady frames that allocate at all: the frames of events (a kill, a coin, ...).
+    state.counters["allocating_frames"] = steadyFrames ? double(allocatingFrames) / double(steadyFrames) : 0;
     state.counters["all_threads_per_frame"] = steadyFrames ? double(allAllocs) / double(steadyFrames) : 0;
     state.counters["steady_frames"] = static_cast<double>(steadyFrames);
     state.counters["levels_won"] = won;

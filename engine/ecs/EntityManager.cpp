@@ -228,10 +228,7 @@ Entity EntityManager::Instantiate(Entity original) {
     RequireExists(original, "Instantiate");
     CheckStructuralChange("Instantiate");
     const uint32_t srcArchetype = _slots[original.Index].Archetype;
-    if (_archetypes[srcArchetype]->Has(_groupType)) {
-        std::vector<Entity> group = GetComponent<LinkedEntityGroup>(original).Entities;
-        return InstantiateGroup(original, group);
-    }
+    if (_archetypes[srcArchetype]->Has(_groupType)) return InstantiateGroup(original);
     // One row of InstantiatePlain, without its loops: creating entities one by one is common.
     // The copy's archetype differs from the template's by the Prefab tag at most, so their
     // columns line up.
@@ -252,10 +249,7 @@ void EntityManager::Instantiate(Entity original, std::span<Entity> copies) {
         InstantiatePlain(original, copies);
         return;
     }
-    for (Entity& copy : copies) {
-        std::vector<Entity> group = GetComponent<LinkedEntityGroup>(original).Entities;
-        copy = InstantiateGroup(original, group);
-    }
+    for (Entity& copy : copies) copy = InstantiateGroup(original);
 }
 
 void EntityManager::InstantiatePlain(Entity original, std::span<Entity> copies) {
@@ -272,21 +266,24 @@ void EntityManager::InstantiatePlain(Entity original, std::span<Entity> copies) 
     for (uint32_t i = 0; i < n; ++i) dst.RemapRow(first + i, SingleRemap(original, copies[i]));
 }
 
-Entity EntityManager::InstantiateGroup(Entity original, const std::vector<Entity>& group) {
-    std::vector<Entity> sources;
-    sources.reserve(group.size() + 1);
+Entity EntityManager::InstantiateGroup(Entity original) {
+    // The template's members, listed before any copy is made: copying moves rows, the template's
+    // list among them. The lists are the manager's, kept for their memory.
+    std::vector<Entity>& sources = _instantiating.sources;
+    std::vector<std::pair<Entity, Entity>>& pairs = _instantiating.pairs;
+    std::vector<Entity>& copies = _instantiating.copies;
+    sources.clear();
+    const std::vector<Entity>& group = GetComponent<LinkedEntityGroup>(original).Entities;
     if (std::find(group.begin(), group.end(), original) == group.end()) sources.push_back(original);
     for (Entity member : group)
         if (Exists(member)) sources.push_back(member);
 
-    std::vector<std::pair<Entity, Entity>> pairs;
-    pairs.reserve(sources.size());
+    pairs.clear();
     for (Entity source : sources)
         pairs.emplace_back(source,
                            CopyOne(source, ArchetypeWithout(_slots[source.Index].Archetype, _prefabType)));
 
-    std::vector<Entity> copies;
-    copies.reserve(pairs.size());
+    copies.clear();
     for (auto& [source, copy] : pairs) copies.push_back(copy);
     GroupRemap remap(pairs);
     Entity root = remap.Map(original);

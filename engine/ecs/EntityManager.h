@@ -186,7 +186,7 @@ private:
     void DestroyGroup(Entity root);
     Entity CopyOne(Entity original, uint32_t dstArchetype);
     void InstantiatePlain(Entity original, std::span<Entity> copies);
-    Entity InstantiateGroup(Entity original, const std::vector<Entity>& group);
+    Entity InstantiateGroup(Entity original);
     void* RequireComponent(Entity e, ComponentTypeId type) const;
     void RequireExists(Entity e, const char* operation) const {
         if (!Exists(e)) [[unlikely]]
@@ -207,6 +207,10 @@ private:
     std::vector<std::unique_ptr<Detail::QueryData>> _queries;
     std::vector<Detail::QueryData*> _singletonQueries;  // by component type id
     std::vector<Entity> _groupScratch;                  // a destroyed group's members
+    struct {
+        std::vector<Entity> sources, copies;
+        std::vector<std::pair<Entity, Entity>> pairs;
+    } _instantiating;  // an instantiated group's templates and copies
     int _iterationDepth = 0;
     ComponentTypeId _prefabType, _disabledType, _groupType;
 };

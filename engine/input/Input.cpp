@@ -1,5 +1,7 @@
 #include "engine/input/Input.h"
 
+#include <algorithm>
+
 #include "engine/input/InputRecorder.h"
 
 namespace Engine {
@@ -34,8 +36,9 @@ void Input::FeedPointer(const PointerEvent& e) {
     if (g_recorder) g_recorder->RecordPointer(e);
     s.events.push_back(e);
     s.position = e.position;
-    if (e.phase == PointerPhase::Down) s.pointers.insert(e.id);
-    if (e.phase == PointerPhase::Up) s.pointers.erase(e.id);
+    const bool held = std::find(s.pointers.begin(), s.pointers.end(), e.id) != s.pointers.end();
+    if (e.phase == PointerPhase::Down && !held) s.pointers.push_back(e.id);
+    if (e.phase == PointerPhase::Up) std::erase(s.pointers, e.id);
 }
 
 void Input::ReleaseAllKeys() {

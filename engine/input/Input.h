@@ -26,7 +26,7 @@ class InputRecorder;
 struct InputState {
     std::set<std::string, std::less<>> held, down, up;
     std::vector<PointerEvent> events;
-    std::set<int> pointers;
+    std::vector<int> pointers;  // the ids of the pointers held
     Vector2 position{0};
 };
 

@@ -8,6 +8,7 @@
 #include "engine/core/CurrentRun.h"
 #include "engine/core/InsertionSort.h"
 #include "engine/core/Log.h"
+#include "engine/physics/BulletMemory.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/detail/BodyShape.h"
@@ -59,6 +60,7 @@ btDefaultCollisionConstructionInfo PoolSizes() {
 
 struct PhysicsWorld::Bullet {
     explicit Bullet(const PhysicsSettings& settings) : filter(settings) {}
+    BulletMemoryInstalled memory;  // first: everything below allocates through it
     btDefaultCollisionConfiguration config{PoolSizes()};
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;

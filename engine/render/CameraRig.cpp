@@ -81,7 +81,7 @@ void CameraRig::Shake(float amplitude, float duration) {
     state.shakeAmplitude = amplitude;
     state.shakeDuration = duration;
     state.shakeTime = 0;
-    Trace::Emit("camera_shake", {{"amplitude", amplitude}, {"duration", duration}});
+    if (Trace::Enabled()) Trace::Emit("camera_shake", {{"amplitude", amplitude}, {"duration", duration}});
 }
 
 Vector3 CameraRig::ShakeOffset() {

@@ -167,19 +167,23 @@ void ReadBursts(const SettingsReader& r, std::vector<ParticleBurst>& out) {
     out = std::move(bursts);
 }
 
-// Effects are read once per file: fireworks instantiate a template with an effect every second.
-std::map<std::string, std::unique_ptr<ParticleEffect>>& Cache() {
-    static std::map<std::string, std::unique_ptr<ParticleEffect>> cache;
+// Effects are read once per file (fireworks instantiate a template with an effect every second),
+// and found again by the name they were asked for and the asset folder of the time: bursts ask
+// for theirs with every kill, and the name finds it without making the file's path.
+struct EffectCache {
+    struct Named {
+        std::string root;
+        const ParticleEffect* effect;
+    };
+    std::map<std::string, std::unique_ptr<ParticleEffect>> byFile;
+    std::map<std::string, Named, std::less<>> byName;
+};
+EffectCache& Cache() {
+    static EffectCache cache;
     return cache;
 }
 
-}  // namespace
-
-float ParticleRange::Sample() const {
-    return min == max ? min : Random::Range(min, max);
-}
-
-const ParticleEffect& ParticleEffect::Load(const std::string& name) {
+const ParticleEffect& ReadEffect(const std::string& name) {
     const std::string file = ParticleEffect::FileOf(name);
     std::string key;
     try {
@@ -188,7 +192,7 @@ const ParticleEffect& ParticleEffect::Load(const std::string& name) {
         throw SceneDataError(DescribeDataLocation(file, "", "", "") + ": not an effect name (" + e.what() +
                              ")");
     }
-    auto& cache = Cache();
+    auto& cache = Cache().byFile;
     if (auto it = cache.find(key); it != cache.end()) return *it->second;
 
     json data = ReadDataFile(file);
@@ -199,6 +203,21 @@ const ParticleEffect& ParticleEffect::Load(const std::string& name) {
     effect->Read(reader);
     effect->name = name;
     return *cache.emplace(key, std::move(effect)).first->second;
+}
+
+}  // namespace
+
+float ParticleRange::Sample() const {
+    return min == max ? min : Random::Range(min, max);
+}
+
+const ParticleEffect& ParticleEffect::Load(const std::string& name) {
+    auto& byName = Cache().byName;
+    if (auto it = byName.find(name); it != byName.end() && it->second.root == Assets::Root().native())
+        return *it->second.effect;
+    const ParticleEffect& effect = ReadEffect(name);
+    byName.insert_or_assign(name, EffectCache::Named{Assets::Root().native(), &effect});
+    return effect;
 }
 
 void ParticleEffect::Read(const SettingsReader& r, const std::vector<std::string>& ignoredKeys) {

@@ -54,7 +54,7 @@ void ParticleSystem::ForSelfOrTree(bool withChildren, F&& f) {
         f(*this);
         return;
     }
-    for (ParticleSystem* s : gameObject().GetComponentsInChildren<ParticleSystem>()) f(*s);
+    gameObject().ForEachComponentInChildren<ParticleSystem>(false, [&](ParticleSystem* s) { f(*s); });
 }
 
 void ParticleSystem::Play(bool withChildren) {
@@ -78,9 +78,10 @@ void ParticleSystem::Clear(bool withChildren) {
 
 bool ParticleSystem::IsAlive(bool withChildren) const {
     if (_emitter.IsAlive() || !withChildren) return _emitter.IsAlive();
-    for (const ParticleSystem* s : gameObject().GetComponentsInChildren<ParticleSystem>())
-        if (s->_emitter.IsAlive()) return true;
-    return false;
+    bool alive = false;
+    gameObject().ForEachComponentInChildren<ParticleSystem>(
+        false, [&](const ParticleSystem* s) { alive = alive || s->_emitter.IsAlive(); });
+    return alive;
 }
 
 ParticleEmitterPlacement ParticleSystem::Placement() const {
@@ -89,16 +90,37 @@ ParticleEmitterPlacement ParticleSystem::Placement() const {
     return {t.LocalToWorldMatrix(), t.Rotation(), (std::fabs(s.x) + std::fabs(s.y) + std::fabs(s.z)) / 3.0f};
 }
 
+ParticleSystem* ParticleSystem::TakeIdleBurst(const Scene& scene, const std::string& name) {
+    for (IdleBurst* idle : EnabledList<IdleBurst>::All()) {
+        ParticleSystem* s = idle ? idle->system : nullptr;
+        if (!s || &s->gameObject().GetScene() != &scene || s->gameObject().IsDestroying() ||
+            s->Effect().name != name)
+            continue;
+        s->_idleListed.Remove();
+        return s;
+    }
+    return nullptr;
+}
+
 ParticleSystem& ParticleSystem::PlayAt(Scene& scene, const std::string& name, Vector3 position) {
-    ParticleEffect effect = ParticleEffect::Load(name);
-    effect.stopAction = ParticleStopAction::Destroy;
-    GameObject& object = scene.CreateObject(name);
-    object.transform().SetPosition(position);
-    auto* system = object.AddComponent<ParticleSystem>();
+    const ParticleEffect& effect = ParticleEffect::Load(name);
     static uint32_t bursts = 0;
-    system->_ownRandom = std::make_unique<std::mt19937>(0x5eed0000u + bursts++);
-    system->SetEffect(effect);
+    ParticleSystem* system = TakeIdleBurst(scene, name);
+    const bool again = system != nullptr;
+    if (again) {
+        system->transform().SetPosition(position);
+        system->_ownRandom->seed(0x5eed0000u + bursts++);
+    } else {
+        GameObject& object = scene.CreateObject(name);
+        object.transform().SetPosition(position);
+        system = object.AddComponent<ParticleSystem>();
+        system->_burst = true;
+        system->_ownRandom = std::make_unique<std::mt19937>(0x5eed0000u + bursts++);
+        system->SetEffect(effect);
+    }
+    // Waking the object plays the effect when it plays on awake: from the burst's generator too.
     std::swap(Random::Generator(), *system->_ownRandom);
+    if (again) system->gameObject().SetActive(true);
     system->Play(false);
     std::swap(Random::Generator(), *system->_ownRandom);
     return *system;
@@ -112,10 +134,13 @@ void ParticleSystem::Simulate(float dt) {
     } else {
         _emitter.Simulate(dt, Placement());
     }
-    const ParticleStopAction action = Effect().stopAction;
+    const ParticleStopAction action = _burst ? ParticleStopAction::Disable : Effect().stopAction;
     if (!_stopActionPending || action == ParticleStopAction::None || IsAlive(true)) return;
     _stopActionPending = false;
-    if (action == ParticleStopAction::Destroy) {
+    if (_burst) {
+        gameObject().SetActive(false);
+        _idleListed.Add(&_idle);
+    } else if (action == ParticleStopAction::Destroy) {
         Engine::Destroy(gameObject());
     } else {
         gameObject().SetActive(false);

@@ -54,8 +54,10 @@ public:
     void Simulate(float dt);
 
     /// Plays the effect "particles/<name>.json" once at `position`, on an object of its own in
-    /// `scene` that is destroyed when the last particle has died (sparks of a hit, a puff of dust).
-    /// Its particles draw from a generator of their own, so a burst never shifts the game's random
+    /// `scene` (sparks of a hit, a puff of dust). When the last particle has died the object goes
+    /// inactive and waits for the next burst of that effect in that scene, which plays on it again:
+    /// bursts that come with every kill make no objects once as many as play at once exist. Its
+    /// particles draw from a generator of their own, so a burst never shifts the game's random
     /// sequence. Throws SceneDataError when the effect is missing or malformed.
     static ParticleSystem& PlayAt(Scene& scene, const std::string& name, Vector3 position);
 
@@ -67,10 +69,19 @@ private:
     void ForSelfOrTree(bool withChildren, F&& f);
     ParticleEmitterPlacement Placement() const;
 
+    // A finished burst waiting to be played again (the run's list of them is an EnabledList).
+    struct IdleBurst {
+        ParticleSystem* system;
+    };
+    static ParticleSystem* TakeIdleBurst(const Scene& scene, const std::string& name);
+
     ParticleEmitter _emitter;
     EnabledList<ParticleSystem>::Entry _listed;
     bool _stopActionPending = false;           // played since the last stop action
     std::unique_ptr<std::mt19937> _ownRandom;  // bursts: swapped in while simulating
+    bool _burst = false;                       // made by PlayAt
+    IdleBurst _idle{this};
+    EnabledList<IdleBurst>::Entry _idleListed;
 };
 
 }  // namespace Engine::Render

@@ -55,11 +55,15 @@ void Scheduler::Tick() {
         if (!e.fn) continue;
         bool fire = e.nextFrame ? Time::frameCount() > e.frame : Now(e.kind) >= e.due - 1e-9;
         if (!fire) continue;
-        std::function<void()> fn = e.fn;
+        // A stream that fires once gives its function up; a repeating one keeps it, so the call
+        // runs on a copy (the entries may move while it runs).
+        std::function<void()> fn;
         if (e.period > 0) {
+            fn = e.fn;
             e.due += e.period;
             if (e.due <= Now(e.kind)) e.due = Now(e.kind) + e.period;
         } else {
+            fn = std::move(e.fn);
             e.fn = nullptr;
         }
         fn();

@@ -16,7 +16,9 @@ template <typename... Args>
 struct SignalState {
     struct Slot {
         uint64_t id;
-        std::function<void(const Args&...)> fn;
+        // Shared, so that a raise holds the handler it runs (which may unsubscribe itself) without
+        // copying the function and its captures.
+        std::shared_ptr<const std::function<void(const Args&...)>> fn;
     };
     std::vector<Slot> slots;
     uint64_t nextId = 1;
@@ -44,7 +46,7 @@ public:
 
     Subscription Subscribe(Handler handler) {
         uint64_t id = _state->nextId++;
-        _state->slots.push_back({id, std::move(handler)});
+        _state->slots.push_back({id, std::make_shared<const Handler>(std::move(handler))});
         std::weak_ptr<State> weak = _state;
         return Subscription([weak, id] {
             auto s = weak.lock();
@@ -71,8 +73,8 @@ public:
         size_t count = keep->slots.size();
         for (size_t i = 0; i < count && i < keep->slots.size(); ++i) {
             if (!keep->slots[i].fn) continue;
-            auto fn = keep->slots[i].fn;  // the slot vector may grow while fn runs
-            fn(args...);
+            const auto fn = keep->slots[i].fn;  // the slot vector may grow while fn runs
+            (*fn)(args...);
         }
         --keep->raising;
         keep->Compact();

@@ -80,11 +80,16 @@ public:
     template <typename T>
     std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
         std::vector<T*> out;
+        ForEachComponentInChildren<T>(includeInactive, [&](T* t) { out.push_back(t); });
+        return out;
+    }
+    /// Calls f(T*) for each component that GetComponentsInChildren lists, in its order, without a list.
+    template <typename T, typename F>
+    void ForEachComponentInChildren(bool includeInactive, F&& f) const {
         VisitSubtree(includeInactive, [&](const GameObject& go) {
-            for (T* t : go.GetComponents<T>()) out.push_back(t);
+            go.ForEachComponent<T>(f);
             return true;
         });
-        return out;
     }
     const std::vector<std::unique_ptr<Component>>& Components() const { return _components; }
 

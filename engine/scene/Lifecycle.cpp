@@ -37,23 +37,33 @@ void Lifecycle::Disable(Component& c) {
     Invoke(c, "OnDisable", [&] { c.OnDisable(); });
 }
 
+template <typename Walk>
+void Lifecycle::ForEachChild(GameObject& go, Walk&& walk) {
+    // The children go on the manager's walk stack, not into a list of their own: a nested walk
+    // pushes above them and takes its own off again before this one goes on.
+    std::vector<Transform*>& stack = go.GetScene().Manager()._walkChildren;
+    const std::vector<Transform*>& children = go._transform.Children();
+    const size_t begin = stack.size();
+    stack.insert(stack.end(), children.begin(), children.end());
+    const size_t end = stack.size();
+    for (size_t i = begin; i < end; ++i) walk(*stack[i]);
+    stack.resize(begin);
+}
+
 void Lifecycle::ActivateTree(GameObject& go) {
     if (!go._built || !go.ActiveInHierarchy()) return;
     for (size_t i = 0; i < go._components.size(); ++i) {
         if (!go.ActiveInHierarchy()) return;  // a callback switched the object off
         AwakeAndEnable(*go._components[i]);
     }
-    std::vector<Transform*> children = go._transform.Children();
-    for (Transform* child : children) {
-        if (child->Parent() != &go._transform) continue;
-        ActivateTree(child->gameObject());
-    }
+    ForEachChild(go, [&](Transform& child) {
+        if (child.Parent() == &go._transform) ActivateTree(child.gameObject());
+    });
 }
 
 void Lifecycle::DeactivateTree(GameObject& go) {
     for (size_t i = 0; i < go._components.size(); ++i) Disable(*go._components[i]);
-    std::vector<Transform*> children = go._transform.Children();
-    for (Transform* child : children) DeactivateTree(child->gameObject());
+    ForEachChild(go, [](Transform& child) { DeactivateTree(child.gameObject()); });
 }
 
 void Lifecycle::TearDown(Component& c) {
@@ -67,8 +77,7 @@ void Lifecycle::TearDown(Component& c) {
 void Lifecycle::TearDownTree(GameObject& go) {
     DeactivateTree(go);
     for (size_t i = 0; i < go._components.size(); ++i) TearDown(*go._components[i]);
-    std::vector<Transform*> children = go._transform.Children();
-    for (Transform* child : children) TearDownTree(child->gameObject());
+    ForEachChild(go, [](Transform& child) { TearDownTree(child.gameObject()); });
 }
 
 }  // namespace Engine

@@ -37,6 +37,9 @@ public:
 
 private:
     static void Report(Component& c, const char* callback, const char* what);
+    // Calls walk(child) for each child `go` has now, also when a call reparents or destroys some.
+    template <typename Walk>
+    static void ForEachChild(GameObject& go, Walk&& walk);
 };
 
 }  // namespace Engine

@@ -58,6 +58,17 @@ void Scene::CollectObjects(std::vector<GameObject*>& out, std::vector<GameObject
     }
 }
 
+namespace {
+// The first object of that name in the tree under `go` (itself included), depth-first in hierarchy
+// order as AllObjects lists them, without making the list.
+GameObject* FindInTree(GameObject& go, std::string_view name) {
+    if (go.Name() == name) return &go;
+    for (Transform* child : go.transform().Children())
+        if (GameObject* found = FindInTree(child->gameObject(), name)) return found;
+    return nullptr;
+}
+}  // namespace
+
 GameObject* Scene::Find(std::string_view nameOrPath) const {
     size_t slash = nameOrPath.find('/');
     if (slash != std::string_view::npos) {
@@ -68,8 +79,8 @@ GameObject* Scene::Find(std::string_view nameOrPath) const {
         }
         return nullptr;
     }
-    for (GameObject* go : AllObjects())
-        if (go->Name() == nameOrPath) return go;
+    for (GameObject* root : _roots)
+        if (GameObject* go = FindInTree(*root, nameOrPath)) return go;
     return nullptr;
 }
 

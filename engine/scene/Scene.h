@@ -36,14 +36,14 @@ public:
 
     template <typename T>
     T* FindObjectOfType(bool includeInactive = false) const {
-        for (GameObject* root : RootObjects())
+        for (GameObject* root : _roots)
             if (T* t = root->GetComponentInChildren<T>(includeInactive)) return t;
         return nullptr;
     }
     template <typename T>
     std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
         std::vector<T*> out;
-        for (GameObject* root : RootObjects())
+        for (GameObject* root : _roots)
             for (T* t : root->GetComponentsInChildren<T>(includeInactive)) out.push_back(t);
         return out;
     }

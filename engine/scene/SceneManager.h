@@ -68,6 +68,12 @@ public:
 
     /// Loaded scenes in load order, without the scene of survivors.
     std::vector<Scene*> LoadedScenes() const;
+    /// Calls `visit(Scene&)` for each of them without making the list (for what looks every
+    /// frame); the visits must not load or unload scenes.
+    template <typename Visit>
+    void ForEachLoadedScene(Visit&& visit) const {
+        for (const auto& scene : _scenes) visit(*scene);
+    }
     Scene* GetSceneByName(const std::string& name) const;
     /// Where new objects go: the last scene loaded, or the survivors' scene when none is loaded.
     Scene& ActiveScene();
@@ -123,6 +129,9 @@ private:
     // Reused per phase (no allocation once warm): the objects and the components to call, in order.
     std::vector<GameObject*> _scratchObjects, _scratchStack;
     std::vector<Component*> _scratch;
+    // The children of the objects that Lifecycle's tree walks are in, as they were when each walk
+    // reached them (a callback may reparent or destroy them): one stack for the nested walks.
+    std::vector<Transform*> _walkChildren;
     template <typename F>
     void ForEachStartedComponent(const char* callback, F&& f);
     void AdvanceLoads();

@@ -24,7 +24,7 @@ bool Haptics::Impulse(HapticStrength strength) {
     if (!g_enabled) return false;
     const char* name = StrengthName(strength);
     HapticsDevice::Impulse(strength, name);
-    Trace::Emit("haptic", {{"strength", name}});
+    if (Trace::Enabled()) Trace::Emit("haptic", {{"strength", name}});
     return true;
 }
 

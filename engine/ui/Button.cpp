@@ -50,7 +50,7 @@ Signal<>& Button::OnAnyClick() {
 
 void Button::Click() {
     if (!_interactable || !IsActiveAndEnabled()) return;
-    Trace::Emit("ui_click", {{"object", gameObject().Name()}});
+    if (Trace::Enabled()) Trace::Emit("ui_click", {{"object", gameObject().Name()}});
     OnClick.Raise();
     // After the click's own work: a tap on the sound switch sounds only when it turns sound on.
     OnAnyClick().Raise();

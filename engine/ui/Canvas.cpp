@@ -89,8 +89,9 @@ void Canvas::Refresh() {
 
 void Canvas::Collect(GameObject& go, const LayoutFrame& frame) {
     if (go.IsDestroying()) return;
-    for (Graphic* g : go.GetComponents<Graphic>())
+    go.ForEachComponent<Graphic>([&](Graphic* g) {
         if (g->IsActiveAndEnabled()) _elements.push_back({g, frame, frame.CanvasRect()});
+    });
     for (Transform* child : go.transform().Children()) {
         GameObject& cg = child->gameObject();
         if (!cg.ActiveSelf()) continue;

@@ -1,6 +1,6 @@
 #include "engine/ui/EventSystem.h"
 
-#include <map>
+#include <algorithm>
 #include <vector>
 
 #include "engine/core/Object.h"
@@ -15,8 +15,17 @@ namespace {
 
 using HeldPointer = EventSystemState::HeldPointer;
 
-std::map<int, HeldPointer>& Held() {
+using HeldList = std::vector<std::pair<int, HeldPointer>>;
+
+HeldList& Held() {
     return CurrentRun<EventSystemState>::Get().held;
+}
+HeldList::iterator FindHeld(int id) {
+    HeldList& held = Held();
+    return std::find_if(held.begin(), held.end(), [id](const auto& h) { return h.first == id; });
+}
+bool IsHeld(int id) {
+    return FindHeld(id) != Held().end();
 }
 
 struct Hit {
@@ -37,10 +46,12 @@ Hit RaycastAll(Vector2 p) {
 std::pair<Component*, IPointerHandler*> FindHandler(GameObject& go) {
     for (Transform* t = &go.transform(); t; t = t->Parent()) {
         GameObject& g = t->gameObject();
-        for (IPointerHandler* h : g.GetComponents<IPointerHandler>()) {
+        std::pair<Component*, IPointerHandler*> found{nullptr, nullptr};
+        g.ForEachComponent<IPointerHandler>([&](IPointerHandler* h) {
             auto* c = dynamic_cast<Component*>(h);
-            if (c && c->IsActiveAndEnabled()) return {c, h};
-        }
+            if (!found.first && c && c->IsActiveAndEnabled()) found = {c, h};
+        });
+        if (found.first) return found;
         if (g.GetComponent<Canvas>()) break;
     }
     return {nullptr, nullptr};
@@ -71,7 +82,7 @@ IPointerHandler* LiveHandler(HeldPointer& held, Component*& component) {
 }
 
 void Release(int id, const PointerEvent& e) {
-    auto it = Held().find(id);
+    auto it = FindHeld(id);
     if (it == Held().end()) return;
     HeldPointer held = it->second;
     Held().erase(it);
@@ -101,7 +112,7 @@ void EventSystem::Process() {
 void EventSystem::Dispatch(const PointerEvent& e) {
     switch (e.phase) {
         case PointerPhase::Down: {
-            if (Held().count(e.id)) Release(e.id, e);  // its lift was never seen
+            if (IsHeld(e.id)) Release(e.id, e);  // its lift was never seen
             const Hit hit = RaycastAll(e.position);
             if (!hit.graphic) return;
             HeldPointer held;
@@ -112,7 +123,7 @@ void EventSystem::Dispatch(const PointerEvent& e) {
             IPointerHandler* handler = found.second;  // not a structured binding: clang 14 cannot capture one
             held.holder = component;
             held.handler = handler;
-            Held()[e.id] = held;
+            Held().emplace_back(e.id, held);
             if (!handler) return;
             PointerEventData d = MakeData(e, held);
             d.hovered = &hit.graphic->gameObject();
@@ -120,7 +131,7 @@ void EventSystem::Dispatch(const PointerEvent& e) {
             return;
         }
         case PointerPhase::Move: {
-            auto it = Held().find(e.id);
+            auto it = FindHeld(e.id);
             if (it == Held().end()) return;  // hovering, or a pointer that is not the interface's
             Component* c = nullptr;
             IPointerHandler* h = LiveHandler(it->second, c);
@@ -128,7 +139,7 @@ void EventSystem::Dispatch(const PointerEvent& e) {
                 const PointerEventData d = MakeData(e, it->second);
                 Lifecycle::Invoke(*c, "HandleDrag", [&] { h->HandleDrag(d); });
             }
-            if (auto again = Held().find(e.id); again != Held().end()) again->second.last = e.position;
+            if (auto again = FindHeld(e.id); again != Held().end()) again->second.last = e.position;
             return;
         }
         case PointerPhase::Up:
@@ -142,7 +153,7 @@ Graphic* EventSystem::Raycast(Vector2 screenPoint) {
 }
 
 bool EventSystem::IsPointerOverUi(int pointerId) {
-    return Held().count(pointerId) != 0;
+    return IsHeld(pointerId);
 }
 
 }  // namespace Engine::Ui

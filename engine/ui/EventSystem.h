@@ -6,7 +6,8 @@
 // pointer silently.
 #pragma once
 
-#include <map>
+#include <utility>
+#include <vector>
 
 #include "engine/core/CurrentRun.h"
 #include "engine/core/Math.h"
@@ -31,7 +32,7 @@ struct EventSystemState {
         WeakRef<Canvas> canvas;
         Vector2 press{0}, last{0};
     };
-    std::map<int, HeldPointer> held;
+    std::vector<std::pair<int, HeldPointer>> held;  // by pointer id: a finger or two
 };
 
 class EventSystem {

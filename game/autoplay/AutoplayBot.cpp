@@ -144,19 +144,25 @@ bool AutoplayBot::Hesitates(double now) {
 
 Engine::GameObject* AutoplayBot::FindActive(std::string_view name) const {
     Engine::SceneManager& scenes = _runtime.Scenes();
-    std::vector<Engine::Scene*> all = scenes.LoadedScenes();
-    all.push_back(&scenes.DontDestroyOnLoadScene());
-    for (Engine::Scene* scene : all)
-        if (Engine::GameObject* go = scene->Find(name); go && go->ActiveInHierarchy()) return go;
-    return nullptr;
+    Engine::GameObject* found = nullptr;
+    auto look = [&](const Engine::Scene& scene) {
+        if (found) return;
+        if (Engine::GameObject* go = scene.Find(name); go && go->ActiveInHierarchy()) found = go;
+    };
+    scenes.ForEachLoadedScene(look);
+    look(scenes.DontDestroyOnLoadScene());
+    return found;
 }
 
 const FinishView* AutoplayBot::OpenFinish() const {
-    for (Engine::Scene* scene : _runtime.Scenes().LoadedScenes())
-        if (const FinishView* finish = scene->FindObjectOfType<FinishView>();
+    const FinishView* open = nullptr;
+    _runtime.Scenes().ForEachLoadedScene([&](const Engine::Scene& scene) {
+        if (open) return;
+        if (const FinishView* finish = scene.FindObjectOfType<FinishView>();
             finish && finish->IsFinishSceneOpened() && !finish->IsFinishSceneStarted())
-            return finish;
-    return nullptr;
+            open = finish;
+    });
+    return open;
 }
 
 bool AutoplayBot::TapButton(std::string_view name) {
@@ -166,7 +172,7 @@ bool AutoplayBot::TapButton(std::string_view name) {
     auto* rect = go->GetComponent<Engine::Ui::RectTransform>();
     if (!button || !rect || !button->Enabled() || !button->Interactable()) return false;
     Tap(Centre(rect->ScreenRect()));
-    Engine::Trace::Emit("autoplay_tap", {{"button", std::string(name)}});
+    if (Engine::Trace::Enabled()) Engine::Trace::Emit("autoplay_tap", {{"button", std::string(name)}});
     return true;
 }
 

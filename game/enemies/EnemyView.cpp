@@ -8,6 +8,7 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/anim/ModelInstance.h"
+#include "engine/core/InsertionSort.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Trace.h"
@@ -80,6 +81,10 @@ void EnemyView::Start() {
     }
     if (!_finishDude && _navMeshAgent) _navMeshAgent->SetEnabled(true);
     if (IsBoss()) SetRagdoll(false);
+    // Room for the limbs that follow the body once it dies, so that the death allocates less.
+    size_t limbs = 0;
+    gameObject().ForEachComponentInChildren<Engine::Physics::Rigidbody>(false, [&](auto*) { ++limbs; });
+    _limbs.reserve(limbs);
 }
 
 void EnemyView::OnDestroy() {
@@ -284,13 +289,13 @@ void EnemyView::ApplyWaveImpulse(Waves::PushCommand command) {
 }
 
 void EnemyView::SetRagdoll(bool isRagdoll) {
-    for (Engine::Physics::Rigidbody* body :
-         gameObject().GetComponentsInChildren<Engine::Physics::Rigidbody>()) {
-        if (body == _rigidbody) continue;
-        body->SetIsKinematic(!isRagdoll);
-        if (auto* collider = body->gameObject().GetComponent<Engine::Physics::Collider>())
-            collider->SetEnabled(isRagdoll);
-    }
+    gameObject().ForEachComponentInChildren<Engine::Physics::Rigidbody>(
+        false, [&](Engine::Physics::Rigidbody* body) {
+            if (body == _rigidbody) return;
+            body->SetIsKinematic(!isRagdoll);
+            if (auto* collider = body->gameObject().GetComponent<Engine::Physics::Collider>())
+                collider->SetEnabled(isRagdoll);
+        });
 }
 
 void EnemyView::ReleaseLimbs() {
@@ -299,15 +304,15 @@ void EnemyView::ReleaseLimbs() {
         for (; t; t = t->Parent()) ++d;
         return d;
     };
-    for (Engine::Physics::Rigidbody* body :
-         gameObject().GetComponentsInChildren<Engine::Physics::Rigidbody>()) {
-        if (body == _rigidbody) continue;
-        Engine::Transform& limb = body->transform();
-        Engine::Transform* joint = limb.Parent();
-        if (!joint || joint == &transform()) continue;
-        _limbs.push_back({&limb, joint, limb.LocalPosition(), limb.LocalRotation()});
-    }
-    std::stable_sort(_limbs.begin(), _limbs.end(), [&](const LimbFollow& a, const LimbFollow& b) {
+    gameObject().ForEachComponentInChildren<Engine::Physics::Rigidbody>(
+        false, [&](Engine::Physics::Rigidbody* body) {
+            if (body == _rigidbody) return;
+            Engine::Transform& limb = body->transform();
+            Engine::Transform* joint = limb.Parent();
+            if (!joint || joint == &transform()) return;
+            _limbs.push_back({&limb, joint, limb.LocalPosition(), limb.LocalRotation()});
+        });
+    Engine::InsertionSort(_limbs.begin(), _limbs.end(), [&](const LimbFollow& a, const LimbFollow& b) {
         return depth(a.joint) < depth(b.joint);
     });
     // The bodies hang from the enemy's root, which no longer moves, so the skeleton's motion does

@@ -47,26 +47,27 @@ void RagdollSpawnSystem::Spawn(const Configs::RagdollConfig& cfg, Entity prefab,
                                const Ragdolls::RagdollSpawnCommand& command) {
     EntityManager& em = Entities();
     Entity root = em.Instantiate(prefab);
-    std::vector<Entity> group;
-    if (auto* linked = em.TryGetComponent<LinkedEntityGroup>(root))
-        group = linked->Entities;
-    else
-        group.push_back(root);
-    for (Entity e : group) {
-        if (!em.HasComponent<Translation>(e) || em.HasComponent<Parent>(e)) continue;
+    // Placing the copies changes no structure: the group's list can be walked as it is.
+    auto place = [&](Entity e) {
+        if (!em.HasComponent<Translation>(e) || em.HasComponent<Parent>(e)) return;
         auto& t = em.GetComponent<Translation>(e);
         t.Value = command.Position + command.Rotation * t.Value;
         if (auto* r = em.TryGetComponent<Rotation>(e)) r->Value = command.Rotation * r->Value;
-    }
+    };
+    if (const auto* linked = em.TryGetComponent<LinkedEntityGroup>(root))
+        for (Entity e : linked->Entities) place(e);
+    else
+        place(root);
     RagdollComponent parts = em.GetComponent<RagdollComponent>(root);
     for (Entity part : {parts.Head, parts.Torso, parts.Hips, parts.LeftUpperArm, parts.RightUpperArm,
                         parts.LeftUpperLeg, parts.RightUpperLeg})
         AddImpulse(cfg, command, part);
     float yaw = Engine::Math::ToEuler(command.Rotation).y;
     if (yaw > 180) yaw -= 360;
-    Engine::Trace::Emit(
-        "ragdoll_spawned",
-        {{"position", {command.Position.x, command.Position.y, command.Position.z}}, {"rotationY", yaw}});
+    if (Engine::Trace::Enabled())
+        Engine::Trace::Emit(
+            "ragdoll_spawned",
+            {{"position", {command.Position.x, command.Position.y, command.Position.z}}, {"rotationY", yaw}});
 }
 
 void RagdollSpawnSystem::AddImpulse(const Configs::RagdollConfig& cfg,

@@ -74,10 +74,11 @@ void CoinView::Collect() {
     Audio::SoundPlayer::PlayIfAny(Audio::ESound::Coin);
     if (GameController* game = GameController::Instance()) {
         game->Coins = game->Coins.Value() + _value;
-        Engine::Trace::Emit("coins", {{"total", game->Coins.Value()},
-                                      {"value", _value},
-                                      {"type", Configs::CoinTypeName(_type)},
-                                      {"object", gameObject().Name()}});
+        if (Engine::Trace::Enabled())
+            Engine::Trace::Emit("coins", {{"total", game->Coins.Value()},
+                                          {"value", _value},
+                                          {"type", Configs::CoinTypeName(_type)},
+                                          {"object", gameObject().Name()}});
     } else {
         Engine::Log::Warning("a coin was collected without a game controller to count it",
                              gameObject().Name(), "Brimvale::Coins::CoinView");

@@ -48,7 +48,7 @@ void SuperPowerView::Start() {
             RefreshState();
         });
         _lifetimeDisposables += game->Charge.SubscribeChanges([](float value) {
-            Engine::Trace::Emit("super_charge", {{"value", value}});
+            if (Engine::Trace::Enabled()) Engine::Trace::Emit("super_charge", {{"value", value}});
         });
     }
     if (_runtimeGameState) {

@@ -2,7 +2,7 @@
 // desktop ones and some phones' do not, and then nothing is felt).
 #include <emscripten.h>
 
-#include <string>
+#include <cstdio>
 
 #include "engine/core/Log.h"
 #include "engine/services/Haptics.h"
@@ -21,7 +21,9 @@ EM_JS(void, BrowserVibrate, (int ms), {
 void Impulse(HapticStrength strength, const char* name) {
     // A light tick and a firmer knock, as short as the phones' own impulses.
     BrowserVibrate(strength == HapticStrength::Light ? 12 : 30);
-    Log::Info(std::string("haptic impulse: ") + name);
+    char line[48];  // on the stack: impulses come with every wave
+    std::snprintf(line, sizeof line, "haptic impulse: %s", name);
+    Log::Info(line);
 }
 
 }  // namespace Engine::Services::HapticsDevice

@@ -335,7 +335,32 @@ TEST_F(ParticleSystemTest, ABurstPlayedAtAPointLeavesTheGamesRandomSequenceAlone
     EXPECT_EQ(Random::Value(), b) << "its particles drew from a generator of their own";
 
     Run(ps, 2.0f);
-    EXPECT_TRUE(ps.gameObject().IsDestroying()) << "its object goes once the sparks are out";
+    EXPECT_FALSE(ps.gameObject().ActiveSelf()) << "its object rests once the sparks are out";
+    EXPECT_FALSE(ps.gameObject().IsDestroying());
+}
+
+TEST_F(ParticleSystemTest, ARestingBurstPlaysTheNextBurstOfItsEffectInItsScene) {
+    ParticleSystem& first = ParticleSystem::PlayAt(scene, "HitSparks", {2, 1, 3});
+    ParticleSystem& alongside = ParticleSystem::PlayAt(scene, "HitSparks", {0, 1, 0});
+    EXPECT_NE(&alongside, &first) << "a playing burst is not taken";
+    Run(first, 2.0f);
+    const size_t objects = scene.ObjectCount();
+
+    Random::Seed(11);
+    const float a = Random::Value();
+    Random::Seed(11);
+    ParticleSystem& again = ParticleSystem::PlayAt(scene, "HitSparks", {-4, 1, 5});
+    EXPECT_EQ(&again, &first);
+    EXPECT_EQ(scene.ObjectCount(), objects);
+    EXPECT_TRUE(again.gameObject().ActiveSelf());
+    EXPECT_EQ(again.transform().Position(), Vector3(-4, 1, 5));
+    EXPECT_EQ(Random::Value(), a) << "waking it drew nothing from the game's generator";
+    Run(again, kFrame);
+    EXPECT_GT(again.ParticleCount(), 0u);
+    for (const Particle& p : again.Particles()) EXPECT_LT(glm::length(p.position - Vector3(-4, 1, 5)), 1.0f);
+
+    Scene& other = scenes.CreateScene("Other");
+    EXPECT_NE(&ParticleSystem::PlayAt(other, "HitSparks", {0, 0, 0}).gameObject().GetScene(), &scene);
 }
 
 TEST_F(ParticleSystemTest, ABurstOfAMissingEffectThrowsAndLeavesNoObject) {

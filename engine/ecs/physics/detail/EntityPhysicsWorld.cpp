@@ -9,6 +9,7 @@
 #include "engine/ecs/Components.h"
 #include "engine/ecs/EntityManager.h"
 #include "engine/ecs/physics/PhysicsComponents.h"
+#include "engine/physics/BulletMemory.h"
 
 namespace Engine::Ecs {
 namespace {
@@ -94,6 +95,7 @@ btDefaultCollisionConstructionInfo PoolSizes() {
 }  // namespace
 
 struct EntityPhysicsWorld::Bullets {
+    Physics::BulletMemoryInstalled memory;  // first: everything below allocates through it
     btDefaultCollisionConfiguration config{PoolSizes()};
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;

@@ -1,0 +1,38 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "PhysicsFixture.h"
+#include "engine/physics/BulletMemory.h"
+
+namespace PhysicsTests {
+
+using Memory = PhysicsTest;
+
+// One level's worth of falling boxes on the floor, simulated until they rest, then cleared away.
+void PlayLevel(PhysicsWorld& world, Scene& scene, int boxes) {
+    for (int i = 0; i < boxes; ++i) {
+        GameObject& go = scene.CreateObject("Box " + std::to_string(i));
+        go.transform().SetPosition(
+            {static_cast<float>(i % 5) * 1.5f - 3, 1.0f + static_cast<float>(i / 5), 0});
+        go.AddComponent<BoxCollider>();
+        go.AddComponent<Rigidbody>();
+    }
+    for (int i = 0; i < 60; ++i) world.Step(kStep);
+    for (GameObject* go : scene.RootObjects())
+        if (go->Name() != "Floor") Destroy(*go);
+    scene.Manager().EndOfFrame();
+    world.Step(kStep);
+}
+
+TEST_F(Memory, WhatASimulationGivesBackServesTheNextOneWithoutNewMemory) {
+    Floor();
+    PlayLevel(world, scene, 20);
+    // The bodies, contacts and pairs of the level are given back; the arrays they grew keep theirs.
+    const size_t inUse = BulletMemory::BlocksInUse(), reserved = BulletMemory::BytesReserved();
+    for (int level = 0; level < 3; ++level) PlayLevel(world, scene, 20);
+    EXPECT_EQ(BulletMemory::BlocksInUse(), inUse);
+    EXPECT_EQ(BulletMemory::BytesReserved(), reserved) << "later levels of the same size take nothing new";
+}
+
+}  // namespace PhysicsTests
