@@ -284,7 +284,8 @@ private:
         _curl.easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
         _curl.easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
         _curl.easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(_settings.timeoutSeconds * 1000));
-        _curl.easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(_settings.timeoutSeconds * 1000));
+        _curl.easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS,
+                          static_cast<long>(_settings.timeoutSeconds * 1000));
         _curl.easy_setopt(curl, CURLOPT_WRITEFUNCTION, &Worker::Discard);
         long status = 0;
         if (_curl.easy_perform(curl) == CURLE_OK) _curl.easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
