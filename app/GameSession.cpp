@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <optional>
+#include <stdexcept>
+#include <system_error>
 #include <thread>
 
 #include "app/StartupClock.h"
@@ -19,6 +22,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/Window.h"
 #include "engine/runtime/Runtime.h"
+#include "engine/services/AnalyticsDelivery.h"
 #include "engine/services/PreferenceStore.h"
 #include "engine/ui/Canvas.h"
 #include "game/autoplay/AutoplayBot.h"
@@ -55,6 +59,7 @@ void GameSession::ServicesGuard::Close() {
     _closed = true;
     Engine::Audio::AudioDevice::Install(nullptr);
     Engine::Services::PreferenceStore::Close();
+    Engine::Services::AnalyticsDelivery::UseSettingsFile({});
     Engine::Trace::Close();
 }
 
@@ -77,6 +82,12 @@ GameSession::GameSession(const Engine::LaunchOptions& o, const char* argv0) : _o
     Brimvale::Dev::DevTools::SetShown(o.dev || Brimvale::Dev::DevTools::ShownByDefault());
     Engine::Random::Seed(o.seed);
     if (!o.input.empty()) _script = Engine::ScriptedInput::FromFile(o.input);
+    if (!o.analyticsSettings.empty()) {
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(o.analyticsSettings, ec))
+            throw std::runtime_error("analytics settings file '" + o.analyticsSettings + "' is not a file");
+        Engine::Services::AnalyticsDelivery::UseSettingsFile(o.analyticsSettings);
+    }
     // A recorded session, played back without a length of its own, runs as many frames as it has.
     _replay = _script && _script->HasFrameTimes();
 

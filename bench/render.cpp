@@ -1,10 +1,13 @@
 // The renderer's CPU side for one game frame: 10,000 floor cubes handed over as entity instances,
 // 20 ragdolls of 11 parts, the level's scene renderers and an interface draw list. The frame-build
-// benchmark needs no GL; the submit benchmark adds the GL calls on an offscreen context (when one
-// can be had) and excludes waiting for the GPU. Counters report draw calls against cube counts:
-// the draw calls must stay flat as the cubes multiply. The enemies benchmark draws the game's
-// animated enemy models with their contact shadows and coins, 1, 10 and 50 of each: the draw
-// calls must stay flat as the enemies multiply.
+// benchmark times the engine's own path to the frame's draw lists: the entity render system
+// turning the entity world's cubes and ragdoll parts into instanced submissions, then the scene
+// renderers, the interface and the queue's sort, with no GL call (the renderer it submits to needs
+// a GL context: an offscreen one). The submit benchmark hands over ready instances and adds the GL
+// calls on an offscreen context (when one can be had) and excludes waiting for the GPU. Counters
+// report draw calls against cube counts: the draw calls must stay flat as the cubes multiply. The
+// enemies benchmark draws the game's animated enemy models with their contact shadows and coins,
+// 1, 10 and 50 of each: the draw calls must stay flat as the enemies multiply.
 //
 // The game's assets are needed (materials, models): found through BRIMVALE_ASSETS, the working
 // folder, beside the program or in the source tree it was built from; without them it stops with
@@ -27,14 +30,18 @@
 #include "engine/anim/Animator.h"
 #include "engine/core/Assets.h"
 #include "engine/core/Log.h"
+#include "engine/ecs/Components.h"
 #include "engine/ecs/SystemRegistry.h"
+#include "engine/ecs/World.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/Draw2D.h"
+#include "engine/render/EntityRenderSystem.h"
 #include "engine/render/MaterialLibrary.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Window.h"
 #include "engine/render/detail/MeshLibrary.h"
+#include "engine/render/detail/RenderMesh.h"
 #include "engine/runtime/EngineTypes.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/SceneManager.h"
@@ -100,6 +107,19 @@ public:
         }
     }
 
+    /// The entity world's share of the frame as the game holds it: an entity per floor cube and
+    /// per ragdoll part (translation, rotation, mesh), for the engine's entity render system.
+    void FillWorld(Ecs::EntityManager& entities) const {
+        for (const EntityPose& e : _cubes)
+            entities.CreateEntity(Ecs::Translation{e.translation}, Ecs::Rotation{e.rotation},
+                                  RenderMesh{_cube.mesh, _cube.material});
+        for (size_t i = 0; i < _ragdoll.size(); ++i) {
+            const Part& part = _partKinds[i % _partKinds.size()];
+            entities.CreateEntity(Ecs::Translation{_ragdoll[i].translation},
+                                  Ecs::Rotation{_ragdoll[i].rotation}, RenderMesh{part.mesh, part.material});
+        }
+    }
+
     /// Everything a frame hands the renderer, as the frame loop would.
     template <typename Sink>
     void Submit(Sink& sink) {
@@ -116,6 +136,12 @@ public:
                                   {1, 1, 1, 1}});
             sink.SubmitInstances(_partKinds[k].mesh, _partKinds[k].material, _parts.data(), _parts.size());
         }
+        SubmitScene(sink);
+    }
+    const DrawList2D& Interface() const { return _ui; }
+    /// The frame's scene renderers and interface.
+    template <typename Sink>
+    void SubmitScene(Sink& sink) {
         sink.SubmitSceneRenderers();
         BuildInterface();
         sink.SubmitDrawList(_ui);
@@ -143,36 +169,6 @@ private:
     std::shared_ptr<Image2D> _font = std::make_shared<Image2D>();
 };
 
-// The queue without GL, shaped like the Renderer's submission calls.
-struct QueueSink {
-    RenderQueue& queue;
-    const DrawList2D* ui = nullptr;
-    void SubmitInstances(MeshId m, MaterialId mat, const InstanceData* d, size_t n) {
-        queue.Submit(m, mat, d, n);
-    }
-    void SubmitSceneRenderers() { queue.SubmitSceneRenderers(); }
-    void SubmitDrawList(const DrawList2D& list) { ui = &list; }
-};
-
-void BM_FrameBuild(benchmark::State& state) {
-    FrameContent content(static_cast<int>(state.range(0)));
-    RenderQueue queue;
-    QueueSink sink{queue};
-    for (auto _ : state) {
-        queue.Begin();
-        content.Submit(sink);
-        queue.Finish({50, 15, -10});
-        benchmark::DoNotOptimize(queue.Ordered().data());
-    }
-    size_t casters = 0;
-    for (const RenderBatch* b : queue.Ordered()) casters += !b->transparent && (b->shadows & ShadowCast);
-    state.counters["batches"] = static_cast<double>(queue.Ordered().size());
-    state.counters["drawCalls"] =
-        static_cast<double>(queue.Ordered().size() + casters + sink.ui->Batches().size());
-    state.counters["instances"] = static_cast<double>(queue.InstanceCount());
-}
-BENCHMARK(BM_FrameBuild)->Arg(1000)->Arg(10000)->Arg(40000)->Unit(benchmark::kMicrosecond);
-
 struct GlContext {
     static GlContext* Get() {
         static std::unique_ptr<GlContext> c = [] {
@@ -194,6 +190,35 @@ struct GlContext {
     std::unique_ptr<Window> window;
     std::unique_ptr<Renderer> renderer;
 };
+
+void BM_FrameBuild(benchmark::State& state) {
+    GlContext* gl = GlContext::Get();
+    if (!gl) {
+        state.SkipWithError("no offscreen GL context for the renderer that the entities are submitted to");
+        return;
+    }
+    FrameContent content(static_cast<int>(state.range(0)));
+    Ecs::World world("Bench World");
+    content.FillWorld(world.Entities());
+    world.CreateSystem<EntityRenderSystem>();
+    Renderer& r = *gl->renderer;
+    const Vector3 eye{50, 15, -10};
+    for (auto _ : state) {
+        r.BeginFrame();
+        world.Update();  // the entity render system: the world's meshes, instanced
+        content.SubmitScene(r);
+        r.Queue().Finish(eye);
+        benchmark::DoNotOptimize(r.Queue().Ordered().data());
+    }
+    const RenderQueue& queue = r.Queue();
+    size_t casters = 0;
+    for (const RenderBatch* b : queue.Ordered()) casters += !b->transparent && (b->shadows & ShadowCast);
+    state.counters["batches"] = static_cast<double>(queue.Ordered().size());
+    state.counters["drawCalls"] =
+        static_cast<double>(queue.Ordered().size() + casters + content.Interface().Batches().size());
+    state.counters["instances"] = static_cast<double>(queue.InstanceCount());
+}
+BENCHMARK(BM_FrameBuild)->Arg(1000)->Arg(10000)->Arg(40000)->Unit(benchmark::kMicrosecond);
 
 void BM_FrameSubmitGl(benchmark::State& state) {
     GlContext* gl = GlContext::Get();

@@ -65,6 +65,8 @@ function(brimvale_web_app target)
     -sEXPORTED_RUNTIME_METHODS=FS,callMain,addRunDependency,removeRunDependency
     # What SDL's audio and events call from JavaScript (in a file: the names begin with a $).
     -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${WEB_DIR}/deps/library-funcs.json
+    # Analytics delivery posts through emscripten's fetch (the browser's HTTP, no cache of its own).
+    -sFETCH=1 -sFETCH_SUPPORT_INDEXEDDB=0
     -lidbfs.js -lhtml5.js
     "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets"
     "SHELL:--exclude-file ${CMAKE_SOURCE_DIR}/assets/input/*.md")

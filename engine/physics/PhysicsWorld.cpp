@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "engine/core/CurrentRun.h"
 #include "engine/core/InsertionSort.h"
@@ -213,14 +214,25 @@ void PhysicsWorld::SyncTopology() {
         _bodyOf.clear();
         for (Rigidbody* r : _bodies) {
             r->_state->gathered.clear();
-            auto [it, added] = _bodyOf.try_emplace(&r->gameObject(), r);
-            if (!added) it->second = FindAttached(r->gameObject().transform());  // the first of two
+            _bodyOf.emplace_back(&r->gameObject(), r);
         }
+        const auto byObject = [](const auto& a, const auto& b) {
+            return std::less<const GameObject*>()(a.first, b.first);
+        };
+        std::sort(_bodyOf.begin(), _bodyOf.end(), byObject);
+        for (size_t i = 1; i < _bodyOf.size(); ++i)
+            if (_bodyOf[i].first == _bodyOf[i - 1].first)  // two bodies on one object: the first of them
+                _bodyOf[i].second = _bodyOf[i - 1].second = FindAttached(_bodyOf[i].first->transform());
+        const auto bodyOf = [&](const GameObject* go) -> Rigidbody* {
+            const auto it =
+                std::lower_bound(_bodyOf.begin(), _bodyOf.end(), std::pair{go, nullptr}, byObject);
+            return it != _bodyOf.end() && it->first == go ? it->second : nullptr;
+        };
         for (Collider* c : _colliders) {
             ColliderState& s = *c->_state;
             Rigidbody* attached = nullptr;
             for (const Transform* t = &c->transform(); t && !attached; t = t->Parent())
-                if (auto it = _bodyOf.find(&t->gameObject()); it != _bodyOf.end()) attached = it->second;
+                attached = bodyOf(&t->gameObject());
             if (attached && !c->IsTrigger()) {
                 UnbindStandalone(s);
                 s.owner = attached;

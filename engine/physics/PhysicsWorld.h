@@ -11,7 +11,7 @@
 #include <limits>
 #include <memory>
 #include <optional>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -111,7 +111,9 @@ private:
     size_t _removedColliders = 0;
     std::vector<Rigidbody*> _bodies;
     // Scratch of the topology pass: the body on each object that has one.
-    std::unordered_map<const GameObject*, Rigidbody*> _bodyOf;
+    // The body of each object that has one, sorted by object (kept for its memory: the topology
+    // changes whenever a collider comes or goes).
+    std::vector<std::pair<const GameObject*, Rigidbody*>> _bodyOf;
     std::vector<std::pair<int, Rigidbody*>> _writeOrder;  // scratch: (depth, body)
     TriggerContacts _triggers;
     bool _topologyDirty = false;

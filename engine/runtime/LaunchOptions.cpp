@@ -76,7 +76,7 @@ const char* LaunchOptions::Usage() {
     return "usage: brimvale [--headless] [--frames N | --seconds S] [--dt S] [--seed N] [--input FILE]\n"
            "                [--record FILE] [--trace FILE|-] [--prefs FILE] [--assets DIR] [--scene NAME]\n"
            "                [--screenshot FILE [--screenshot-frame N]] [--max-fps N] [--dev]\n"
-           "                [--autoplay [--levels N] [--autoplay-skill NAME]]\n";
+           "                [--autoplay [--levels N] [--autoplay-skill NAME]] [--analytics-settings FILE]\n";
 }
 
 LaunchOptions LaunchOptions::Parse(const std::vector<std::string>& args) {
@@ -133,6 +133,10 @@ LaunchOptions LaunchOptions::Parse(const std::vector<std::string>& args) {
         } else if (a == "--autoplay-skill") {
             o.autoplaySkill = value();
             if (o.autoplaySkill.empty()) throw std::invalid_argument("--autoplay-skill needs a preset name");
+        } else if (a == "--analytics-settings") {
+            o.analyticsSettings = value();
+            if (o.analyticsSettings.empty())
+                throw std::invalid_argument("--analytics-settings needs a file name");
         } else if (a == "--dev") {
             o.dev = true;
         } else if (a == "--help" || a == "-h") {

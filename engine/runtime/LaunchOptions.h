@@ -2,7 +2,7 @@
 //   brimvale [--headless] [--frames N | --seconds S] [--dt S] [--seed N] [--input FILE]
 //            [--record FILE] [--trace FILE|-] [--prefs FILE] [--assets DIR] [--scene NAME]
 //            [--screenshot FILE [--screenshot-frame N]] [--max-fps N] [--dev]
-//            [--autoplay [--levels N] [--autoplay-skill NAME]]
+//            [--autoplay [--levels N] [--autoplay-skill NAME]] [--analytics-settings FILE]
 #pragma once
 
 #include <optional>
@@ -37,6 +37,8 @@ struct LaunchOptions {
     std::optional<long> levels;
     /// With the bot: the name of its skill preset (empty: the default one).
     std::string autoplaySkill;
+    /// The analytics delivery's settings file, instead of the game data's project/analytics.json.
+    std::string analyticsSettings;
     bool help = false;
 
     /// Throws std::invalid_argument with a message for the user on a bad command line.

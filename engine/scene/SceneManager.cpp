@@ -377,15 +377,17 @@ void SceneManager::RunFixedUpdate() {
 }
 
 void SceneManager::RunStart() {
+    // The queue and the list being started trade places, so both keep their memory; what the
+    // Start calls queue is started in the next round.
     for (int guard = 0; guard < 64 && !_pendingStart.empty(); ++guard) {
-        auto pending = std::move(_pendingStart);
-        _pendingStart.clear();
-        for (auto& w : pending) {
+        _starting.swap(_pendingStart);
+        for (auto& w : _starting) {
             Component* c = w.Get();
             if (!c || c->_started || !c->IsActiveAndEnabled()) continue;
             c->_started = true;
             Lifecycle::Invoke(*c, "Start", [&] { c->Start(); });
         }
+        _starting.clear();
     }
 }
 

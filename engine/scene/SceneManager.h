@@ -123,7 +123,7 @@ private:
     friend void DontDestroyOnLoad(GameObject&);
     struct PendingLoad;
     void QueueStart(Component& c) { _pendingStart.emplace_back(&c); }
-    std::vector<WeakRef<Component>> _pendingStart;
+    std::vector<WeakRef<Component>> _pendingStart, _starting;
     std::vector<WeakRef<GameObject>> _destroyObjects;
     std::vector<WeakRef<Component>> _destroyComponents;
     // Reused per phase (no allocation once warm): the objects and the components to call, in order.

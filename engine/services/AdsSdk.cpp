@@ -18,7 +18,6 @@ enum class UnitState { Idle, Loading, Ready, Showing };
 struct Unit {
     AdFormat format = AdFormat::Interstitial;
     UnitState state = UnitState::Idle;
-    bool visible = false;  // banners
 };
 
 struct Showing {
@@ -244,11 +243,6 @@ void AdsSdk::CreateBanner(const std::string& id, uint32_t backgroundRgba) {
 
 void AdsSdk::CreateMRec(const std::string& id) {
     LoadAd(AdFormat::MRec, id);
-}
-
-void AdsSdk::SetBannerVisible(const std::string& id, bool visible) {
-    auto it = S().units.find(id);
-    if (it != S().units.end()) it->second.visible = visible;
 }
 
 std::optional<AdPresentation> AdsSdk::Presenting() {

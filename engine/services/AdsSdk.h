@@ -94,7 +94,6 @@ public:
     /// Banners and medium rectangles load on creation; they are never drawn over the game.
     static void CreateBanner(const std::string& adUnitId, uint32_t backgroundRgba);
     static void CreateMRec(const std::string& adUnitId);
-    static void SetBannerVisible(const std::string& adUnitId, bool visible);
 
     static std::optional<AdPresentation> Presenting();
     /// The close button: ends a finished interstitial, or a rewarded ad at any time (before the end

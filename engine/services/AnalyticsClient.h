@@ -1,11 +1,12 @@
 // The analytics service client of this machine: every event (a name and parameters in the order
 // they were added, and an id of its own) is appended as one JSON line to "analytics.ndjson" in the
 // preference store's folder, and written to the trace as `analytics` {"name", "params", "keys"}.
-// The file is only ever appended to, by the disk writer: the frame never waits for the disk. While
-// the file cannot be written the events wait in the writer's bounded queue (one warning) and are
-// written once it can; the game never stops for it. A torn last line (a write cut short) is set
-// aside before the first new line. When an HTTP endpoint is set, the file's events are also posted
-// to it in the background (AnalyticsDelivery).
+// The client only ever appends to the file, through the disk writer: the frame never waits for the
+// disk (in the browser the delivery drops what it delivered). While the file cannot be written the
+// events wait in the writer's bounded queue (one warning) and are written once it can; the game
+// never stops for it. A torn last line (a write cut short) is set aside before the first new line.
+// When an HTTP endpoint is set, the file's events are also posted to it in the background
+// (AnalyticsDelivery).
 #pragma once
 
 #include <cstdint>

@@ -294,15 +294,6 @@ void PreferenceStore::DeleteKey(const std::string& key) {
     if (S().values.erase(key)) S().dirty = true;
 }
 
-void PreferenceStore::DeleteAll() {
-    S().values = json::object();
-    S().dirty = true;
-}
-
-bool PreferenceStore::Dirty() {
-    return S().dirty;
-}
-
 bool PreferenceStore::WriteFailing() {
     const Store& s = S();
     return !s.path.empty() && Writer().Failing(s.path);

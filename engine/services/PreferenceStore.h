@@ -43,13 +43,11 @@ public:
     static void SetFloat(const std::string& key, float value);
     static void SetString(const std::string& key, const std::string& value);
     static void DeleteKey(const std::string& key);
-    static void DeleteAll();
 
     /// Hands the values to the disk writer when something changed since the last time; never waits
     /// for the disk. Returns false while the writes fail (the writer keeps the latest values and
     /// tries again every DiskWriter::kRetrySeconds; one warning until a write works). Every frame.
     static bool Save();
-    static bool Dirty();
     /// True from a failed write until the next successful one.
     static bool WriteFailing();
 };

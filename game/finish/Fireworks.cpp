@@ -56,8 +56,9 @@ Engine::Render::Camera* Fireworks::Camera() const {
 void Fireworks::StartFireworks() {
     _confetti.Dispose();
     _confetti = Engine::Scheduler::Interval(_settings.interval, [this] { SpawnConfetti(); });
-    Engine::Trace::Emit("fireworks_started",
-                        {{"object", gameObject().Name()}, {"interval", _settings.interval}});
+    if (Engine::Trace::Enabled())
+        Engine::Trace::Emit("fireworks_started",
+                            {{"object", gameObject().Name()}, {"interval", _settings.interval}});
 }
 
 Vector3 Fireworks::ViewOffset(float verticalFov, float horizontalFov, float rx, float ry, float narrowFactor,
@@ -89,7 +90,9 @@ void Fireworks::SpawnConfetti() {
     auto* particles = go.AddComponent<Engine::Render::ParticleSystem>();
     particles->SetEffect(effect);
     particles->Play();
-    Engine::Trace::Emit("confetti", {{"effect", effect}, {"position", {position.x, position.y, position.z}}});
+    if (Engine::Trace::Enabled())
+        Engine::Trace::Emit("confetti",
+                            {{"effect", effect}, {"position", {position.x, position.y, position.z}}});
 }
 
 }  // namespace Brimvale

@@ -41,7 +41,15 @@ CoinsManager* CoinView::Manager() const {
 }
 
 void CoinView::Start() {
-    if (_beamUpFx) _beamUpFxScale = _beamUpFx->transform().LossyScale().x;
+    _madeScale = transform().LocalScale();
+    _madeRotation = transform().LocalRotation();
+    if (_beamUpFx) {
+        const Engine::Transform& fx = _beamUpFx->transform();
+        _beamUpFxScale = fx.LossyScale().x;
+        _beamUpFxPosition = fx.LocalPosition();
+        _beamUpFxRotation = fx.LocalRotation();
+        _beamUpFxLocalScale = fx.LocalScale();
+    }
     // A coin collected before its first frame (a dropped one) is not for the waves any more.
     if (_type == ECoinType::Normal && !_isCollected)
         if (CoinsManager* m = Manager()) m->Book(*this);
@@ -116,6 +124,32 @@ void CoinView::Tween() {
         Engine::Tween::Scale(t, t.LossyScale().x * 2.0f / 3.0f, duration).SetEase(ease).OnComplete([this] {
             _tween2 = {};
         });
+}
+
+bool CoinView::IsResting() const {
+    return _isCollected && !_tween1.IsActive() && !gameObject().ActiveSelf() &&
+           !gameObject().IsDestroying() &&
+           (!_beamUpFx || (!_beamUpFx->ActiveSelf() && !_beamUpFx->IsDestroying()));
+}
+
+void CoinView::Renew() {
+    _tween1.Kill();
+    _tween2.Kill();
+    _tween1 = {};
+    _tween2 = {};
+    _isCollected = false;
+    Engine::Transform& t = transform();
+    t.SetLocalRotation(_madeRotation);
+    t.SetLocalScale(_madeScale);
+    if (_beamUpFx) {
+        Engine::Transform& fx = _beamUpFx->transform();
+        fx.SetParent(&t, false);
+        fx.SetLocalPosition(_beamUpFxPosition);
+        fx.SetLocalRotation(_beamUpFxRotation);
+        fx.SetLocalScale(_beamUpFxLocalScale);
+    }
+    if (_collider) _collider->SetEnabled(true);
+    gameObject().SetActive(true);
 }
 
 void CoinView::OnRiseComplete() {

@@ -28,7 +28,8 @@ class CoinsManager;
 
 class CoinView : public Waves::PushableBase, public Engine::Di::IInjectable {
 public:
-    /// Creates a new coin of a type in the level scene (bound by the level's installer).
+    /// Hands out a coin of a type in the level scene (bound by the level's installer): a resting
+    /// one made like new when there is one, else a new one.
     using Factory = Engine::Di::Factory<CoinView, Configs::ECoinType>;
 
     void Read(Engine::SettingsReader& reader) override;
@@ -54,6 +55,11 @@ public:
     bool IsCollected() const { return _isCollected; }
     /// Seconds the rise of this coin's type lasts.
     float RiseDuration() const;
+    /// Collected, risen and gone, and its beam-up effect over: the coin can serve as a new one.
+    bool IsResting() const;
+    /// Makes a resting coin as it was made: active, not collected, its collider on, its scale and
+    /// turn those of its template and its beam-up effect back under it, inactive.
+    void Renew();
 
 private:
     void OnRiseComplete();
@@ -71,6 +77,11 @@ private:
     Engine::Tween::Tweener<Engine::Vector3> _tween2;
     bool _isCollected = false;
     float _beamUpFxScale = 1;
+    // As the template made them, for Renew.
+    Engine::Vector3 _madeScale{1};
+    Engine::Quaternion _madeRotation{1, 0, 0, 0};
+    Engine::Vector3 _beamUpFxPosition{0}, _beamUpFxLocalScale{1};
+    Engine::Quaternion _beamUpFxRotation{1, 0, 0, 0};
 };
 
 }  // namespace Brimvale::Coins

@@ -11,6 +11,7 @@
 'use strict';
 const { execFileSync } = require('child_process');
 const fs = require('fs');
+const http = require('http');
 const path = require('path');
 const { chromium } = require('playwright-core');
 const { serve } = require(path.join(__dirname, '..', '..', 'web', 'test', 'serve.js'));
@@ -241,6 +242,144 @@ async function noWebGL2SaysSo(base, size) {
   }
 }
 
+// A loopback analytics endpoint of the test's own, on another origin than the page (so it speaks
+// CORS, as such an endpoint must): records every post (its content type, the events it carried, the
+// answer it got) and answers with the status the test sets.
+async function analyticsEndpoint() {
+  const endpoint = { status: 200, posts: [] };
+  const cors = { 'Access-Control-Allow-Origin': '*', 'Access-Control-Allow-Methods': 'POST',
+                 'Access-Control-Allow-Headers': 'Content-Type' };
+  const server = http.createServer((req, res) => {
+    if (req.method === 'OPTIONS') { res.writeHead(204, cors).end(); return; }
+    let body = '';
+    req.setEncoding('utf8');
+    req.on('data', (chunk) => { body += chunk; });
+    req.on('end', () => {
+      let events = null;
+      try { events = JSON.parse(body); } catch (e) { /* recorded as not JSON */ }
+      const status = endpoint.status;
+      endpoint.posts.push({ method: req.method, type: req.headers['content-type'], events, status });
+      res.writeHead(status, cors).end();
+    });
+  });
+  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  endpoint.url = `http://127.0.0.1:${server.address().port}/events`;
+  endpoint.close = () => server.close();
+  return endpoint;
+}
+
+// Polls `test` until it gives a value other than false or null (bounded).
+async function until(what, test) {
+  const end = Date.now() + WAIT_MS;
+  for (;;) {
+    const value = await test();
+    if (value !== false && value !== null && value !== undefined) return value;
+    if (Date.now() > end) throw new Error(`no ${what} within ${WAIT_MS / 1000} s`);
+    await new Promise((resolve) => setTimeout(resolve, 50));
+  }
+}
+
+const SAVES = '/libsdl/Brimvale/Brimvale/';
+const idsOf = (ndjson) => ndjson.split('\n').filter(Boolean).map((l) => JSON.parse(l).id);
+
+// A file as IndexedDB holds it (what a reload or a reopened tab reads), or null.
+const storedFile = (page, file) => page.evaluate((file) => new Promise((resolve, reject) => {
+  const open = indexedDB.open('/libsdl');
+  open.onerror = () => reject(open.error);
+  open.onsuccess = () => {
+    const db = open.result;
+    const get = db.transaction(['FILE_DATA'], 'readonly').objectStore('FILE_DATA').get(file);
+    get.onsuccess = () => {
+      db.close();
+      resolve(get.result && get.result.contents ? new TextDecoder().decode(get.result.contents) : null);
+    };
+    get.onerror = () => reject(get.error);
+  };
+}), file);
+
+// Analytics delivery in the browser, with the game's own settings pointed at the test's endpoint
+// (a settings file written into the page's lasting storage, named on the command line): events that
+// waited in the stored file go as JSON arrays; a failing endpoint is retried with the same batch; the
+// stored file drops what was delivered; a reload resumes where delivery stopped, sending nothing twice.
+async function analyticsDelivery(browser, base, size) {
+  const context = await browser.newContext({ viewport: size });
+  const game = new GamePage(await context.newPage());
+  const endpoint = await analyticsEndpoint();
+  const label = 'analytics delivery';
+  const delivering = `${base}?nosw&args=${encodeURIComponent('--trace - --analytics-settings /libsdl/delivery.json')}`;
+  const accepted = () => endpoint.posts.filter((p) => p.status === 200).flatMap((p) => p.events.map((e) => e.id));
+  try {
+    // A first run, delivering nothing: its level start waits in the stored file.
+    await game.open(`${base}?nosw&args=${encodeURIComponent('--trace -')}`);
+    await game.waitFor((l) => l.event === 'analytics', 0, 'an analytics event');
+    const settings = { endpoint: endpoint.url, batchSize: 2, flushSeconds: 0.1, timeoutSeconds: 10,
+                       retrySeconds: 0.2, maxRetrySeconds: 0.4 };
+    await game.page.evaluate((text) => FS.writeFile('/libsdl/delivery.json', text), JSON.stringify(settings));
+    const waiting = await until('stored events', async () => {
+      await game.page.evaluate(() => Module.persistSaves());
+      const text = await storedFile(game.page, SAVES + 'analytics.ndjson');
+      return text && (await storedFile(game.page, '/libsdl/delivery.json')) ? text : null;
+    });
+    const waitingIds = idsOf(waiting);
+
+    // The endpoint fails at first: the same batch goes again, then once it is accepted the rest follow.
+    endpoint.status = 503;
+    await game.open(delivering);
+    await until('a retried post', () => endpoint.posts.length >= 2);
+    endpoint.status = 200;
+    await until('the waiting events delivered', () => waitingIds.every((id) => accepted().includes(id)));
+    // A retry reads its batch again from the same event on (events that came meanwhile may join it).
+    const refused = endpoint.posts.filter((p) => p.status !== 200);
+    const firstId = refused[0].events[0].id;
+    check(`${label}: a failing endpoint is tried again from the same event`,
+          refused.length >= 2 && refused.every((p) => p.events[0].id === firstId) && accepted()[0] === firstId,
+          `${refused.length} refused posts`);
+    const wellFormed = endpoint.posts.every((p) => p.method === 'POST' && /^application\/json/.test(p.type) &&
+      Array.isArray(p.events) && p.events.length >= 1 && p.events.length <= settings.batchSize &&
+      p.events.every((e) => e && typeof e.name === 'string' && typeof e.id === 'string'));
+    check(`${label}: events arrive as JSON arrays of at most batchSize events`, wellFormed,
+          `${endpoint.posts.length} posts, ${accepted().length} events accepted`);
+
+    // Delivered events leave the stored file: once this run's own level start has gone too, nothing
+    // is left (an idle level sends no more events).
+    const shrunk = await until('the stored file without the delivered events', async () => {
+      const text = await storedFile(game.page, SAVES + 'analytics.ndjson');
+      const position = await storedFile(game.page, SAVES + 'analytics.ndjson.sent');
+      return text === '' && position === '0\n' ? text : null;
+    }).catch((e) => e);
+    check(`${label}: the stored file shrinks once its events are delivered`, typeof shrunk === 'string',
+          typeof shrunk === 'string' ? `${waiting.length} bytes before, ${shrunk.length} after` : shrunk.message);
+
+    // The endpoint goes down; the next run's level start waits in the stored file; a reload with the
+    // endpoint up delivers it, and nothing that was accepted before goes again.
+    endpoint.status = 503;
+    const before = endpoint.posts.length;
+    await game.open(delivering);
+    const stuck = await until('a refused post of the new run', () => {
+      const post = endpoint.posts.slice(before).find((p) => p.status === 503);
+      return post ? post.events.map((e) => e.id) : null;
+    });
+    await until('the new event stored', async () => {
+      const text = await storedFile(game.page, SAVES + 'analytics.ndjson');
+      return text !== null && stuck.every((id) => idsOf(text).includes(id));
+    });
+    await game.open(delivering);
+    endpoint.status = 200;
+    await until('the stuck events delivered after the reload', () => stuck.every((id) => accepted().includes(id)));
+    const all = accepted();
+    check(`${label}: a reload resumes where delivery stopped, sending nothing twice`,
+          all.length === new Set(all).size, `${all.length} events accepted, ${new Set(all).size} different`);
+    // The browser reports each refused post as a failed load; anything else is a fault.
+    const errors = game.errors.filter((e) => !e.includes('Failed to load resource'));
+    check(`${label}: no page error`, errors.length === 0, errors.slice(0, 3).join('; '));
+  } catch (e) {
+    check(`${label}`, false, e.message);
+  } finally {
+    await context.close();
+    endpoint.close();
+  }
+}
+
 async function main() {
   if (!dist || !fs.existsSync(path.join(dist, 'index.html'))) throw new Error('give the web build (dist/ with index.html)');
   const server = await serve(dist);
@@ -296,6 +435,8 @@ async function main() {
     await offlineAfterLoad(browser, base, size);
     // A failed load and a browser without WebGL 2 each get a clear message, not a blank page.
     await failedLoadSaysSo(browser, base, size);
+    // Analytics events reach an endpoint through the browser's HTTP, and leave the stored file.
+    await analyticsDelivery(browser, base, size);
 
     // A replayed script at a fixed frame time writes the native program's trace, line for line.
     const binary = process.env.BRIMVALE_BINARY;

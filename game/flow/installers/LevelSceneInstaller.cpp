@@ -1,5 +1,8 @@
 #include "game/flow/installers/LevelSceneInstaller.h"
 
+#include <memory>
+#include <vector>
+
 #include "engine/di/Container.h"
 #include "engine/ecs/World.h"
 #include "engine/scene/Scene.h"
@@ -60,11 +63,21 @@ void LevelSceneInstaller::InstallBindings(Engine::Di::Container& c, Engine::Scen
         c.BindSingle<Player::PlayerFsm, Player::PlayerFsmBase>();
         c.BindSingle<Player::FinishFsm, Player::FinishFsmBase>();
     }
-    // Coins: the factory of dropped coins and the level's coins manager.
+    // Coins: the factory of dropped coins and the level's coins manager. A dropped coin is gone
+    // a second after it falls, so the coins made serve again (every kill drops one).
     const Configs::CoinsConfig* coins = _coinsConfig;
-    c.BindFactory<Coins::CoinView, Configs::ECoinType>([&scene, coins](Configs::ECoinType type) {
+    auto made = std::make_shared<std::vector<Engine::WeakRef<Coins::CoinView>>>();
+    c.BindFactory<Coins::CoinView, Configs::ECoinType>([&scene, coins, made](Configs::ECoinType type) {
         if (!coins) throw std::logic_error("the level has no coin configuration to make coins from");
-        return NewCoin(scene, *coins, type);
+        for (const Engine::WeakRef<Coins::CoinView>& ref : *made)
+            if (Coins::CoinView* coin = ref.Get(); coin && coin->IsResting()) {
+                coin->SetType(type);
+                coin->Renew();
+                return coin;
+            }
+        Coins::CoinView* coin = NewCoin(scene, *coins, type);
+        made->emplace_back(coin);
+        return coin;
     });
     c.BindSingle<Coins::CoinsManager>();
     // The level's objects found in its tree, inactive ones included.

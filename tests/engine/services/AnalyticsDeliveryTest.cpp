@@ -40,6 +40,7 @@ protected:
     void SetUp() override { PreferenceStore::Open(dir.Path() / "prefs.json"); }
     void TearDown() override {
         AnalyticsDelivery::Stop();
+        AnalyticsDelivery::UseSettingsFile({});
         PreferenceStore::Close();
         Log::SetListener({});
     }
@@ -245,8 +246,10 @@ TEST_F(AnalyticsDeliveryTest, StopWaitsForThePostInFlightAndARepostCarriesTheSam
     {
         LoopbackHttpServer slow;
         slow.SetAnswerDelays({0.3});
-        AnalyticsDelivery::Start(Settings(slow.Url()), File());
+        // Both events are in the file before delivery starts, so that its first batch holds them
+        // both however late its thread first reads.
         SendNamed({"level_start", "level_finish"});
+        AnalyticsDelivery::Start(Settings(slow.Url()), File());
         ASSERT_TRUE(slow.WaitFor([](const Requests& r) { return !r.empty(); }));
         AnalyticsDelivery::Stop();
         EXPECT_EQ(AnalyticsDelivery::SentBytes(File()), FileSize());
@@ -314,6 +317,28 @@ TEST_F(AnalyticsDeliveryTest, SettingsFallBackToSafeValues) {
     // The checked-in settings send nothing.
     AnalyticsDelivery::StartFromSettings("project/analytics.json", File());
     EXPECT_FALSE(AnalyticsDelivery::Running());
+}
+
+// The command line's settings file stands in for the game data's: its endpoint is the one posted
+// to; one that cannot be read is said, naming it, and nothing is delivered.
+TEST_F(AnalyticsDeliveryTest, AGivenSettingsFileReplacesTheProjectSettings) {
+    SetUpWarnings();
+    LoopbackHttpServer server;
+    const std::filesystem::path given =
+        dir.Write("delivery.json", R"({"endpoint": ")" + server.Url() + R"(", "flushSeconds": 0.05})");
+    AnalyticsDelivery::UseSettingsFile(given);
+    AnalyticsDelivery::StartFromSettings("project/analytics.json", File());
+    EXPECT_TRUE(AnalyticsDelivery::Running());
+    SendNamed({"level_start"});
+    ASSERT_TRUE(server.WaitFor([](const Requests& r) { return Names(r).size() == 1; }));
+    AnalyticsDelivery::Stop();
+
+    AnalyticsDelivery::UseSettingsFile(dir.Path() / "missing.json");
+    AnalyticsDelivery::StartFromSettings("project/analytics.json", File());
+    AnalyticsDelivery::UseSettingsFile({});
+    EXPECT_FALSE(AnalyticsDelivery::Running());
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find("missing.json"), std::string::npos) << warnings[0];
 }
 
 }  // namespace

@@ -89,6 +89,33 @@ TEST_F(PushablesTest, DroppedCoinsAreCountedAtOnceAndRiseAtTheirTypesSpeed) {
     }
 }
 
+TEST_F(PushablesTest, ADroppedCoinThatHasRisenAndFadedIsDroppedAgainAsNew) {
+    CoinView* first = Coins().Spawn(kOrigin + Vector3(0, 0, 5), ECoinType::FromEnemy);
+    CoinView* meanwhile = Coins().Spawn(kOrigin + Vector3(2, 0, 5), ECoinType::FromEnemy);
+    EXPECT_NE(meanwhile, first) << "a coin still rising is not taken";
+    Engine::Transform* beam = first->transform().Find("Beam Up");
+    ASSERT_NE(beam, nullptr);
+    const Engine::Vector3 beamAt = beam->LocalPosition();
+    ASSERT_TRUE(RunUntil([&] { return first->IsResting() && meanwhile->IsResting(); }, 5));
+    const size_t objects = level->ObjectCount();
+
+    int64_t before = CoinCount();
+    CoinView* again = Coins().Spawn(kOrigin + Vector3(-3, 0, 7), ECoinType::FromProp);
+    EXPECT_EQ(again, first);
+    EXPECT_EQ(level->ObjectCount(), objects);
+    EXPECT_EQ(CoinCount(), before + again->Value());
+    EXPECT_EQ(again->Type(), ECoinType::FromProp);
+    EXPECT_TRUE(again->gameObject().ActiveSelf());
+    EXPECT_NEAR(again->transform().LossyScale().x, 1.0f, 1e-5f);
+    EXPECT_EQ(beam->Parent(), &again->transform()) << "its beam is back on it, waiting";
+    EXPECT_EQ(beam->LocalPosition(), beamAt);
+    EXPECT_FALSE(beam->gameObject().ActiveSelf());
+    const float y = again->transform().Position().y;
+    ASSERT_TRUE(RunUntil([&] { return !again->gameObject().ActiveSelf(); }, 3));
+    EXPECT_GT(again->transform().Position().y, y + 1) << "it rose again";
+    EXPECT_TRUE(beam->gameObject().ActiveSelf());
+}
+
 TEST_F(PushablesTest, BodiesTouchingACoinCollectItOnceAndTheCountIsSavedWithTheNextLevel) {
     CoinView& coin = PlacedCoin({0, 0, 0});
     run.Frames(1);

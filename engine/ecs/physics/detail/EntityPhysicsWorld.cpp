@@ -157,6 +157,12 @@ void EntityPhysicsWorld::RemoveBodyAt(size_t i) {
         std::swap(_bodies[i], _bodies.back());
         _bodyByIndex[_bodies[i]->entity.Index] = static_cast<int32_t>(i);
     }
+    // The body before what it refers to; the record is kept for the next body.
+    Body& gone = *_bodies.back();
+    gone.body.reset();
+    gone.motion.reset();
+    gone.shape.reset();
+    _spareBodies.push_back(std::move(_bodies.back()));
     _bodies.pop_back();
 }
 
@@ -168,7 +174,18 @@ void EntityPhysicsWorld::RemoveJointAt(size_t i) {
         std::swap(_joints[i], _joints.back());
         _jointByIndex[_joints[i]->entity.Index] = static_cast<int32_t>(i);
     }
+    _joints.back()->constraint.reset();
+    _spareJoints.push_back(std::move(_joints.back()));
     _joints.pop_back();
+}
+
+template <typename T>
+std::unique_ptr<T> EntityPhysicsWorld::Reuse(std::vector<std::unique_ptr<T>>& spares) {
+    if (spares.empty()) return std::make_unique<T>();
+    std::unique_ptr<T> record = std::move(spares.back());
+    spares.pop_back();
+    *record = T{};
+    return record;
 }
 
 void EntityPhysicsWorld::RemoveStale(EntityManager& entities) {
@@ -199,7 +216,7 @@ void EntityPhysicsWorld::RemoveStale(EntityManager& entities) {
 void EntityPhysicsWorld::CreateBody(Entity e, Vector3 position, Quaternion rotation,
                                     const PhysicsCollider& collider, const PhysicsBody* mass,
                                     const PhysicsVelocity* velocity) {
-    auto b = std::make_unique<Body>();
+    std::unique_ptr<Body> b = Reuse(_spareBodies);
     b->entity = e;
     b->dynamic = mass && mass->Mass > 0;
     b->center = collider.Center;
@@ -291,7 +308,7 @@ void EntityPhysicsWorld::CreateJoint(Entity e, const PhysicsJoint& joint) {
     }
     // Joined limbs overlap at the joint by design; they must not push each other apart.
     _bt->world.addConstraint(c.get(), true);
-    auto j = std::make_unique<Joint>();
+    std::unique_ptr<Joint> j = Reuse(_spareJoints);
     j->entity = e;
     j->a = joint.BodyA;
     j->b = joint.BodyB;

@@ -63,10 +63,17 @@ private:
     void RemoveBodyAt(size_t i);
     void RemoveJointAt(size_t i);
     void RemoveStale(EntityManager& entities);
+    // A record from `spares` made like new, or a new one.
+    template <typename T>
+    static std::unique_ptr<T> Reuse(std::vector<std::unique_ptr<T>>& spares);
 
     std::unique_ptr<Bullets> _bt;
     std::vector<std::unique_ptr<Body>> _bodies;
     std::vector<std::unique_ptr<Joint>> _joints;
+    // Records of removed bodies and joints, for the next ones (a closed level's ragdolls serve the
+    // next level's).
+    std::vector<std::unique_ptr<Body>> _spareBodies;
+    std::vector<std::unique_ptr<Joint>> _spareJoints;
     std::vector<int32_t> _bodyByIndex;   // entity index -> position in _bodies, or -1
     std::vector<int32_t> _jointByIndex;  // entity index -> position in _joints, or -1
     EntityQuery _bodyQuery, _jointQuery;
