@@ -7,6 +7,7 @@
 
 #include "app/GameLoop.h"
 #include "app/StartupClock.h"
+#include "engine/core/HeapPolicy.h"
 #include "engine/ecs/SystemRegistry.h"
 #include "engine/runtime/EngineTypes.h"
 #include "engine/runtime/LaunchOptions.h"
@@ -15,6 +16,7 @@
 
 int main(int argc, char** argv) {
     Brimvale::App::StartupClock::MarkMain();
+    Engine::HeapPolicy::Apply();
     std::vector<std::string> args(argv + 1, argv + argc);
     Engine::LaunchOptions options;
     try {

@@ -52,21 +52,29 @@ struct FreeBlock {
 struct Pools {
     std::mutex lock;  // Bullet's hook is global; its callers run on the main thread in practice
     std::array<FreeBlock*, kClasses> free{};
+    // The part of each class's newest slab not handed out yet. Blocks are cut from it one at a
+    // time, as they are asked for, so a slab's pages are touched (and resident) only once used.
+    std::array<std::byte*, kClasses> fresh{}, freshEnd{};
     size_t inUse = 0, reserved = 0;
 
-    // Cuts a new slab of `cls` into blocks (header and payload each) on the class's free list.
-    bool Refill(size_t cls) {
-        const size_t stride = sizeof(Header) + BlockSize(cls);
-        const size_t count = stride >= kSlabBytes ? 1 : kSlabBytes / stride;
-        auto* slab = static_cast<std::byte*>(std::aligned_alloc(kAlign, stride * count));
-        if (!slab) return false;
-        reserved += stride * count;
-        for (size_t i = count; i-- > 0;) {
-            auto* block = reinterpret_cast<FreeBlock*>(slab + i * stride + sizeof(Header));
-            block->next = free[cls];
-            free[cls] = block;
+    // A block of `cls`: one given back, else the next of the newest slab, else one of a new slab.
+    FreeBlock* Take(size_t cls) {
+        if (FreeBlock* block = free[cls]) {
+            free[cls] = block->next;
+            return block;
         }
-        return true;
+        const size_t stride = sizeof(Header) + BlockSize(cls);
+        if (static_cast<size_t>(freshEnd[cls] - fresh[cls]) < stride) {
+            const size_t count = stride >= kSlabBytes ? 1 : kSlabBytes / stride;
+            auto* slab = static_cast<std::byte*>(std::aligned_alloc(kAlign, stride * count));
+            if (!slab) return nullptr;
+            reserved += stride * count;
+            fresh[cls] = slab;
+            freshEnd[cls] = slab + stride * count;
+        }
+        auto* block = reinterpret_cast<FreeBlock*>(fresh[cls] + sizeof(Header));
+        fresh[cls] += stride;
+        return block;
     }
 };
 
@@ -99,9 +107,8 @@ void* Allocate(size_t size, int alignment) {
     const size_t cls = ClassOf(size);
     Pools& pools = ThePools();
     std::lock_guard guard(pools.lock);
-    if (!pools.free[cls] && !pools.Refill(cls)) return nullptr;
-    FreeBlock* block = pools.free[cls];
-    pools.free[cls] = block->next;
+    FreeBlock* block = pools.Take(cls);
+    if (!block) return nullptr;
     *HeaderOf(block) = {static_cast<uint32_t>(cls), kMagic};
     ++pools.inUse;
     return block;

@@ -17,8 +17,8 @@ namespace Engine::Render {
 struct Image2D {
     int width = 0;
     int height = 0;
-    // 4: RGBA. 1: coverage only (a font atlas), drawn as white with that alpha; a quarter of the
-    // memory, here and in the driver.
+    // 4: RGBA. 1: coverage only (a font atlas, a white sprite), drawn as white with that alpha; a
+    // quarter of the memory, here and in the driver.
     int channels = 4;
     // width * height * channels, rows top to bottom. Mutable as a cache is: an image that can be
     // made again gives its pixels up once the driver holds them (see `remake`).

@@ -197,10 +197,8 @@ void Renderer::ShadowPass(const Matrix4& lightViewProj) {
     glEnable(GL_DEPTH_TEST);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
-    // Both faces: thin pieces (planes) cast too. The offset keeps lit surfaces off their own depth.
+    // Both faces: thin pieces (planes) cast too.
     glDisable(GL_CULL_FACE);
-    glEnable(GL_POLYGON_OFFSET_FILL);
-    glPolygonOffset(1.5f, 3.0f);
     _depth->Use();
     glUniformMatrix4fv(_depthLightViewProj, 1, GL_FALSE, &lightViewProj[0][0]);
     const auto& ordered = _queue.Ordered();
@@ -215,7 +213,7 @@ void Renderer::ShadowPass(const Matrix4& lightViewProj) {
     glUniformMatrix4fv(_skinnedDepthLightViewProj, 1, GL_FALSE, &lightViewProj[0][0]);
     DrawSkinned(true);
     _stats.shadowDrawCalls += _stats.drawCalls - before;
-    glDisable(GL_POLYGON_OFFSET_FILL);
+    _shadowMap->EndPass();
 }
 
 void Renderer::ColourPass(const RenderView& view, const Matrix4& lightViewProj, bool shadows) {

@@ -1,8 +1,7 @@
 // The native form of the analytics delivery: a worker thread of its own drives the delivery's
-// rules (detail/DeliveryQueue) and posts through libcurl; the frame only wakes it.
+// rules (detail/DeliveryQueue) and posts through libcurl, opened by the first delivery
+// (detail/CurlLibrary); the frame only wakes it.
 #include "engine/services/AnalyticsDelivery.h"
-
-#include <curl/curl.h>
 
 #include <atomic>
 #include <chrono>
@@ -14,6 +13,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/services/detail/CurlLibrary.h"
 #include "engine/services/detail/DeliveryQueue.h"
 
 namespace Engine::Services {
@@ -30,8 +30,8 @@ double Now() {
 
 class Worker {
 public:
-    Worker(AnalyticsDeliverySettings settings, std::filesystem::path file)
-        : _settings(std::move(settings)), _file(std::move(file)) {
+    Worker(AnalyticsDeliverySettings settings, std::filesystem::path file, const CurlLibrary& curl)
+        : _settings(std::move(settings)), _file(std::move(file)), _curl(curl) {
         _thread = std::thread([this] { Run(); });
     }
     ~Worker() { Halt(); }
@@ -98,28 +98,30 @@ private:
     static size_t Discard(char*, size_t size, size_t n, void*) { return size * n; }
 
     long Post(const std::string& body) {
-        CURL* curl = curl_easy_init();
+        CURL* curl = _curl.easy_init();
         if (!curl) return 0;
-        curl_slist* headers = curl_slist_append(nullptr, "Content-Type: application/json");
-        curl_easy_setopt(curl, CURLOPT_URL, _settings.endpoint.c_str());
-        curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(curl, CURLOPT_POST, 1L);
-        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.data());
-        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
-        curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
-        curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(_settings.timeoutSeconds * 1000));
-        curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(_settings.timeoutSeconds * 1000));
-        curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &Worker::Discard);
+        curl_slist* headers = _curl.slist_append(nullptr, "Content-Type: application/json");
+        _curl.easy_setopt(curl, CURLOPT_URL, _settings.endpoint.c_str());
+        _curl.easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+        _curl.easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+        _curl.easy_setopt(curl, CURLOPT_POST, 1L);
+        _curl.easy_setopt(curl, CURLOPT_POSTFIELDS, body.data());
+        _curl.easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+        _curl.easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+        _curl.easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(_settings.timeoutSeconds * 1000));
+        _curl.easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS,
+                          static_cast<long>(_settings.timeoutSeconds * 1000));
+        _curl.easy_setopt(curl, CURLOPT_WRITEFUNCTION, &Worker::Discard);
         long status = 0;
-        if (curl_easy_perform(curl) == CURLE_OK) curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
-        curl_slist_free_all(headers);
-        curl_easy_cleanup(curl);
+        if (_curl.easy_perform(curl) == CURLE_OK) _curl.easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+        _curl.slist_free_all(headers);
+        _curl.easy_cleanup(curl);
         return status;
     }
 
     AnalyticsDeliverySettings _settings;
     std::filesystem::path _file;
+    const CurlLibrary& _curl;
     std::mutex _mutex;
     std::condition_variable _cv;
     bool _stop = false;
@@ -148,9 +150,13 @@ void AnalyticsDelivery::Start(const AnalyticsDeliverySettings& settings,
                               const std::filesystem::path& eventsFile) {
     Stop();
     if (settings.endpoint.empty() || eventsFile.empty()) return;
-    static std::once_flag curlReady;
-    std::call_once(curlReady, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-    TheWorker() = std::make_unique<Worker>(settings, eventsFile);
+    std::string why;
+    const CurlLibrary* curl = CurlLibrary::Open(why);
+    if (!curl) {
+        Log::Warning("analytics delivery: " + why + ": the events stay in the file");
+        return;
+    }
+    TheWorker() = std::make_unique<Worker>(settings, eventsFile, *curl);
 }
 
 void AnalyticsDelivery::Notify() {

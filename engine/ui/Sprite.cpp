@@ -66,9 +66,11 @@ Vector4 BorderOf(const std::string& name) {
     return Vector4(0);
 }
 
-// The RGBA pixels of a PNG; empty when it cannot be read or decoded, with the reason as it
-// follows the sprite's name in a warning.
-std::vector<uint8_t> DecodePng(const std::string& file, int& w, int& h, std::string& why) {
+// The pixels of a PNG: RGBA, or its alpha alone when every pixel is white (the shapes that images
+// tint), which the renderer draws as white with that alpha at a quarter of the memory, on the CPU
+// and in the driver. Empty when it cannot be read or decoded, with the reason as it follows the
+// sprite's name in a warning.
+std::vector<uint8_t> DecodePng(const std::string& file, int& w, int& h, int& channels, std::string& why) {
     std::string bytes;
     try {
         bytes = Assets::ReadText(file);
@@ -76,14 +78,26 @@ std::vector<uint8_t> DecodePng(const std::string& file, int& w, int& h, std::str
         why = std::string(" is missing (") + e.what() + ")";
         return {};
     }
-    int channels = 0;
+    int fileChannels = 0;
     stbi_uc* data = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()),
-                                          static_cast<int>(bytes.size()), &w, &h, &channels, 4);
+                                          static_cast<int>(bytes.size()), &w, &h, &fileChannels, 4);
     if (!data) {
         why = ": " + file + " is not a readable PNG (" + stbi_failure_reason() + ")";
         return {};
     }
-    std::vector<uint8_t> pixels(data, data + static_cast<size_t>(w) * h * 4);
+    const size_t count = static_cast<size_t>(w) * h;
+    bool white = true;
+    for (size_t i = 0; i < count && white; ++i)
+        white = data[4 * i] == 255 && data[4 * i + 1] == 255 && data[4 * i + 2] == 255;
+    std::vector<uint8_t> pixels;
+    if (white) {
+        channels = 1;
+        pixels.resize(count);
+        for (size_t i = 0; i < count; ++i) pixels[i] = data[4 * i + 3];
+    } else {
+        channels = 4;
+        pixels.assign(data, data + count * 4);
+    }
     stbi_image_free(data);
     return pixels;
 }
@@ -92,17 +106,17 @@ std::shared_ptr<const Render::Image2D> LoadPng(const std::string& name) {
     const std::string file = "textures/" + name + ".png";
     auto image = std::make_shared<Render::Image2D>();
     std::string why;
-    image->pixels = DecodePng(file, image->width, image->height, why);
+    image->pixels = DecodePng(file, image->width, image->height, image->channels, why);
     if (image->pixels.empty()) {
         Log::Warning("sprite \"" + name + "\"" + why + "; drawing a plain quad");
         return nullptr;
     }
     // Once the driver holds the sprite, the file is its CPU copy.
-    image->remake = [file, w = image->width, h = image->height] {
-        int width = 0, height = 0;
+    image->remake = [file, w = image->width, h = image->height, c = image->channels] {
+        int width = 0, height = 0, channels = 0;
         std::string why;
-        std::vector<uint8_t> pixels = DecodePng(file, width, height, why);
-        if (width != w || height != h) return std::vector<uint8_t>();
+        std::vector<uint8_t> pixels = DecodePng(file, width, height, channels, why);
+        if (width != w || height != h || channels != c) return std::vector<uint8_t>();
         return pixels;
     };
     return image;

@@ -59,10 +59,22 @@ void GameplayAnalytics::Awake() {
 
 void GameplayAnalytics::OnEnable() {
     if (!_runtimeGameState) return;
-    _lifetimeDisposables += _runtimeGameState->OnLevelStarted.Subscribe([this] { SendCurrentLevelStart(); });
-    _lifetimeDisposables +=
-        _runtimeGameState->OnLevelWon.Subscribe([this] { SendLevelFinishEvent("win", 100); });
+    _lifetimeDisposables += _runtimeGameState->OnLevelStarted.Subscribe([this] {
+        SendCurrentLevelStart();
+        _levelReportOpen = true;
+    });
+    // A level reports its end once, and only a level that was started: one closed without an end
+    // (a restart, the developer's next-level key) reports nothing.
+    if (Brimvale::GameController* game = Brimvale::GameController::Instance())
+        _lifetimeDisposables += game->OnLevelClosed.Subscribe([this] { _levelReportOpen = false; });
+    _lifetimeDisposables += _runtimeGameState->OnLevelWon.Subscribe([this] {
+        if (!_levelReportOpen) return;
+        _levelReportOpen = false;
+        SendLevelFinishEvent("win", 100);
+    });
     _lifetimeDisposables += _runtimeGameState->OnLevelLost.Subscribe([this] {
+        if (!_levelReportOpen) return;
+        _levelReportOpen = false;
         // The share of the level's enemies already killed, truncated toward zero.
         const Brimvale::Enemies::EnemiesManager* enemies = Brimvale::Enemies::EnemiesManager::Instance();
         SendLevelFinishEvent("lose", static_cast<int>((enemies ? enemies->CurrentProgress() : 0.0f) * 100));

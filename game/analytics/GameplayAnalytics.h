@@ -35,8 +35,9 @@ public:
     std::optional<std::string> lastLevelName;
     int enemiesKilledOnLevel = 0;
 
-    /// The run state (optional): each `OnLevelStarted` reports the current level's start, each
-    /// `OnLevelWon` and `OnLevelLost` its finish (a loss with the share of the enemies killed).
+    /// The run state (optional): each `OnLevelStarted` reports the current level's start, the first
+    /// `OnLevelWon` or `OnLevelLost` after it its finish (a loss with the share of the enemies
+    /// killed); a level that was not started reports no finish.
     void Inject(Engine::Di::Container& container) override;
     void Awake() override;
     void OnEnable() override;
@@ -78,6 +79,8 @@ private:
 
     Brimvale::RuntimeGameState* _runtimeGameState = nullptr;
     Engine::SubscriptionBag _lifetimeDisposables;
+    // A level start was reported and its finish not yet.
+    bool _levelReportOpen = false;
 };
 
 }  // namespace CustomAnalytics

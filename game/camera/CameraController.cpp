@@ -4,6 +4,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "engine/core/Screen.h"
 #include "engine/core/Time.h"
 #include "engine/di/Container.h"
 #include "engine/render/CameraRig.h"
@@ -69,6 +70,8 @@ void CameraController::Start() {
         _offset = camera->Framing.TrackedObjectOffset;
         _rotation = camera->transform().Rotation();
         _distance = camera->Framing.CameraDistance;
+        _damping = camera->Framing.Damping;
+        _fieldOfView = camera->FieldOfView;
     }
     _started = true;
 }
@@ -107,6 +110,14 @@ void CameraController::SetCameraRotation(Engine::Quaternion q) {
 
 void CameraController::NoScreenOffsets() {
     _noScreenOffsets = true;
+    // The finish run: the character goes to its place on the screen at once (the follow's
+    // damping makes it a glide), and the camera keeps up closely with the leap.
+    if (Engine::Render::VirtualCamera* camera = _virtualCamera.Get())
+        if (ConfigRefs::Instance() && ConfigRefs::Instance()->CameraConfig) {
+            camera->Framing.Damping = CameraConfig().FinishDamping;
+            camera->Framing.ScreenY = CameraConfig().FinishScreenY;
+            _zMaxVelocity = 0;
+        }
 }
 
 void CameraController::OnLevelLoaded() {
@@ -118,6 +129,7 @@ void CameraController::OnLevelLoaded() {
     if (camera) {
         camera->Framing.TrackedObjectOffset = _offset;
         camera->Framing.CameraDistance = _distance;
+        camera->Framing.Damping = _damping;
         camera->transform().SetRotation(_rotation);
     }
     _levelDisposables.Clear();
@@ -153,15 +165,29 @@ void CameraController::LateUpdate() {
     Step(joystick, waves ? waves->AverageX() : 0.0f);
 }
 
+float CameraController::FieldOfViewFor(float authored, float aspect) {
+    // A phone narrower than 9:16 (a tall one, with a notch) sees as far to the sides as a 9:16
+    // one and more above and below, instead of the same height and less to the sides.
+    constexpr float kReferenceAspect = 9.0f / 16.0f;
+    if (!(aspect > 0) || aspect >= kReferenceAspect) return authored;
+    const float halfTan = std::tan(authored * 0.5f * Engine::Math::Deg2Rad) * kReferenceAspect / aspect;
+    return 2.0f * std::atan(halfTan) * Engine::Math::Rad2Deg;
+}
+
 void CameraController::Step(Engine::Vector3 joystickDir, float wavesAverageX) {
     Engine::Render::VirtualCamera* camera = _virtualCamera.Get();
     if (!camera || !ConfigRefs::Instance() || !ConfigRefs::Instance()->CameraConfig) return;
+    const float aspect = static_cast<float>(Engine::Screen::Width()) /
+                         static_cast<float>(std::max(Engine::Screen::Height(), 1));
+    camera->FieldOfView = FieldOfViewFor(_fieldOfView, aspect);
     const Configs::CameraConfig& cfg = CameraConfig();
     SetOffsetX(wavesAverageX);
     if (_noScreenOffsets) joystickDir = Engine::Vector3{0};
     SetScreen(camera->Framing.ScreenX, joystickDir.x, _xMax, _xMaxVelocity, cfg.ScreenX);
-    // The joystick lies on the ground plane, so its Y is 0 and the screen Y rests at its midpoint.
-    SetScreen(camera->Framing.ScreenY, joystickDir.y, _zMax, _zMaxVelocity, cfg.ScreenY);
+    // The joystick lies on the ground plane, so its Y is 0 and the screen Y rests at its midpoint;
+    // the finish run has a height of its own.
+    SetScreen(camera->Framing.ScreenY, joystickDir.y, _zMax, _zMaxVelocity,
+              _noScreenOffsets ? Engine::Vector2(cfg.FinishScreenY) : cfg.ScreenY);
     RefreshCameraDistance();
 }
 

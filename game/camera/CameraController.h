@@ -33,8 +33,13 @@ public:
     void LateUpdate() override;
     void OnDestroy() override;
 
-    /// Freezes the joystick's lean of the framing until the next level load (the finish run).
+    /// Freezes the joystick's lean of the framing until the next level load and tightens the
+    /// follow's damping to the finish run's (the finish run).
     void NoScreenOffsets();
+    /// The vertical field of view (degrees) for a screen of `aspect` (width / height) of a camera
+    /// authored with `authored` for a 9:16 screen: wider on narrower screens, so that the view
+    /// keeps its width.
+    static float FieldOfViewFor(float authored, float aspect);
     /// Starts the super-jump distance timing: after the delay, the super-jump distance for
     /// 1 + the normal delay seconds of game time. Runs when the level's player controller raises
     /// OnSuperPowerJump.
@@ -84,6 +89,8 @@ private:
     Engine::Vector3 _offset{0};
     Engine::Quaternion _rotation{1, 0, 0, 0};
     float _distance = 10;
+    Engine::Vector3 _damping{0.3f};
+    float _fieldOfView = 40;  // vertical, degrees, as authored for a 9:16 screen
     bool _noScreenOffsets = false;
     bool _started = false;
     Utilities::Timer _waveTimer;

@@ -3,21 +3,36 @@
 #include <set>
 
 #include "engine/core/Log.h"
+#include "engine/core/Trace.h"
 #include "engine/render/CameraRig.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/scene/GameObject.h"
+#include "game/core/Constants.h"
+#include "game/core/SoundPlayer.h"
 
 namespace Brimvale::Utilities {
 
 void Effects::Burst(const Engine::GameObject& cause, const std::string& effect, Engine::Vector3 position) {
+    Burst(cause.GetScene(), effect, position, cause.Name());
+}
+
+void Effects::Burst(Engine::Scene& scene, const std::string& effect, Engine::Vector3 position,
+                    const std::string& who) {
     try {
-        Engine::Render::ParticleSystem::PlayAt(cause.GetScene(), effect, position);
+        Engine::Render::ParticleSystem::PlayAt(scene, effect, position);
     } catch (const std::exception& e) {
         static std::set<std::string> warned;
         if (warned.insert(effect).second)
-            Engine::Log::Warning(std::string("no ") + effect + " effect: " + e.what(), cause.Name(),
+            Engine::Log::Warning(std::string("no ") + effect + " effect: " + e.what(), who,
                                  "Brimvale::Utilities::Effects");
     }
+}
+
+void Effects::Splash(Engine::Scene& scene, const std::string& object, Engine::Vector3 where) {
+    const Engine::Vector3 surface(where.x, Constants::SeaLevel, where.z);
+    Burst(scene, kSplash, surface, object);
+    Audio::SoundPlayer::PlayIfAny(Audio::ESound::Splash);
+    Engine::Trace::Emit("splash", {{"object", object}, {"pos", {surface.x, surface.y, surface.z}}});
 }
 
 void Effects::ShakeCamera(float amplitude, float seconds) {

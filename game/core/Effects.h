@@ -9,7 +9,8 @@
 
 namespace Engine {
 class GameObject;
-}
+class Scene;
+}  // namespace Engine
 
 namespace Brimvale::Utilities {
 
@@ -17,9 +18,16 @@ class Effects {
 public:
     static constexpr const char* kHitSparks = "HitSparks";
     static constexpr const char* kDust = "Dust";
+    static constexpr const char* kSplash = "Splash";
 
     /// Plays "particles/<effect>.json" once at `position` in the scene of `cause`.
     static void Burst(const Engine::GameObject& cause, const std::string& effect, Engine::Vector3 position);
+    /// The same in `scene`; `who` names the cause in a warning.
+    static void Burst(Engine::Scene& scene, const std::string& effect, Engine::Vector3 position,
+                      const std::string& who);
+    /// `object` went under the sea at `where` (its X and Z; the splash rises from the surface):
+    /// the splash, its sound and the trace's `splash` (`object`, `pos`).
+    static void Splash(Engine::Scene& scene, const std::string& object, Engine::Vector3 where);
     /// Shakes the main camera by `amplitude` (world units) for `seconds` of real time, fading out;
     /// a weaker shake does not cut a stronger one short.
     static void ShakeCamera(float amplitude, float seconds);

@@ -2,7 +2,6 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
-#include "engine/core/Random.h"
 #include "engine/core/Trace.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/SettingsReader.h"
@@ -26,6 +25,13 @@ constexpr Effect kEffects[SoundPlayer::kSoundCount] = {
     {"coin", "_coinSound", "tick", 0.95f, 1.2f},
     {"death", "_deathSound", "death", 0.9f, 1.05f},
     {"tap", "_tapSound", "tap", 1.0f, 1.0f},
+    {"leap", "_leapSound", "leap", 0.95f, 1.05f},
+    {"land", "_landSound", "land", 0.9f, 1.05f},
+    {"splash", "_splashSound", "splash", 0.85f, 1.15f},
+    {"fireworks", "_fireworksSound", "fireworks", 0.95f, 1.05f},
+    {"win", "_winSound", "win", 1.0f, 1.0f},
+    {"fail", "_failSound", "fail", 1.0f, 1.0f},
+    {"ready", "_readySound", "ready", 1.0f, 1.0f},
 };
 
 const Effect& Of(ESound sound) {
@@ -75,9 +81,17 @@ void SoundPlayer::OnDisable() {
 void SoundPlayer::PlayWaveSound() {
     if (!SoundEnabled) return;
     Engine::Audio::AudioSource* source = _audioSource.Get();
-    if (!source) return;
-    source->SetPitch(Engine::Random::Range(kMinPitch, kMaxPitch));
-    source->PlayOneShot(_waveSound);
+    if (!source || !_waveSound) return;
+    source->SetPitch(kMinPitch + (kMaxPitch - kMinPitch) * NextPitchDraw());
+    if (source->PlayOneShot(_waveSound) && Engine::Trace::Enabled())
+        Engine::Trace::Emit("sound", {{"name", "wave"}});
+}
+
+float SoundPlayer::NextPitchDraw() {
+    // Sounds draw their pitch from a generator of their own: a sound never shifts the game's
+    // random sequence, so a seeded run plays out the same with sound on or off.
+    _pitchState = _pitchState * 1664525u + 1013904223u;
+    return static_cast<float>(_pitchState >> 8) / static_cast<float>(1u << 24);
 }
 
 void SoundPlayer::Play(ESound sound) {
@@ -87,11 +101,7 @@ void SoundPlayer::Play(ESound sound) {
     if (!source || !clip) return;
     const Effect& e = Of(sound);
     const float pitch = source->Pitch();
-    // Effects draw their pitch from a generator of their own: a sound never shifts the game's
-    // random sequence, so a seeded run plays out the same with sound on or off.
-    _pitchState = _pitchState * 1664525u + 1013904223u;
-    const float u = static_cast<float>(_pitchState >> 8) / static_cast<float>(1u << 24);
-    source->SetPitch(e.minPitch + (e.maxPitch - e.minPitch) * u);
+    source->SetPitch(e.minPitch + (e.maxPitch - e.minPitch) * NextPitchDraw());
     const bool started = source->PlayOneShot(clip);
     source->SetPitch(pitch);
     if (started && Engine::Trace::Enabled()) Engine::Trace::Emit("sound", {{"name", e.name}});

@@ -11,15 +11,18 @@
 #include "engine/core/InsertionSort.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/core/Time.h"
 #include "engine/core/Trace.h"
 #include "engine/di/Container.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/BlobShadow.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/SettingsReader.h"
 #include "engine/services/Haptics.h"
 #include "game/core/ConfigRefs.h"
+#include "game/core/Constants.h"
 #include "game/core/Effects.h"
 #include "game/core/SoundPlayer.h"
 #include "game/core/Utils.h"
@@ -80,7 +83,10 @@ void EnemyView::Start() {
         _booked = true;
     }
     if (!_finishDude && _navMeshAgent) _navMeshAgent->SetEnabled(true);
-    if (IsBoss()) SetRagdoll(false);
+    if (IsBoss()) {
+        SetRagdoll(false);
+        if (_modelInstance) _hipsJoint = _modelInstance->FindNode("Hips");
+    }
     // Room for the limbs that follow the body once it dies, so that the death allocates less.
     size_t limbs = 0;
     gameObject().ForEachComponentInChildren<Engine::Physics::Rigidbody>(false, [&](auto*) { ++limbs; });
@@ -130,7 +136,10 @@ bool EnemyView::IsInAttackRange() const {
 void EnemyView::StateTransitions() {
     switch (_state) {
         case EEnemyState::UnawareOfPlayer:
-            if (DistanceToPlayer() < EnemyConfig().Sight) Transition(EEnemyState::WaitBeforeAttack);
+            // A character still on the main menu is not yet in play: it is seen once the level starts.
+            if (_playerController && _playerController->IsLevelStarted.Value() &&
+                DistanceToPlayer() < EnemyConfig().Sight)
+                Transition(EEnemyState::WaitBeforeAttack);
             break;
         case EEnemyState::WaitBeforeAttack:
             if (_timer.IsReady()) Transition(EEnemyState::ComeCloserToPlayer);
@@ -139,7 +148,9 @@ void EnemyView::StateTransitions() {
             if (IsInAttackRange()) Transition(EEnemyState::PrepareToHit);
             break;
         case EEnemyState::PrepareToHit:
-            if (_timer.IsReady()) Transition(EEnemyState::Hit);
+            // Nobody strikes a dead character: the enemy stands over it.
+            if (_timer.IsReady() && !(_playerController && _playerController->IsDead()))
+                Transition(EEnemyState::Hit);
             break;
         case EEnemyState::Hit:
             if (!IsInAttackRange()) Transition(EEnemyState::ComeCloserToPlayer);
@@ -255,8 +266,17 @@ void EnemyView::OnEnter_Dead() {
         if (auto* collider = gameObject().GetComponent<Engine::Physics::Collider>())
             collider->SetEnabled(false);
         if (_animator) _animator->SetEnabled(false);
+        // The dead body's limbs leave the living's layer: the invisible walls that keep the living
+        // on the platforms would hold a corpse up at hip height over the edge, or over the sea.
+        for (Engine::Physics::Rigidbody* body :
+             gameObject().GetComponentsInChildren<Engine::Physics::Rigidbody>())
+            if (body != _rigidbody) body->gameObject().SetLayer(Layers::Dead);
         SetRagdoll(true);
         ReleaseLimbs();
+        _diedAt = Engine::Time::time();
+        _floorY = position.y;
+        // The contact shadow belongs to a body on its feet: it would stay behind as the limbs fly.
+        if (auto* blob = gameObject().GetComponent<Engine::Render::BlobShadow>()) blob->SetEnabled(false);
         for (Engine::Physics::Rigidbody* body :
              gameObject().GetComponentsInChildren<Engine::Physics::Rigidbody>()) {
             if (body == _rigidbody) continue;
@@ -266,7 +286,7 @@ void EnemyView::OnEnter_Dead() {
     } else {
         const float yaw = transform().EulerAngles().y;
         gameObject().SetActive(false);
-        Ragdolls::RagdollSpawner::SpawnRagdoll(position, yaw, _waveImpulse);
+        Ragdolls::RagdollSpawner::SpawnRagdoll(position, yaw, _waveImpulse, gameObject().Name());
     }
     _onDied.Raise(_isDiedFromSuperWave);
 }
@@ -320,7 +340,34 @@ void EnemyView::ReleaseLimbs() {
     for (LimbFollow& f : _limbs) f.limb->SetParent(&transform(), true);
 }
 
+void EnemyView::FollowFall() {
+    if (_limbs.empty()) return;
+    const Vector3 hips = _limbs[0].limb->Position();
+    if (hips.y < Constants::SeaLevel) {
+        Utilities::Effects::Splash(gameObject().GetScene(), gameObject().Name(), hips);
+        _limbs.clear();
+        gameObject().SetActive(false);
+        return;
+    }
+    if (_restTraced) return;
+    const double seconds = Engine::Time::time() - _diedAt;
+    bool still = true;
+    for (const LimbFollow& f : _limbs)
+        if (auto* body = f.limb->gameObject().GetComponent<Engine::Physics::Rigidbody>())
+            still = still && glm::length(body->Velocity()) < Ragdolls::kRestSpeed &&
+                    glm::length(body->AngularVelocity()) < Ragdolls::kRestSpin;
+    if (!still && seconds < Ragdolls::kRestLatest) return;
+    _restTraced = true;
+    Engine::Trace::Emit("ragdoll_rest", {{"object", gameObject().Name()},
+                                         {"height", hips.y - _floorY},
+                                         {"seconds", seconds},
+                                         {"standing", _standingHeight}});
+}
+
 void EnemyView::LateUpdate() {
+    if (_hipsJoint && _state != EEnemyState::Dead)
+        _standingHeight = std::max(_standingHeight, _hipsJoint->Position().y - transform().Position().y);
+    FollowFall();
     for (size_t i = 0; i < _limbs.size(); ++i) {
         const LimbFollow& f = _limbs[i];
         f.joint->SetRotation(f.limb->Rotation() * glm::inverse(f.localRotation));
@@ -358,7 +405,8 @@ void EnemyView::LookToPlayer() {
 }
 
 void EnemyView::OnHit() {
-    if (!_playerController) return;
+    // A swing under way when the character died lands on nothing.
+    if (!_playerController || _playerController->IsDead()) return;
     _playerController->TakeDamage(1);
     Audio::SoundPlayer::PlayIfAny(Audio::ESound::Hit);
 }

@@ -127,6 +127,9 @@ private:
     /// Frees a dead boss's limb bodies from the joints that carried them, so that from now on the
     /// joints follow the bodies: the hips in place and turn, every other joint in its turn.
     void ReleaseLimbs();
+    /// Traces a dead boss's rest once its limbs have settled (or 3 s after its death); one that
+    /// fell into the sea goes under with a splash.
+    void FollowFall();
     Engine::Vector3 PlayerPosition() const;
     const Configs::EnemyConfig& EnemyConfig() const;
     const Configs::WaveConfig& WaveConfig() const;
@@ -158,6 +161,13 @@ private:
         Engine::Quaternion localRotation;
     };
     std::vector<LimbFollow> _limbs;  // parents first
+    // A boss's hips joint, and how high above its feet it stands (the highest seen alive).
+    Engine::Transform* _hipsJoint = nullptr;
+    float _standingHeight = 0;
+    // A dead boss's fall: when it died and where its feet stood, until its rest is traced.
+    double _diedAt = 0;
+    float _floorY = 0;
+    bool _restTraced = false;
     static inline int s_bossDeathAnim = 0;
 };
 

@@ -3,11 +3,15 @@
 #include <climits>
 
 #include "engine/core/Random.h"
+#include "engine/core/Time.h"
 #include "engine/core/Trace.h"
 #include "engine/ecs/Components.h"
 #include "engine/ecs/EntityManager.h"
 #include "engine/ecs/physics/PhysicsComponents.h"
+#include "engine/scene/SceneManager.h"
 #include "game/core/ConfigRefs.h"
+#include "game/core/Constants.h"
+#include "game/core/Effects.h"
 #include "game/enemies/RagdollComponent.h"
 #include "game/enemies/RagdollSpawner.h"
 #include "game/session/RagdollPrefabRef.h"
@@ -20,6 +24,8 @@ void RagdollSpawnSystem::OnCreate() {
     // A random 32-bit value from the shared source, read as unsigned.
     _random.seed(static_cast<uint32_t>(Engine::Random::Range(INT_MIN, INT_MAX)));
     RequireSingletonForUpdate<RagdollPrefabRef>();
+    // Room for a level's worth of the fallen, so that deaths in play seldom allocate.
+    _fallen.reserve(64);
 }
 
 void RagdollSpawnSystem::OnStartRunning() {
@@ -37,6 +43,7 @@ float RagdollSpawnSystem::Draw(float min, float max) {
 }
 
 void RagdollSpawnSystem::OnUpdate() {
+    Follow();
     if (_commands.Empty()) return;
     const Entity prefab = Entities().GetSingleton<RagdollPrefabRef>().RagdollPrefab;
     const Configs::RagdollConfig& cfg = *ConfigRefs::Instance()->RagdollConfig;
@@ -68,6 +75,44 @@ void RagdollSpawnSystem::Spawn(const Configs::RagdollConfig& cfg, Entity prefab,
         Engine::Trace::Emit(
             "ragdoll_spawned",
             {{"position", {command.Position.x, command.Position.y, command.Position.z}}, {"rotationY", yaw}});
+    const auto* hips = em.TryGetComponent<Translation>(parts.Hips);
+    const float standing = hips ? hips->Value.y - command.Position.y : 0.0f;
+    _fallen.push_back({root, parts, command.Object, Engine::Time::time(), command.Position.y, standing});
+}
+
+void RagdollSpawnSystem::Follow() {
+    EntityManager& em = Entities();
+    const double now = Engine::Time::time();
+    std::erase_if(_fallen, [&](Fallen& f) {
+        if (!em.Exists(f.root)) return true;  // its level went
+        const auto* hips = em.TryGetComponent<Translation>(f.parts.Hips);
+        if (!hips) return true;
+        // Off the platforms and into the sea: it goes under, and goes.
+        if (hips->Value.y < Constants::SeaLevel) {
+            Utilities::Effects::Splash(Engine::SceneManager::Instance().ActiveScene(), f.object, hips->Value);
+            em.DestroyEntity(f.root);
+            return true;
+        }
+        if (f.restTraced) return false;
+        const double seconds = now - f.fellAt;
+        bool still = true;
+        RagdollComponent parts = f.parts;
+        parts.VisitEntities([&](Entity part) {
+            const auto* v = em.TryGetComponent<PhysicsVelocity>(part);
+            if (v && (glm::length(v->Linear) >= Ragdolls::kRestSpeed ||
+                      glm::length(v->Angular) >= Ragdolls::kRestSpin))
+                still = false;
+        });
+        if (!still && seconds < Ragdolls::kRestLatest) return false;
+        f.restTraced = true;
+        if (Engine::Trace::Enabled())
+            Engine::Trace::Emit("ragdoll_rest", {{"object", f.object},
+                                                 {"height", hips->Value.y - f.floorY},
+                                                 {"seconds", seconds},
+                                                 {"standing", f.standingHeight}});
+        // Still moving at the deadline: it may yet fall off.
+        return still;
+    });
 }
 
 void RagdollSpawnSystem::AddImpulse(const Configs::RagdollConfig& cfg,

@@ -7,8 +7,9 @@ Engine::Signal<RagdollSpawnCommand>& RagdollSpawner::OnSpawnRagdoll() {
     return signal;
 }
 
-void RagdollSpawner::SpawnRagdoll(Engine::Vector3 position, float rotationY, Engine::Vector3 impulse) {
-    OnSpawnRagdoll().Raise(RagdollSpawnCommand(position, rotationY, impulse));
+void RagdollSpawner::SpawnRagdoll(Engine::Vector3 position, float rotationY, Engine::Vector3 impulse,
+                                  const std::string& object) {
+    OnSpawnRagdoll().Raise(RagdollSpawnCommand(position, rotationY, impulse, object));
 }
 
 }  // namespace Brimvale::Ragdolls

@@ -1,6 +1,10 @@
 #include "game/finish/FinishView.h"
 
+#include <algorithm>
+#include <limits>
+
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "engine/core/Trace.h"
 #include "engine/di/Container.h"
 #include "engine/physics/Collider.h"
@@ -127,6 +131,8 @@ void FinishView::OpenFinishScene() {
     if (platform) {
         Engine::Transform& t = platform->transform();
         const Vector3 local = t.LocalPosition();
+        _landingRestLocal = local;
+        _landingSentAt = Engine::Time::time();
         _tween2 = Engine::Tween::LocalMove(t, local, _timing.landingDuration)
                       .From(local + Vector3(0, 0, LandingStartOffsetZ), true)
                       .SetDelay(_timing.landingDelay)
@@ -246,6 +252,34 @@ Vector3 FinishView::JumpPoint() const {
 
 Vector3 FinishView::LandingPoint() const {
     return _parts.landingPoint ? _parts.landingPoint->Position() : transform().Position();
+}
+
+Vector3 FinishView::LandingPlatformShiftAt(double time) const {
+    Level::PlatformView* platform = _parts.landingPlatform.Get();
+    if (!platform || !_tween2.IsActive()) return Vector3(0);
+    // The flight's own curve, as its tween will run it.
+    const Engine::Transform& t = platform->transform();
+    const float duration = _timing.landingDuration;
+    const double flown = time - _landingSentAt - _timing.landingDelay;
+    const float p = duration > 0 ? static_cast<float>(std::clamp(flown / duration, 0.0, 1.0)) : 1.0f;
+    const Vector3 start = _landingRestLocal + Vector3(0, 0, LandingStartOffsetZ);
+    const Vector3 then =
+        start + (_landingRestLocal - start) * Engine::Tween::Evaluate(_timing.landingEase, p);
+    const Engine::Transform* parent = t.Parent();
+    return parent ? parent->TransformPoint(then) - parent->TransformPoint(t.LocalPosition())
+                  : then - t.LocalPosition();
+}
+
+Vector3 FinishView::LandingPointIn(float seconds) const {
+    return LandingPoint() + LandingPlatformShiftAt(Engine::Time::time() + seconds);
+}
+
+Level::PlatformBounds FinishView::LandingPlatformAtRest() const {
+    Level::PlatformView* platform = _parts.landingPlatform.Get();
+    if (!platform) return {};
+    Level::PlatformBounds b = platform->GetBounds();
+    b.center += LandingPlatformShiftAt(std::numeric_limits<double>::infinity());
+    return b;
 }
 
 void FinishView::OnDestroy() {

@@ -84,6 +84,8 @@ public:
     /// World positions of the jump point and the landing point (this object's when unset).
     Engine::Vector3 JumpPoint() const override;
     Engine::Vector3 LandingPoint() const override;
+    Engine::Vector3 LandingPointIn(float seconds) const override;
+    Level::PlatformBounds LandingPlatformAtRest() const override;
     const Configs::CameraConfig* CameraConfig() const;
 
     bool IsFinishSceneStarted() const { return _isFinishSceneStarted; }
@@ -117,6 +119,8 @@ public:
 private:
     void OnAllEnemiesDied();
     int LevelNumber() const;
+    /// How far the landing platform will have moved at game time `time` from where it is now.
+    Engine::Vector3 LandingPlatformShiftAt(double time) const;
 
     Timing _timing;
     Parts _parts;
@@ -132,6 +136,9 @@ private:
     bool _isFinishSceneOpened = false;
     bool _isLevelCompleted = false;
     bool _allEnemiesDiedHandled = false;
+    // The landing platform's flight in: its resting local position and the game time it was sent.
+    Engine::Vector3 _landingRestLocal{0};
+    double _landingSentAt = 0;
     std::function<int()> _levelNumber;
 };
 

@@ -14,6 +14,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/SettingsReader.h"
 #include "game/core/ExtensionMethods.h"
+#include "game/core/SoundPlayer.h"
 
 namespace Brimvale {
 
@@ -59,6 +60,7 @@ void Fireworks::StartFireworks() {
     if (Engine::Trace::Enabled())
         Engine::Trace::Emit("fireworks_started",
                             {{"object", gameObject().Name()}, {"interval", _settings.interval}});
+    Audio::SoundPlayer::PlayIfAny(Audio::ESound::Fireworks);
 }
 
 Vector3 Fireworks::ViewOffset(float verticalFov, float horizontalFov, float rx, float ry, float narrowFactor,

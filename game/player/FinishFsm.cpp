@@ -9,6 +9,7 @@
 #include "engine/rx/Scheduler.h"
 #include "engine/scene/Transform.h"
 #include "engine/tween/TransformTweens.h"
+#include "game/core/SoundPlayer.h"
 #include "game/player/IFinishArea.h"
 #include "game/session/IPlayerController.h"
 #include "game/session/IPlayerView.h"
@@ -94,12 +95,26 @@ void FinishFsm::OnEnter_Jump() {
     const float t = p < 1 ? d / (1 - p) : d;
     if (t > 0) _playerView->SetJumpSpeedMul(1 / t);
     _playerView->Play("Jump Attack");
+    Audio::SoundPlayer::PlayIfAny(Audio::ESound::Leap);
     if (_finishArea) {
+        // The landing platform may still be flying in: aim where it will be when the flight ends.
+        const float flight = t * p + d;
         const Vector3 target =
-            LandingTarget(_finishArea->LandingPoint(), _playerView->Position(), JumpPointDist());
-        Engine::Trace::Emit("finish_jump", {{"target", {target.x, target.y, target.z}}, {"duration", d}});
+            LandingTarget(_finishArea->LandingPointIn(flight), _playerView->Position(), JumpPointDist());
+        if (Engine::Trace::Enabled()) {
+            const Level::PlatformBounds platform = _finishArea->LandingPlatformAtRest();
+            Engine::Trace::Emit("finish_jump",
+                                {{"target", {target.x, target.y, target.z}},
+                                 {"duration", d},
+                                 {"platform", {platform.center.x, platform.center.y, platform.center.z}},
+                                 {"platformSize", {platform.size.x, platform.size.y, platform.size.z}}});
+        }
         _sequence = Engine::Tween::Jump(_playerView->Transform(), target, h, 1, d);
-        _sequence.SetDelay(t * p).OnComplete([this] { _sequence.Reset(); });
+        _sequence.SetDelay(t * p).OnComplete([this] {
+            _sequence.Reset();
+            const Vector3 pos = _playerView->Position();
+            Engine::Trace::Emit("finish_landed", {{"pos", {pos.x, pos.y, pos.z}}});
+        });
     }
     _playerController->OnFinishJump.Raise();
 }

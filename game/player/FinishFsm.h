@@ -47,8 +47,8 @@ public:
     void OnEnter_Wave() override;
     void Dispose() override;
 
-    /// Where the jump lands: past the landing point, along the line from the body, by what the run
-    /// fell short of the switch distance.
+    /// Where the jump lands: past the landing point (where it will be at the landing), along the
+    /// line from the body, by what the run fell short of the switch distance.
     static Engine::Vector3 LandingTarget(Engine::Vector3 landingPoint, Engine::Vector3 bodyPosition,
                                          float jumpPointDist);
     /// The running jump tween (empty when none runs).

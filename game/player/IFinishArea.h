@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/core/Math.h"
+#include "game/level/PlatformView.h"
 
 namespace Brimvale::Player {
 
@@ -14,6 +15,11 @@ public:
     virtual Engine::Vector3 JumpPoint() const = 0;
     /// World position of the landing point.
     virtual Engine::Vector3 LandingPoint() const = 0;
+    /// Where the landing point will be `seconds` of game time from now: the landing platform may
+    /// still be flying in.
+    virtual Engine::Vector3 LandingPointIn(float seconds) const = 0;
+    /// The landing platform's box where it comes to rest.
+    virtual Level::PlatformBounds LandingPlatformAtRest() const = 0;
     /// Completes the level (fireworks, then the win screen); once.
     virtual void CompleteLevel() = 0;
 

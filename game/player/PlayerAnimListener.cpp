@@ -6,20 +6,16 @@
 #include "engine/scene/Transform.h"
 #include "game/core/Effects.h"
 #include "game/session/IPlayerController.h"
-#include "game/session/IPlayerView.h"
 
 namespace Brimvale::Player {
 
 void PlayerAnimListener::Inject(Engine::Di::Container& container) {
-    Set(container.TryResolve<IPlayerController>(), container.TryResolve<IPlayerView>());
+    Set(container.TryResolve<IPlayerController>());
 }
 
 void PlayerAnimListener::OnAnimationEvent(std::string_view name) {
-    if (name == "OnGroundHit") {
-        OnGroundHit();
-    } else if (name == "AttackFX") {
-        if (_playerView) _playerView->AttackFX();
-    }
+    // A slash's effect is not an animation event: the state machine plays it with the slash.
+    if (name == "OnGroundHit") OnGroundHit();
 }
 
 void PlayerAnimListener::OnGroundHit() {

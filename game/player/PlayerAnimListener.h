@@ -1,6 +1,5 @@
 // On the character's animated model: takes the animation events of the hero's states. The jump's
-// landing ("OnGroundHit") ends a super jump or the finish jump; a slash's "AttackFX" plays the
-// sword-wave effect.
+// landing ("OnGroundHit") ends a super jump or the finish jump.
 #pragma once
 
 #include <string_view>
@@ -12,7 +11,6 @@
 namespace Brimvale::Player {
 
 class IPlayerController;
-class IPlayerView;
 
 class PlayerAnimListener : public Engine::Component,
                            public Engine::Anim::IAnimationEventReceiver,
@@ -24,15 +22,11 @@ public:
     /// The landing of a jump.
     void OnGroundHit();
 
-    /// For listeners built in code; view may be null.
-    void Set(IPlayerController* controller, IPlayerView* view) {
-        _playerController = controller;
-        _playerView = view;
-    }
+    /// For listeners built in code.
+    void Set(IPlayerController* controller) { _playerController = controller; }
 
 private:
     IPlayerController* _playerController = nullptr;
-    IPlayerView* _playerView = nullptr;
 };
 
 }  // namespace Brimvale::Player

@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Trace.h"
 #include "engine/di/Container.h"
+#include "game/core/SoundPlayer.h"
 #include "game/player/FinishFsm.h"
 #include "game/player/InputController.h"
 #include "game/player/PlayerFsm.h"
@@ -36,11 +37,16 @@ void PlayerController::Initialize() {
         Engine::Log::Warning("no input controller: the character cannot slash", "Player", "PlayerController");
     }
     // Subscribe hands over the current state at once, so a level that starts charged shows the effect.
-    if (_runtimeGameState)
+    if (_runtimeGameState) {
         _lifetimeDisposables += _runtimeGameState->IsSuperPowerCharged.Subscribe(
             [this](bool charged) { _playerView->SetChargeFx(charged); });
-    else
+        _lifetimeDisposables +=
+            _runtimeGameState->OnLevelStarted.Subscribe([this] { IsLevelStarted = true; });
+    } else {
         _playerView->SetChargeFx(false);
+        // Nobody will ever start it: a controller built alone plays at once.
+        IsLevelStarted = true;
+    }
 }
 
 void PlayerController::Dispose() {
@@ -66,6 +72,7 @@ bool PlayerController::CanStartSuperPowerJump() const {
 
 void PlayerController::SuperPowerJumpStart() {
     _playerFsm->Transition(EPlayerState::SuperAttack);
+    Audio::SoundPlayer::PlayIfAny(Audio::ESound::Leap);
     OnSuperPowerJump.Raise();
 }
 
@@ -85,6 +92,7 @@ void PlayerController::SuperPowerJumpEnd() {
 
 void PlayerController::SpawnLandingWave() {
     const Engine::Vector3 pos = Position();
+    Audio::SoundPlayer::PlayIfAny(Audio::ESound::Land);
     if (Waves::WavesManager* waves = Waves::WavesManager::Instance())
         waves->SpawnWave({pos.x, pos.z}, std::nullopt);
     else
@@ -92,7 +100,8 @@ void PlayerController::SpawnLandingWave() {
 }
 
 void PlayerController::TakeDamage(int damage) {
-    if (_playerFsm->State() == EPlayerState::Dead) return;
+    // The menu is still up: the character is out of play.
+    if (!IsLevelStarted.Value() || _playerFsm->State() == EPlayerState::Dead) return;
     HealthCur = HealthCur.Value() - damage;
     if (Engine::Trace::Enabled()) Engine::Trace::Emit("player_damaged", {{"health", HealthCur.Value()}});
     if (HealthCur.Value() > 0) return;

@@ -91,7 +91,15 @@ void PlayerFsm::Transition(EPlayerState state, bool playAnim) {
     if (Engine::Trace::Enabled())
         Engine::Trace::Emit("player_state", {{"from", ToString(from)}, {"to", ToString(State())}});
     _playerController->IsRunning = State() == EPlayerState::Running;
-    if (playAnim) _playerView->Play(GetAnimationStateName());
+    if (!playAnim) return;
+    const std::string animation = GetAnimationStateName();
+    _playerView->Play(animation);
+    // The swing's effect and sound go with the slash's wave, at the lift, whatever comes after
+    // (a new touch soon after turns the swing into a run at once).
+    if (State() == EPlayerState::Attacking) {
+        _playerView->AttackFX();
+        Engine::Trace::Emit("slash_fx", {{"attack", animation}});
+    }
 }
 
 std::string PlayerFsm::GetAnimationStateName() {

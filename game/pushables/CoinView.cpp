@@ -81,7 +81,7 @@ void CoinView::Collect() {
     _isCollected = true;
     Audio::SoundPlayer::PlayIfAny(Audio::ESound::Coin);
     if (GameController* game = GameController::Instance()) {
-        game->Coins = game->Coins.Value() + _value;
+        game->AddCoins(_value);
         if (Engine::Trace::Enabled())
             Engine::Trace::Emit("coins", {{"total", game->Coins.Value()},
                                           {"value", _value},

@@ -14,6 +14,7 @@
 #include "engine/scene/SettingsReader.h"
 #include "game/core/ConfigRefs.h"
 #include "game/core/Constants.h"
+#include "game/core/Effects.h"
 #include "game/core/Utils.h"
 #include "game/pushables/CoinsManager.h"
 #include "game/pushables/PropsManager.h"
@@ -52,6 +53,13 @@ void PropView::Start() {
 }
 
 void PropView::Update() {
+    // Knocked off the platforms into the sea: it goes under.
+    if (_state != EPropState::None && transform().Position().y < Constants::SeaLevel) {
+        _state = EPropState::None;
+        Utilities::Effects::Splash(gameObject().GetScene(), gameObject().Name(), transform().Position());
+        gameObject().SetActive(false);
+        return;
+    }
     switch (_state) {
         case EPropState::InMotion:
             if (IsLowVelocity()) {

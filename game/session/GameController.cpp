@@ -115,11 +115,13 @@ void GameController::LoadGame() {
             std::string("saved \"") + TmpChargeKey + "\" is not a finite number: the charge is read as 0",
             object, kComponent);
         charge = 0.0f;
-    } else if (charge < 0.0f || charge > 1.0f) {
+    } else if (charge < 0.0f) {
+        // Above 1 is a charge like any other (kills while the button is ready add to it); below 0
+        // no play makes.
         Engine::Log::Warning(
-            std::string("saved \"") + TmpChargeKey + "\" is outside 0..1: the charge is clamped", object,
+            std::string("saved \"") + TmpChargeKey + "\" is below 0: the charge is read as 0", object,
             kComponent);
-        charge = std::clamp(charge, 0.0f, 1.0f);
+        charge = 0.0f;
     }
     Charge = charge;
 }

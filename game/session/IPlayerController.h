@@ -27,6 +27,9 @@ public:
     Engine::ObservableValue<int> HealthMax{10};
     /// True while the player state machine is in Running.
     Engine::ObservableValue<bool> IsRunning{false};
+    /// True once the player has started the level (the main menu's tap; level 0 at its load):
+    /// before that nothing in the level may notice or hurt the character.
+    Engine::ObservableValue<bool> IsLevelStarted{false};
 
     /// The view's position.
     virtual Engine::Vector3 Position() const = 0;

@@ -33,7 +33,7 @@ public:
     virtual void SetLookDir(Engine::Vector3 dir) = 0;
     /// Shows or hides the effect of a charged super power.
     virtual void SetChargeFx(bool isVisible) = 0;
-    /// Plays the sword-wave effect.
+    /// Plays the sword-wave effect and the strike's sound (the state machine, as a slash starts).
     virtual void AttackFX() = 0;
     /// Switches the animation player to the named state.
     virtual void Play(std::string_view animation) = 0;

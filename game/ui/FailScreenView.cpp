@@ -6,6 +6,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/SettingsReader.h"
 #include "engine/ui/Button.h"
+#include "game/core/SoundPlayer.h"
 #include "game/session/GameController.h"
 #include "game/session/RuntimeGameState.h"
 
@@ -49,6 +50,7 @@ void FailScreenView::OnDestroy() {
 
 void FailScreenView::ShowHide(bool toShow) {
     if (!_panel.ShowHide(toShow) || !toShow) return;
+    Audio::SoundPlayer::PlayIfAny(Audio::ESound::Fail);
     GameController* game = GameController::Instance();
     Engine::Trace::Emit("level_failed", {{"level", game ? game->LevelNumber.Value() : 0}});
 }

@@ -9,6 +9,7 @@
 #include "engine/tween/TransformTweens.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "game/core/SoundPlayer.h"
 #include "game/enemies/EnemiesManager.h"
 #include "game/session/GameController.h"
 #include "game/session/IPlayerController.h"
@@ -101,8 +102,11 @@ void SuperPowerView::RefreshState() {
 }
 
 void SuperPowerView::SetState(ESuperState state) {
-    _state = state;
     const bool ready = state == ESuperState::Ready;
+    // Charged up in play: a chime says the button is ready.
+    if (ready && _state == ESuperState::Charging && !_hide)
+        Audio::SoundPlayer::PlayIfAny(Audio::ESound::Ready);
+    _state = state;
     Engine::Ui::Button* button = _button.Get();
     if (button) button->SetInteractable(ready);
     if (Engine::Ui::Image* fill = _fill.Get()) fill->SetFillAmount(Charge());

@@ -27,13 +27,43 @@ void Tutorial::Inject(Engine::Di::Container& container) {
 
 void Tutorial::Start() {
     GameController* game = GameController::Instance();
-    if (!game || game->LevelNumber.Value() != 0) return;
-    _routine = Engine::Routines::Start(*this, Tutor(), "Tutorial::Tutor");
+    if (!game) return;
+    _lifetimeDisposables += game->OnLevelLoaded.Subscribe([this] {
+        End();
+        const GameController* g = GameController::Instance();
+        if (g && g->LevelNumber.Value() == 0) Begin();
+    });
+    _lifetimeDisposables += game->OnLevelClosed.Subscribe([this] { End(); });
+    if (RuntimeGameState* state = _parts.runtimeGameState) {
+        _lifetimeDisposables += state->OnLevelWon.Subscribe([this] { End(); });
+        _lifetimeDisposables += state->OnLevelLost.Subscribe([this] { End(); });
+    }
+    // Made while level 0 is already there (it loaded before this object woke).
+    if (game->LevelNumber.Value() == 0 && _parts.bridge && _parts.bridge->PlayerController) Begin();
 }
 
 void Tutorial::OnDestroy() {
+    _lifetimeDisposables.Clear();
     Engine::Routines::Stop(_routine);
     _routine = {};
+}
+
+void Tutorial::Begin() {
+    _routine = Engine::Routines::Start(*this, Tutor(), "Tutorial::Tutor");
+}
+
+void Tutorial::End() {
+    if (Engine::Routines::IsRunning(_routine)) Engine::Routines::Stop(_routine);
+    _routine = {};
+    for (auto* hint : {&_parts.step1, &_parts.step2, &_parts.step3, &_parts.step4}) Hide(*hint);
+    if (!_shown) return;
+    _shown = false;
+    Engine::Trace::Emit("screen", {{"name", "Tutorial"}, {"shown", false}});
+}
+
+bool Tutorial::LevelStarted() const {
+    Player::IPlayerController* player = _parts.bridge ? _parts.bridge->PlayerController : nullptr;
+    return player && player->IsLevelStarted.Value();
 }
 
 bool Tutorial::PlayerIsRunning() const {
@@ -56,13 +86,9 @@ void Tutorial::Hide(const Engine::WeakRef<Engine::GameObject>& hint) {
 
 Engine::Routine Tutorial::Tutor() {
     // Each wait is a flag set by the signal and read at the routine's next check, so an event ends
-    // the wait at the first frame after it, whatever happens in between.
-    bool levelStarted = false;
-    Engine::Subscription started;
-    if (_parts.runtimeGameState)
-        started = _parts.runtimeGameState->OnLevelStarted.Subscribe([&levelStarted] { levelStarted = true; });
-    co_await Engine::WaitUntil{[&levelStarted] { return levelStarted; }};
-    started.Dispose();
+    // the wait at the first frame after it, whatever happens in between. The level's own start
+    // flag, not the start signal: the main menu may start level 0 before this routine listens.
+    co_await Engine::WaitUntil{[this] { return LevelStarted(); }};
 
     Show(_parts.step1, 1);
     co_await Engine::WaitUntil{[this] { return PlayerIsRunning(); }};

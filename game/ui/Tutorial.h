@@ -1,11 +1,14 @@
 // The tutorial of level 0: shows four hints one after another and moves on as the player does what
-// each asks (start running, then slash twice); the closing hint stays up for one second.
+// each asks (start running, then slash twice); the closing hint stays up for one second. It lives
+// with level 0: every load of level 0 starts it afresh, and the level's end (won, lost or closed)
+// ends it and takes its hints away.
 #pragma once
 
 #include "engine/core/Object.h"
 #include "engine/di/Interfaces.h"
 #include "engine/routine/Routine.h"
 #include "engine/routine/Routines.h"
+#include "engine/rx/Subscription.h"
 #include "engine/scene/Component.h"
 
 namespace Brimvale {
@@ -39,6 +42,10 @@ public:
 
     /// The routine: waits for the level start, then walks the hints.
     Engine::Routine Tutor();
+    /// Starts the routine afresh (a level 0 has loaded).
+    void Begin();
+    /// Stops the routine and hides its hints (the level ended).
+    void End();
     /// Whether the routine is under way (started on level 0 and not yet past the closing hint).
     bool IsRunning() const { return Engine::Routines::IsRunning(_routine); }
 
@@ -47,8 +54,11 @@ private:
     void Hide(const Engine::WeakRef<Engine::GameObject>& hint);
     bool PlayerIsRunning() const;
 
+    bool LevelStarted() const;
+
     Parts _parts;
     Engine::RoutineHandle _routine;
+    Engine::SubscriptionBag _lifetimeDisposables;
     bool _shown = false;
 };
 

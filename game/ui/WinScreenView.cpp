@@ -8,6 +8,7 @@
 #include "engine/scene/SettingsReader.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
+#include "game/core/SoundPlayer.h"
 #include "game/session/GameController.h"
 #include "game/session/RuntimeGameState.h"
 
@@ -54,7 +55,7 @@ void WinScreenView::OnDestroy() {
 
 void WinScreenView::ShowHide(bool toShow) {
     // The win itself ("level_won") is the finish area's to report, when the level completes.
-    _panel.ShowHide(toShow);
+    if (_panel.ShowHide(toShow) && toShow) Audio::SoundPlayer::PlayIfAny(Audio::ESound::Win);
 }
 
 void WinScreenView::OnContinuePressed() {

@@ -11,6 +11,7 @@
 #include "game/core/ConfigRefs.h"
 #include "game/core/Constants.h"
 #include "game/core/ExtensionMethods.h"
+#include "game/core/SoundPlayer.h"
 #include "game/session/GameController.h"
 #include "game/waves/PushableBase.h"
 #include "game/waves/WaveMath.h"
@@ -74,6 +75,8 @@ void WavesManager::SpawnWave(Vector2 pos, std::optional<Vector2> dir) {
             {{"pos", Xz(pos)}, {"dir", OptionalXz(dir)}, {"spawnTime", wave.SpawnTime}, {"radius", Radius}});
     OnSpawnWave.Raise(wave);
     _waves.push_back(wave);
+    // The ripple's sound, whatever made the wave (a slash, a landing).
+    if (Audio::SoundPlayer* sound = Audio::SoundPlayer::Instance()) sound->PlayWaveSound();
 }
 
 bool WavesManager::IsOnSector(const Configs::WaveConfig& config, const WaveSpawnCommand& wave,

@@ -109,16 +109,18 @@ TEST(Ads, RewardedViewJustBeforeALevelLoadBlocksThatInterstitial) {
 
 TEST(Ads, TappingCloseEndsARewardedAdEarlyWithoutItsReward) {
     TestSupport::TempDir d;
-    // The close button sits in the top right corner of the safe area.
+    // The close button sits low in the middle, where a thumb reaches; the top right corner, where
+    // it once was, is just the ad.
     auto r = Play(d,
                   R"([{"t": 2.0, "key": "R"}, {"t": 3.0, "pointer": "down", "x": 0.9, "y": 0.057},
-                      {"t": 3.1, "pointer": "up"}])",
+                      {"t": 3.1, "pointer": "up"}, {"t": 3.5, "pointer": "down", "x": 0.5, "y": 0.9},
+                      {"t": 3.6, "pointer": "up"}])",
                   "5");
     ASSERT_EQ(r.status, 0) << r.output;
     ASSERT_EQ(Ad(r, "rewarded", "shown").size(), 1u);
     auto dismissed = Ad(r, "rewarded", "dismissed");
     ASSERT_EQ(dismissed.size(), 1u);
-    EXPECT_NEAR(dismissed[0]["unscaled"].get<double>(), 3.1, 0.05);
+    EXPECT_NEAR(dismissed[0]["unscaled"].get<double>(), 3.6, 0.05);
     EXPECT_TRUE(Ad(r, "rewarded", "reward").empty());
     std::vector<bool> shown;
     for (auto& e : r.Events("screen"))

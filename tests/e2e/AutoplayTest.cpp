@@ -1,10 +1,13 @@
 // The autoplay bot in headless runs: it starts each level scene from the main menu, clears it the
 // way the level ends (odd levels through the finish run and its tap-fast meter, even ones at once),
 // presses on through the win screen, and `--levels N` ends the run with status 0 once N are won.
+// Every finish leap lands on its platform; the dead lie down or go under; every moment is heard.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -28,6 +31,90 @@ std::vector<int> LevelScenes() {
     return out;
 }
 
+// A finish leap's landing, against the platform the leap was aimed at (its resting box): on its top,
+// inside its edges. Fails (and returns false) when the level has no leap or no landing.
+bool LandedOnThePlatform(const std::vector<json>& trace) {
+    json jump, landed;
+    for (const json& e : trace) {
+        if (e["event"] == "finish_jump") jump = e;
+        if (e["event"] == "finish_landed") landed = e;
+    }
+    if (jump.is_null() || landed.is_null()) {
+        ADD_FAILURE() << "no finish leap " << (jump.is_null() ? "taken" : "landed");
+        return false;
+    }
+    bool on = true;
+    const json &pos = landed["pos"], &centre = jump["platform"], &size = jump["platformSize"];
+    for (int axis : {0, 2}) {
+        const double off = std::abs(pos[axis].get<double>() - centre[axis].get<double>());
+        EXPECT_LT(off, size[axis].get<double>() / 2)
+            << "axis " << axis << ": landed at " << pos << " on " << centre << " sized " << size;
+        on = on && off < size[axis].get<double>() / 2;
+    }
+    const double top = centre[1].get<double>() + size[1].get<double>() / 2;
+    EXPECT_NEAR(pos[1].get<double>(), top, 0.1) << "feet on the platform's top";
+    return on;
+}
+
+// The dead of one level: each one that came to rest lies down (its hips well below their standing
+// height: no corpse stands or hangs at hip height), and each one that fell below the platforms
+// went under with a splash. Returns the number of splashes.
+int ExpectTheDeadLieOrSink(const std::vector<json>& trace) {
+    std::vector<std::string> sank;
+    for (const json& e : trace)
+        if (e["event"] == "splash") sank.push_back(e["object"]);
+    for (const json& e : trace) {
+        if (e["event"] != "ragdoll_rest") continue;
+        const double height = e["height"], standing = e["standing"];
+        EXPECT_LT(height, 0.6 * standing) << e;
+        const bool under = std::find(sank.begin(), sank.end(), e["object"]) != sank.end();
+        if (height < -0.3) {
+            EXPECT_TRUE(under) << "below the floor but not gone under: " << e;
+        }
+    }
+    return static_cast<int>(sank.size());
+}
+
+// What a player hears: each of these moments plays its sound in the same frame (through the sound
+// player, whose switch is on), and the run as a whole plays every sound there is but the loss.
+void ExpectEveryMomentHeard(const E2E::Result& r) {
+    struct Moment {
+        const char* event;
+        const char* field;  // with this value, when set
+        const char* value;
+        const char* sound;
+    } moments[] = {
+        {"wave_spawned", nullptr, nullptr, "wave"}, {"slash_fx", nullptr, nullptr, "strike"},
+        {"finish_jump", nullptr, nullptr, "leap"},  {"fireworks_started", nullptr, nullptr, "fireworks"},
+        {"splash", nullptr, nullptr, "splash"},     {"enemy_died", nullptr, nullptr, "death"},
+        {"screen", "name", "WinScreenView", "win"}, {"ui_click", nullptr, nullptr, "tap"},
+    };
+    std::multiset<std::pair<int, std::string>> heard;
+    std::set<std::string> names;
+    for (const json& e : r.Events("sound")) {
+        heard.insert({e["frame"].get<int>(), e["name"].get<std::string>()});
+        names.insert(e["name"]);
+    }
+    for (const Moment& m : moments) {
+        int count = 0, silent = 0;
+        for (const json& e : r.Events(m.event)) {
+            if (m.field && e[m.field] != m.value) continue;
+            if (e.contains("shown") && e["shown"] != true) continue;
+            ++count;
+            silent += heard.count({e["frame"].get<int>(), m.sound}) == 0;
+        }
+        EXPECT_GT(count, 0) << m.event;
+        EXPECT_EQ(silent, 0) << count << " " << m.event << ", of them silent";
+    }
+    for (const char* name : {"strike", "wave", "hit", "coin", "death", "tap", "leap", "land", "splash",
+                             "fireworks", "win", "ready"})
+        EXPECT_EQ(names.count(name), 1u) << "never heard: " << name;
+    // The ripple is the whoosh.
+    bool whoosh = false;
+    for (const json& e : r.Events("sound_played")) whoosh = whoosh || e["clip"] == "sounds/whoosh.wav";
+    EXPECT_TRUE(whoosh);
+}
+
 std::vector<int> Levels(const std::vector<json>& events) {
     std::vector<int> out;
     for (auto& e : events) out.push_back(e.value("level", -1));
@@ -37,7 +124,7 @@ std::vector<int> Levels(const std::vector<json>& events) {
 }  // namespace
 
 // One run from a fresh save through every level scene in order (the tutorial, then 1 .. N), each
-// cleared without a death and ended its own way.
+// cleared without a death and ended its own way; hundreds of enemies die on the way.
 TEST(AutoplayRun, ClearsEveryLevelSceneWithItsEnding) {
     const std::vector<int> levels = LevelScenes();
     ASSERT_GE(levels.size(), 2u);
@@ -55,10 +142,11 @@ TEST(AutoplayRun, ClearsEveryLevelSceneWithItsEnding) {
         if (!byLevel.empty()) byLevel.back().push_back(e);
     }
     ASSERT_EQ(byLevel.size(), levels.size());
-    int levelsWithTurns = 0;
+    int levelsWithTurns = 0, splashes = 0;
     for (size_t i = 0; i < levels.size(); ++i) {
         const int level = levels[i];
         SCOPED_TRACE("level " + std::to_string(level));
+        splashes += ExpectTheDeadLieOrSink(byLevel[i]);
         int finishStarted = 0, tapFast = 0, mainMenu = 0, turns = 0;
         bool clearedBeforeLastTurn = false, cleared = false;
         for (const json& e : byLevel[i]) {
@@ -75,9 +163,10 @@ TEST(AutoplayRun, ClearsEveryLevelSceneWithItsEnding) {
         // Odd levels end with the finish run, whose leap the bot taps through; even ones at once.
         const bool finishRun = level % 2 == 1;
         EXPECT_EQ(finishStarted, finishRun ? 1 : 0);
-        if (finishRun)
+        if (finishRun) {
             EXPECT_GT(tapFast, 5);
-        else
+            LandedOnThePlatform(byLevel[i]);
+        } else
             EXPECT_EQ(tapFast, 0);
         // The tutorial starts by itself; every other level waits for a tap on its main menu.
         EXPECT_EQ(mainMenu, level == 0 ? 0 : 1);
@@ -86,6 +175,23 @@ TEST(AutoplayRun, ClearsEveryLevelSceneWithItsEnding) {
         levelsWithTurns += turns > 0;
     }
     EXPECT_GT(levelsWithTurns, 0);
+    EXPECT_GT(splashes, 0) << "what the waves knock off the platforms goes into the sea";
+    ExpectEveryMomentHeard(r);
+    EXPECT_GT(r.Events("ragdoll_rest").size(), 100u) << "many deaths";
+}
+
+// Level 1's last kill comes close to the jump pad, so the leap starts while the landing platform is
+// still flying in: with every seed it lands on the platform where it came to rest.
+TEST(AutoplayRun, TheFinishLeapLandsOnThePlatformWithEverySeed) {
+    TestSupport::TempDir d;
+    for (const char* seed : {"2", "3", "4", "5"}) {
+        SCOPED_TRACE(std::string("seed ") + seed);
+        d.Write("prefs.json", R"({"version": 1, "values": {"TmpLevel": 1}})");
+        auto r = RunGame(d.Path(), {"--autoplay", "--levels", "1", "--seed", seed, "--prefs",
+                                    (d.Path() / "prefs.json").string()});
+        ASSERT_EQ(r.status, 0) << r.output;
+        LandedOnThePlatform(r.trace);
+    }
 }
 
 TEST(AutoplayRun, PlaysOnThroughTheWinScreensFromAFreshSave) {

@@ -107,6 +107,15 @@ TEST(Boot, MalformedProjectRecordsAreFatalAndNamed) {
         {"configs/RootConfig.json",
          [](nlohmann::json& j) { j["Finish"] = 3; },
          {"configs/RootConfig.json", "'Finish'"}},
+        {"configs/WaveConfig.json",
+         [](nlohmann::json& j) { j["nCycles"] = 0; },
+         {"configs/WaveConfig.json", "'nCycles'", "must be greater than 0"}},
+        {"configs/WaveConfig.json",
+         [](nlohmann::json& j) { j["WaveWidth_p"] = -0.2; },
+         {"configs/WaveConfig.json", "'WaveWidth_p'", "must be greater than 0"}},
+        {"configs/WaveConfig.json",
+         [](nlohmann::json& j) { j["DirDevPow"] = 0; },
+         {"configs/WaveConfig.json", "'DirDevPow'", "must be greater than 0"}},
         {"templates/ProjectContext.json",
          [](nlohmann::json& j) { j["root"]["components"][0].erase("_rootConfig"); },
          {"templates/ProjectContext.json", "Brimvale::Installers::ProjectInstaller", "'_rootConfig'"}},
@@ -138,4 +147,30 @@ TEST(Boot, BadCommandLineAndInputScript) {
                 {"--frames", "5", "--prefs", Prefs(d), "--input", (d.Path() / "bad.json").string()});
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.output.find("event 0"), std::string::npos) << r.output;
+}
+
+// A charge above 1 (kills while the button was ready) is a charge like any other, and coins at the
+// save's limit stay there when more are picked up: both come back as they went.
+TEST(Boot, ASavedChargeAboveOneAndCoinsAtTheLimitComeBackAsTheyWent) {
+    TestSupport::TempDir d;
+    d.Write("prefs.json",
+            R"({"version": 1, "values": {"TmpLevel": 1, "TmpCoins": 2147483647, "TmpCharge": 1.6}})");
+    // The menu's tap, a slash that kills the enemies ahead (their coins are picked up at once), then
+    // the next level, which saves.
+    d.Write("input.json", R"([{"t": 0.6, "pointer": "down", "x": 0.5, "y": 0.5}, {"t": 0.65, "pointer": "up"},
+                              {"t": 0.8, "pointer": "down", "x": 0.5, "y": 0.75},
+                              {"t": 0.85, "pointer": "move", "x": 0.5, "y": 0.6},
+                              {"t": 1.1, "pointer": "up"}, {"t": 3.0, "key": "N"}])");
+    auto r = RunGame(d.Path(),
+                     {"--seconds", "4", "--prefs", Prefs(d), "--input", (d.Path() / "input.json").string()});
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(r.output.find("TmpCharge"), std::string::npos) << r.output;
+    auto coins = r.Events("coins");
+    ASSERT_FALSE(coins.empty()) << "no coin was picked up";
+    for (auto& c : coins) EXPECT_EQ(c["total"], 2147483647) << c;
+    ASSERT_EQ(r.Events("level_closed").size(), 1u);
+    const nlohmann::json values = nlohmann::json::parse(ReadFile(d.Path() / "prefs.json"))["values"];
+    EXPECT_EQ(values["TmpLevel"], 2);
+    EXPECT_EQ(values["TmpCoins"], 2147483647);
+    EXPECT_GE(values["TmpCharge"].get<double>(), 1.6 - 1e-6);
 }

@@ -1,6 +1,7 @@
-// Enemies on level 1, headless: left alone, the nearest enemies notice the character, come up and
-// strike it to death through their animations' impact events; a slash kills them into ragdolls that
-// drop coins, every death slows time for a moment, and a later loss reports the share killed.
+// Enemies on level 1, headless: left alone once started, the nearest enemies notice the character,
+// come up and strike it to death through their animations' impact events, and strike no more; a
+// slash kills them into ragdolls that drop coins, every death slows time for a moment, and a later
+// loss reports the share killed.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -10,10 +11,14 @@
 
 using E2E::RunGame;
 
-TEST(EnemiesRun, WithNoInputTheEnemiesInSightStrikeTheCharacterToDeath) {
+TEST(EnemiesRun, LeftAloneAfterTheMenuTheEnemiesInSightStrikeTheCharacterToDeath) {
     TestSupport::TempDir d;
     d.Write("prefs.json", R"({"version": 1, "values": {"TmpLevel": 1}})");
-    auto r = RunGame(d.Path(), {"--seconds", "20", "--prefs", (d.Path() / "prefs.json").string()});
+    // Only the tap that starts the level.
+    d.Write("input.json",
+            R"([{"t": 0.6, "pointer": "down", "x": 0.5, "y": 0.5}, {"t": 0.65, "pointer": "up"}])");
+    auto r = RunGame(d.Path(), {"--seconds", "20", "--prefs", (d.Path() / "prefs.json").string(), "--input",
+                                (d.Path() / "input.json").string()});
     ASSERT_EQ(r.status, 0) << r.output;
 
     // The first enemy to strike went through the whole approach, in order.
@@ -40,6 +45,20 @@ TEST(EnemiesRun, WithNoInputTheEnemiesInSightStrikeTheCharacterToDeath) {
         if (e["name"] == "OnHit" && e["frame"].get<int>() <= died[0]["frame"].get<int>()) ++impacts;
     EXPECT_EQ(impacts, 10);
     EXPECT_EQ(r.Events("player_damaged").size(), 10u);
+    // Then they stand over the body for the ten seconds left: no new strike, no thud, and the fail
+    // screen's sound.
+    const int deathFrame = died[0]["frame"];
+    for (auto& s : r.Events("enemy_state")) {
+        if (s["frame"].get<int>() <= deathFrame) continue;
+        EXPECT_NE(s["to"], "Hit") << s;
+    }
+    int thuds = 0, fails = 0;
+    for (auto& s : r.Events("sound")) {
+        thuds += s["name"] == "hit" && s["frame"].get<int>() > deathFrame;
+        fails += s["name"] == "fail";
+    }
+    EXPECT_EQ(thuds, 0);
+    EXPECT_EQ(fails, 1);
 
     std::vector<nlohmann::json> finishes;
     for (auto& e : r.Events("analytics"))

@@ -68,6 +68,13 @@ TEST_F(Gallery, EveryCharacterPlaysEachOfItsStates) {
             EXPECT_TRUE(shown[object].count(state)) << object << " never played " << state;
 }
 
+TEST_F(Gallery, EveryChangeOfStateCrossFadesFromThePoseBefore) {
+    std::map<std::string, int> changes;
+    for (auto& e : run->Events("showcase_state"))
+        if (changes[e["object"]]++ > 0) EXPECT_EQ(e["blending"], true) << e;
+    EXPECT_EQ(changes.size(), kStates.size());
+}
+
 TEST_F(Gallery, EachStateRaisesItsAnimationEvents) {
     std::set<Triple> raised;
     for (auto& e : run->Events("anim_event"))
@@ -112,8 +119,9 @@ TEST(GalleryShot, CharactersAreDrawnWhereTheGalleryPutsThem) {
     int w = 0, h = 0, n = 0;
     unsigned char* pixels = stbi_load(png.c_str(), &w, &h, &n, 3);
     ASSERT_NE(pixels, nullptr);
-    // Hero blue on the left, enemy red on the right, boss purple in the middle of the upper half.
-    int heroLeft = 0, enemyRight = 0, bossMiddle = 0;
+    // Hero blue on the left, enemy red on the right, boss purple in the middle of the upper half;
+    // the crate's wood at the bottom left, all of it in the picture.
+    int heroLeft = 0, enemyRight = 0, bossMiddle = 0, crate = 0, crateAtTheEdge = 0;
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
             const unsigned char* p = pixels + (y * w + x) * 3;
@@ -122,12 +130,19 @@ TEST(GalleryShot, CharactersAreDrawnWhereTheGalleryPutsThem) {
             if (red > green + 90 && red > blue + 90 && x > w / 2) ++enemyRight;
             if (blue > green + 50 && red > green + 30 && x > w / 3 && x < 2 * w / 3 && y < h / 2)
                 ++bossMiddle;
+            const bool wood =
+                red > green + 25 && green > blue + 20 && red < 200 && y > h * 2 / 3 && x < w / 3;
+            crate += wood;
+            // A margin of a twentieth of the width, so that a narrower phone still shows it whole.
+            crateAtTheEdge += wood && x < w / 20;
         }
     }
     stbi_image_free(pixels);
     EXPECT_GT(heroLeft, 300);
     EXPECT_GT(enemyRight, 300);
     EXPECT_GT(bossMiddle, 1000);
+    EXPECT_GT(crate, 1000);
+    EXPECT_EQ(crateAtTheEdge, 0) << "the crate is cut off at the left edge";
 }
 
 TEST(GalleryShot, UnknownSceneIsAClearErrorWithStatusOne) {

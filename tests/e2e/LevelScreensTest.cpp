@@ -189,3 +189,36 @@ TEST(LevelScreensRun, ContinueOnTheWinScreenPaysTheRewardAndLoadsTheNextLevel) {
     EXPECT_EQ(values["TmpLevel"], 3);
     EXPECT_EQ(values["TmpCoins"], coins + 150);
 }
+
+TEST(LevelScreensRun, IdleOnTheMainMenuOfEveryLevelNothingStirsAndNothingIsReported) {
+    // One run over levels 1 to 30: a minute of game time on each level's menu with no touch (a
+    // little more in real time, which an interstitial between levels holds still), then N.
+    TestSupport::TempDir d;
+    d.Write("prefs.json", R"({"version": 1, "values": {"TmpLevel": 1}})");
+    constexpr int kLevels = 30;
+    constexpr double kStay = 68;
+    json input = json::array();
+    for (int i = 1; i < kLevels; ++i) input.push_back({{"t", kStay * i}, {"key", "N"}});
+    d.Write("input.json", input.dump());
+    auto r = RunGame(d.Path(),
+                     {"--seconds", std::to_string(kStay * kLevels), "--dt", "0.1", "--prefs",
+                      (d.Path() / "prefs.json").string(), "--input", (d.Path() / "input.json").string()});
+    ASSERT_EQ(r.status, 0) << r.output;
+
+    auto loaded = r.Events("level_loaded");
+    auto closed = r.Events("level_closed");
+    ASSERT_EQ(loaded.size(), static_cast<size_t>(kLevels));
+    ASSERT_EQ(closed.size(), static_cast<size_t>(kLevels - 1));
+    for (int i = 0; i < kLevels; ++i) {
+        EXPECT_EQ(loaded[i]["level"], i + 1);
+        const double end =
+            i + 1 < kLevels ? closed[i]["time"].get<double>() : r.trace.back()["time"].get<double>();
+        EXPECT_GE(end - loaded[i]["time"].get<double>(), 60.0) << "level " << i + 1 << " idled a minute";
+    }
+    EXPECT_TRUE(r.Events("player_damaged").empty());
+    EXPECT_TRUE(r.Events("player_died").empty());
+    EXPECT_TRUE(r.Events("enemy_state").empty()) << "no enemy noticed the character on the menu";
+    EXPECT_TRUE(Analytics(r, "level_start").empty());
+    EXPECT_TRUE(Analytics(r, "level_finish").empty());
+    EXPECT_TRUE(Screens(r, "FailScreenView").empty());
+}

@@ -90,7 +90,7 @@ TEST(RippleScreenshot, MidRippleShowsRisenCubesUnderTheHud) {
     EXPECT_GT(sides, flat + 0.03) << "risen cubes in " << shot << " (" << sides << " against " << flat << ")";
 
     // The HUD over it: the health bar's red fill at the top left, the level title's dark panel with
-    // white letters at the top centre, the coin counter's gold at the top right.
+    // white letters at the top centre, the coin counter's gold at the top right, left of the settings.
     auto red = [](int r, int g, int b) { return r > 180 && g < 110 && b < 110; };
     auto dark = [](int r, int g, int b) { return r < 110 && g < 110 && b < 120; };
     auto white = [](int r, int g, int b) { return r > 225 && g > 225 && b > 225; };
@@ -98,5 +98,5 @@ TEST(RippleScreenshot, MidRippleShowsRisenCubesUnderTheHud) {
     EXPECT_GT(pic.Share(0.08, 0.115, 0.33, 0.13, red), 0.5) << "health bar";
     EXPECT_GT(pic.Share(0.32, 0.025, 0.68, 0.065, dark), 0.3) << "level title panel";
     EXPECT_GT(pic.Share(0.32, 0.025, 0.68, 0.065, white), 0.05) << "level title letters";
-    EXPECT_GT(pic.Share(0.75, 0.105, 0.85, 0.145, gold), 0.1) << "coin icon";
+    EXPECT_GT(pic.Share(0.63, 0.105, 0.69, 0.145, gold), 0.1) << "coin icon";
 }

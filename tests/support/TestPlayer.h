@@ -14,6 +14,7 @@ namespace TestSupport {
 
 class TestPlayerController : public Brimvale::Player::IPlayerController {
 public:
+    TestPlayerController() { IsLevelStarted = true; }
     Engine::Vector3 Position() const override { return {}; }
     bool IsDead() const override { return dead; }
     bool IsFinish() const override { return finish; }

@@ -46,7 +46,26 @@ void Mixer::Render(float* out, int frames) {
     if (_paused) return;
     for (Voice& v : _voices)
         if (v.active) MixVoice(v, out, frames);
-    for (size_t i = 0; i < samples; ++i) out[i] = std::clamp(out[i] * _masterVolume, -1.0f, 1.0f);
+    Limit(out, frames);
+}
+
+void Mixer::Limit(float* out, int frames) {
+    // A peak limiter: the gain drops at once to whatever keeps a frame under the ceiling and
+    // recovers smoothly, so loud overlaps get quieter together instead of clipping. Both channels
+    // share the gain, so the stereo image stays put.
+    // The cut (1 - gain) decays rather than the gain rising: it reaches nothing exactly.
+    const float keep = std::exp(-1.0f / (kLimiterReleaseSeconds * MixFormat::kSampleRate));
+    for (int i = 0; i < frames; ++i) {
+        float& l = out[2 * i];
+        float& r = out[2 * i + 1];
+        const float peak = std::max(std::abs(l), std::abs(r)) * _masterVolume;
+        const float needed = peak > kLimiterCeiling ? 1.0f - kLimiterCeiling / peak : 0.0f;
+        _limiterCut = std::max(needed, _limiterCut * keep);
+        if (_limiterCut < 1e-5f) _limiterCut = 0;  // far below hearing: unity again
+        const float gain = _masterVolume * (1.0f - _limiterCut);
+        l = std::clamp(l * gain, -1.0f, 1.0f);
+        r = std::clamp(r * gain, -1.0f, 1.0f);
+    }
 }
 
 void Mixer::MixVoice(Voice& v, float* out, int frames) {

@@ -16,8 +16,8 @@ constexpr float kCasterReach = 60.0f;
 ShadowMap::ShadowMap(int resolution) : _resolution(resolution) {
     glGenTextures(1, &_texture);
     glBindTexture(GL_TEXTURE_2D, _texture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, resolution, resolution, 0, GL_DEPTH_COMPONENT,
-                 GL_UNSIGNED_INT, nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, resolution, resolution, 0, GL_DEPTH_COMPONENT,
+                 GL_UNSIGNED_SHORT, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -44,6 +44,14 @@ void ShadowMap::BeginPass() {
     glBindFramebuffer(GL_FRAMEBUFFER, _framebuffer);
     glViewport(0, 0, _resolution, _resolution);
     glClear(GL_DEPTH_BUFFER_BIT);
+    // The constant part counts steps of the depth format: 3 steps of 24 bits, as the shadows were
+    // tuned, are 3/256 of a 16-bit step.
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 3.0f / 256.0f);
+}
+
+void ShadowMap::EndPass() {
+    glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
 Matrix4 ShadowMap::Fit(const RenderView& view, Vector3 lightDirection, float distance, int resolution) {

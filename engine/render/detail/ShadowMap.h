@@ -12,7 +12,9 @@ namespace Engine::Render {
 class ShadowMap {
 public:
     /// 1024 texels a side: at phone sizes the shadows look as they do at 2048, for a quarter of the
-    /// memory (4 MB of depth instead of 16, which a software driver keeps resident).
+    /// memory. Depth in 16 bits: the light's depth range is some tens of metres, so a step is under
+    /// 2 mm, far below the lookup's bias; the shadows are those of 24 bits (a few texels at their
+    /// edges apart) for half the memory (2 MB instead of 4, which a software driver keeps resident).
     explicit ShadowMap(int resolution = 1024);
     ~ShadowMap();
     ShadowMap(const ShadowMap&) = delete;
@@ -22,8 +24,11 @@ public:
     /// Snapped to whole shadow texels so the shadows do not shimmer as the camera moves.
     static Matrix4 Fit(const RenderView& view, Vector3 lightDirection, float distance, int resolution);
 
-    /// Binds the map's framebuffer and viewport and clears its depth.
+    /// Binds the map's framebuffer and viewport, clears its depth and offsets what is drawn into it
+    /// away from the light, so that lit surfaces stay off their own depth.
     void BeginPass();
+    /// Ends the pass's offset.
+    void EndPass();
     GLuint Texture() const { return _texture; }
     int Resolution() const { return _resolution; }
 

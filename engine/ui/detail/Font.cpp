@@ -28,6 +28,29 @@ int NextPowerOfTwo(int v) {
     return p;
 }
 
+// Packs the atlas glyphs of pixel height `h` into `coverage`, `width` x `height`; false when they do
+// not all fit. The same arguments give the same bytes.
+bool Pack(const unsigned char* font, int h, int width, int height, std::vector<unsigned char>& coverage,
+          std::vector<stbtt_packedchar>& chars, const std::string& name) {
+    chars.assign(kAsciiCount + kLatinCount, stbtt_packedchar{});
+    stbtt_pack_range ranges[2] = {};
+    ranges[0].font_size = static_cast<float>(h);
+    ranges[0].first_unicode_codepoint_in_range = kAsciiFirst;
+    ranges[0].num_chars = kAsciiCount;
+    ranges[0].chardata_for_range = chars.data();
+    ranges[1].font_size = static_cast<float>(h);
+    ranges[1].first_unicode_codepoint_in_range = kLatinFirst;
+    ranges[1].num_chars = kLatinCount;
+    ranges[1].chardata_for_range = chars.data() + kAsciiCount;
+    coverage.assign(static_cast<size_t>(width) * height, 0);
+    stbtt_pack_context pack;
+    if (!stbtt_PackBegin(&pack, coverage.data(), width, height, 0, 1, nullptr))
+        throw std::runtime_error("font '" + name + "': cannot start packing an atlas");
+    const int ok = stbtt_PackFontRanges(&pack, font, 0, ranges, 2);
+    stbtt_PackEnd(&pack);
+    return ok != 0;
+}
+
 }  // namespace
 
 struct Font::Info {
@@ -52,10 +75,10 @@ std::shared_ptr<Font> Font::Load(const std::string& name) {
     }
     std::shared_ptr<Font> font(new Font());
     font->_name = name;
-    font->_data.assign(bytes.begin(), bytes.end());
+    font->_data = std::make_shared<const std::vector<unsigned char>>(bytes.begin(), bytes.end());
     font->_info = std::make_unique<Info>();
-    const int offset = stbtt_GetFontOffsetForIndex(font->_data.data(), 0);
-    if (offset < 0 || !stbtt_InitFont(&font->_info->font, font->_data.data(), offset))
+    const int offset = stbtt_GetFontOffsetForIndex(font->_data->data(), 0);
+    if (offset < 0 || !stbtt_InitFont(&font->_info->font, font->_data->data(), offset))
         throw std::runtime_error("font '" + name + "': " + file + " is not a TrueType font");
     Cache().emplace(name, font);
     return font;
@@ -97,37 +120,20 @@ std::unique_ptr<FontAtlas> Font::Bake(int h) const {
     atlas->_descent = static_cast<float>(descent) * scale;
     atlas->_lineGap = static_cast<float>(lineGap) * scale;
 
-    std::vector<stbtt_packedchar> chars(kAsciiCount + kLatinCount);
-    stbtt_pack_range ranges[2] = {};
-    ranges[0].font_size = static_cast<float>(h);
-    ranges[0].first_unicode_codepoint_in_range = kAsciiFirst;
-    ranges[0].num_chars = kAsciiCount;
-    ranges[0].chardata_for_range = chars.data();
-    ranges[1].font_size = static_cast<float>(h);
-    ranges[1].first_unicode_codepoint_in_range = kLatinFirst;
-    ranges[1].num_chars = kLatinCount;
-    ranges[1].chardata_for_range = chars.data() + kAsciiCount;
-
     // A square guess from the glyphs' typical area, grown in height until everything fits.
-    const double area = static_cast<double>(chars.size()) * (0.75 * h + 2) * (h + 2);
+    const size_t count = kAsciiCount + kLatinCount;
+    const double area = static_cast<double>(count) * (0.75 * h + 2) * (h + 2);
     const int width = std::min(NextPowerOfTwo(static_cast<int>(std::sqrt(area) * 1.1)), kMaxAtlasSide);
-    int height = width;
+    int packHeight = width;
     std::vector<unsigned char> coverage;
-    for (;;) {
-        coverage.assign(static_cast<size_t>(width) * height, 0);
-        stbtt_pack_context pack;
-        if (!stbtt_PackBegin(&pack, coverage.data(), width, height, 0, 1, nullptr))
-            throw std::runtime_error("font '" + _name + "': cannot start packing an atlas");
-        const int ok = stbtt_PackFontRanges(&pack, _data.data(), 0, ranges, 2);
-        stbtt_PackEnd(&pack);
-        if (ok || height >= kMaxAtlasSide) break;
-        height *= 2;
-    }
+    std::vector<stbtt_packedchar> chars;
+    while (!Pack(_data->data(), h, width, packHeight, coverage, chars, _name) && packHeight < kMaxAtlasSide)
+        packHeight *= 2;
     // The guess is generous (a quarter of it is used at most sizes): the atlas keeps only the rows
     // that hold glyphs, on the CPU and in the driver.
     int usedRows = 1;
     for (const stbtt_packedchar& c : chars) usedRows = std::max(usedRows, static_cast<int>(c.y1) + 1);
-    height = std::min(height, usedRows);
+    const int height = std::min(packHeight, usedRows);
     coverage.resize(static_cast<size_t>(width) * height);
     coverage.shrink_to_fit();
 
@@ -136,6 +142,18 @@ std::unique_ptr<FontAtlas> Font::Bake(int h) const {
     image->height = height;
     image->channels = 1;
     image->pixels = std::move(coverage);
+    // Once the driver holds the atlas, the font is its CPU copy: packing again gives the same bytes.
+    image->remake = [data = _data, h, width, packHeight, height, name = _name] {
+        std::vector<unsigned char> again;
+        std::vector<stbtt_packedchar> unused;
+        try {
+            if (!Pack(data->data(), h, width, packHeight, again, unused, name)) return std::vector<uint8_t>();
+        } catch (const std::exception&) {
+            return std::vector<uint8_t>();  // drawn as a plain quad rather than stopping the frame
+        }
+        again.resize(static_cast<size_t>(width) * height);
+        return again;
+    };
     atlas->_image = image;
 
     const float invW = 1.0f / static_cast<float>(width), invH = 1.0f / static_cast<float>(height);

@@ -66,7 +66,7 @@ private:
     std::unique_ptr<FontAtlas> Bake(int pixelHeight) const;
 
     std::string _name;
-    std::vector<unsigned char> _data;
+    std::shared_ptr<const std::vector<unsigned char>> _data;  // shared with the atlases' remaking
     std::unique_ptr<Info> _info;
     std::map<int, std::unique_ptr<FontAtlas>> _atlases;
     mutable std::unordered_map<uint64_t, int>

@@ -26,6 +26,11 @@ void CameraConfig::Read(const Engine::SettingsReader& r, CameraConfig& out) {
     ReadField(r, "FinishZOffset2", out.FinishZOffset2);
     ReadField(r, "FinishTweenDuration2", out.FinishTweenDuration2);
     ReadEase(r, "FinishEase2", out.FinishEase2);
+    ReadField(r, "FinishDamping", out.FinishDamping);
+    ReadField(r, "FinishScreenY", out.FinishScreenY);
+    if (!(out.FinishScreenY >= 0 && out.FinishScreenY <= 1)) r.Fail("FinishScreenY", "must be from 0 to 1");
+    if (out.FinishDamping.x < 0 || out.FinishDamping.y < 0 || out.FinishDamping.z < 0)
+        r.Fail("FinishDamping", "must not be negative");
 }
 
 }  // namespace Brimvale::Configs

@@ -34,6 +34,13 @@ struct CameraConfig {
     float FinishZOffset2 = 0;
     float FinishTweenDuration2 = 0;
     Engine::Tween::Ease FinishEase2 = Engine::Tween::DefaultEase;
+    /// The follow's damping (s, along the camera's right, up and forward axes) through the finish
+    /// run: tighter than in play, so the fast leap and the swing round leave the character in the
+    /// middle of the screen.
+    Engine::Vector3 FinishDamping{0};
+    /// Where the character sits on the screen through the finish run (fraction from the top):
+    /// between the tap-fast meter above and its hand below.
+    float FinishScreenY = 0.5f;
 
     /// Reads every field; a missing field or an invalid value names the file and the field.
     static void Read(const Engine::SettingsReader& reader, CameraConfig& out);

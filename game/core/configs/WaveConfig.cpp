@@ -27,6 +27,11 @@ void WaveConfig::Read(const Engine::SettingsReader& r, WaveConfig& out) {
     ReadField(r, "Ellipse_B", out.Ellipse_B);
     if (out.Speed_t <= 0) r.Fail("Speed_t", "must be greater than 0");
     if (out.Radius < 2) r.Fail("Radius", "must be at least 2");
+    // The cube lift divides by these: at 0 or below its decay turns infinite or NaN and no cube
+    // ever comes down.
+    if (!(out.WaveWidth_p > 0)) r.Fail("WaveWidth_p", "must be greater than 0");
+    if (!(out.nCycles > 0)) r.Fail("nCycles", "must be greater than 0");
+    if (!(out.DirDevPow > 0)) r.Fail("DirDevPow", "must be greater than 0");
 }
 
 float WaveConfig::SpeedFor(int radius) const {

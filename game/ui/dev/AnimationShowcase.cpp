@@ -57,9 +57,12 @@ void AnimationShowcase::Update() {
 void AnimationShowcase::Show(size_t step) {
     _current = step;
     const std::string& state = _steps[step].state;
-    if (Engine::Anim::Animator* animator = _animator.Get()) animator->PlayFromStart(state);
+    Engine::Anim::Animator* animator = _animator.Get();
+    if (animator) animator->PlayFromStart(state);
     if (Engine::Ui::Text* label = _label.Get()) label->SetText(_title + "\n" + state);
-    Engine::Trace::Emit("showcase_state", {{"object", gameObject().Name()}, {"state", state}});
+    Engine::Trace::Emit("showcase_state", {{"object", gameObject().Name()},
+                                           {"state", state},
+                                           {"blending", animator && animator->IsBlending()}});
 }
 
 }  // namespace Brimvale::Dev

@@ -103,16 +103,24 @@ TEST(Mixer, OverlappingVoicesAddUpAndEndSeparately) {
     EXPECT_EQ(mixer.ActiveVoices(), 0);
 }
 
-TEST(Mixer, LoudMixIsClampedAndMasterVolumeScalesIt) {
+TEST(Mixer, LoudOverlapsAreLimitedBelowFullScaleAndQuietOnesPassUntouched) {
     Mixer mixer;
-    for (int i = 0; i < 3; ++i) mixer.Play(Constant(10, 0.5f), 1, 1);
-    EXPECT_FLOAT_EQ(Render(mixer, 1)[0], 1.0f);
+    // Twelve loud sounds at once, each a tone at 0.8: their sum would reach 9.6.
+    for (int v = 0; v < 12; ++v)
+        mixer.Play(MakeClip(4800, [v](size_t i) { return 0.8f * std::sin(0.05f * (v + 1) * i); }), 1, 1);
+    auto loud = Render(mixer, 4800);
+    float peak = 0;
+    for (float s : loud) peak = std::max(peak, std::abs(s));
+    EXPECT_LE(peak, Mixer::kLimiterCeiling + 1e-6f) << "nothing reaches the clamp";
+    EXPECT_GT(peak, 0.5f) << "limited, not silenced";
 
+    // Once the loud mix has gone and the limiter has let go, a quiet sound is its own level,
+    // scaled by the master volume alone.
+    Render(mixer, 48000);
+    mixer.Play(Constant(10, 0.3f), 1, 1);
+    EXPECT_FLOAT_EQ(Render(mixer, 1)[0], 0.3f);
     mixer.SetMasterVolume(0.5f);
-    mixer.Play(Constant(10, 0.5f), 1, 1);
-    EXPECT_FLOAT_EQ(Render(mixer, 1)[0], 1.0f);  // four voices: 2.0 before the master volume
-    mixer.SetMasterVolume(0.1f);
-    EXPECT_NEAR(Render(mixer, 1)[0], 0.2f, 1e-6f);
+    EXPECT_FLOAT_EQ(Render(mixer, 1)[0], 0.15f);
     mixer.SetMasterVolume(7);
     EXPECT_EQ(mixer.MasterVolume(), 1.0f);
 }

@@ -1,5 +1,6 @@
 #include "engine/services/AnalyticsDelivery.h"
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -86,6 +87,26 @@ protected:
 
     TestSupport::TempDir dir;
 };
+
+// The HTTP library (and the TLS stack under it) is opened by the first delivery, not at start:
+// a run without an endpoint never holds it in memory.
+TEST_F(AnalyticsDeliveryTest, OpensTheHttpLibraryOnlyToDeliver) {
+    auto opened = [] {
+        void* handle = dlopen("libcurl.so.4", RTLD_NOW | RTLD_NOLOAD);
+        if (handle) dlclose(handle);
+        return handle != nullptr;
+    };
+    ASSERT_FALSE(opened()) << "the test program links the HTTP library itself";
+    AnalyticsDelivery::Start(Settings(""), File());
+    SendNamed({"a"});
+    EXPECT_FALSE(AnalyticsDelivery::Running());
+    EXPECT_FALSE(opened());
+
+    LoopbackHttpServer server;
+    AnalyticsDelivery::Start(Settings(server.Url()), File());
+    EXPECT_TRUE(opened());
+    ASSERT_TRUE(server.WaitFor([](const Requests& r) { return Names(r).size() == 1; }));
+}
 
 TEST_F(AnalyticsDeliveryTest, PostsEveryEventInOrderInBoundedJsonBatches) {
     LoopbackHttpServer server;

@@ -41,5 +41,23 @@ TEST(SpriteManifest, NestingTooDeepIsAWarningNamingThePlace) {
         << warnings[0];
 }
 
+// A sprite that is white wherever it is drawn (a shape that images tint) keeps its alpha alone, a
+// quarter of the memory, and draws the same (the renderer samples it as white with that alpha); a
+// picture with colours keeps them. Either is made again as it was loaded.
+TEST(Sprites, WhiteShapesKeepTheirAlphaAlonePicturesTheirColours) {
+    Sprite::ClearCache();
+    for (auto [name, channels] : {std::pair{"circle", 1}, std::pair{"vignette", 1}, std::pair{"star", 4}}) {
+        SCOPED_TRACE(name);
+        Sprite sprite = Sprite::Load(name);
+        ASSERT_TRUE(sprite.HasImage());
+        const Render::Image2D& image = *sprite.Image();
+        EXPECT_EQ(image.channels, channels);
+        EXPECT_EQ(image.pixels.size(), static_cast<size_t>(image.width) * image.height * channels);
+        ASSERT_TRUE(image.remake);
+        EXPECT_EQ(image.remake(), image.pixels);
+    }
+    Sprite::ClearCache();
+}
+
 }  // namespace
 }  // namespace Engine::Ui

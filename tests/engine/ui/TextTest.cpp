@@ -110,8 +110,8 @@ TEST_F(Labels, UnknownFontFallsBackAndEmptyTextStillCatchesTouches) {
     EXPECT_EQ(Draw().quads, 3u);
 }
 
-// An atlas keeps the rows its glyphs fill and no more (on the CPU and in the driver), and every
-// glyph still lies inside it.
+// An atlas keeps the rows its glyphs fill and no more (on the CPU and in the driver), every glyph
+// still lies inside it, and it can be made again byte for byte (so the driver's copy is the only one).
 TEST(FontAtlases, HoldEveryGlyphInTheRowsTheyFill) {
     const std::shared_ptr<Font> font = Font::Load(Font::kDefaultName);
     for (int pixels : {12, 41, 88}) {
@@ -127,5 +127,7 @@ TEST(FontAtlases, HoldEveryGlyphInTheRowsTheyFill) {
         EXPECT_LE(lowest, 1.0f);
         EXPECT_GE(lowest * static_cast<float>(image.height), static_cast<float>(image.height) - 2.0f)
             << "rows below the last glyph (and its one row of padding) are cut off";
+        ASSERT_TRUE(image.remake) << "the renderer may release the pixels once it holds them";
+        EXPECT_EQ(image.remake(), image.pixels) << "made again, the atlas is the same";
     }
 }

@@ -31,6 +31,7 @@ inline const Vector3 kOrigin{100, 0, 0};
 /// Stands where the test puts it and counts the damage it takes.
 class StandInPlayer : public Player::IPlayerController {
 public:
+    StandInPlayer() { IsLevelStarted = true; }
     Vector3 position{0};
     int damage = 0;
     Vector3 Position() const override { return position; }

@@ -25,9 +25,10 @@ template <typename F>
 int Count(const std::vector<uint8_t>& px, F is) {
     return TestShots::CountPixels(px, is);
 }
-// The boss's purple armour (not the sky, the floor or the dead grey).
+// The boss's bright purple armour (not the sky, the floor or the dead boss's dark grey, which
+// keeps a hint of the purple).
 bool Purple(int r, int g, int b) {
-    return b > g + 40 && r > g + 20;
+    return b > g + 40 && r > g + 20 && b > 110;
 }
 
 class EnemiesRender : public EnemiesTest {

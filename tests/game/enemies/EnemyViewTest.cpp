@@ -8,9 +8,11 @@
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/BlobShadow.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 #include "game/camera/TimeController.h"
+#include "game/core/Constants.h"
 #include "game/enemies/RagdollSpawner.h"
 #include "game/waves/WavesManager.h"
 
@@ -200,8 +202,12 @@ TEST_F(EnemiesTest, ABossFallsAtTheFirstWaveGetsUpAndDiesInPlaceAtTheSecond) {
     EXPECT_FALSE(AnimatorOf(boss).Enabled());
     EXPECT_FALSE(AgentOf(boss).Enabled());
     EXPECT_FALSE(boss.gameObject().GetComponent<Collider>()->Enabled());
+    // The contact shadow goes with the body standing on its feet; the limbs leave the layer that
+    // the invisible walls hold up.
+    EXPECT_FALSE(boss.gameObject().GetComponent<Engine::Render::BlobShadow>()->Enabled());
     for (Rigidbody* b : limbs) {
         EXPECT_FALSE(b->IsKinematic());
+        EXPECT_EQ(b->gameObject().Layer(), Brimvale::Layers::Dead);
         EXPECT_TRUE(b->gameObject().GetComponent<Collider>()->Enabled());
         float speed = b->Velocity().x;
         EXPECT_GE(speed, 4.0f - 1e-4f);

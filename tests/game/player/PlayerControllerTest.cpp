@@ -56,6 +56,19 @@ TEST_F(PlayerControllerTest, TenStrikesKillOnceAndTellTheLossOnceBeforeDying) {
     EXPECT_EQ(view->played.back(), "Death");
 }
 
+TEST_F(PlayerControllerTest, NothingHurtsTheCharacterUntilTheLevelStarts) {
+    controller.IsLevelStarted = false;
+    controller.Initialize();
+    controller.TakeDamage(10);
+    EXPECT_EQ(controller.HealthCur.Value(), 10);
+    EXPECT_FALSE(controller.IsDead());
+    EXPECT_TRUE(Events("player_damaged").empty());
+    state.OnLevelStarted.Raise();
+    EXPECT_TRUE(controller.IsLevelStarted.Value());
+    controller.TakeDamage(1);
+    EXPECT_EQ(controller.HealthCur.Value(), 9);
+}
+
 TEST_F(PlayerControllerTest, AStrikeBeyondTheRemainingHealthKillsBelowZero) {
     controller.TakeDamage(8);
     controller.TakeDamage(3);
@@ -126,7 +139,7 @@ TEST_F(PlayerControllerTest, SuperJumpStopsPlaysTheJumpAndItsLandingSendsOneCirc
     // The landing arrives as the jump animation's event.
     Brimvale::Player::PlayerAnimListener& listener =
         *scene.CreateObject("Model").AddComponent<Brimvale::Player::PlayerAnimListener>();
-    listener.Set(&controller, view.get());
+    listener.Set(&controller);
     listener.OnAnimationEvent("OnGroundHit");
     EXPECT_EQ(fsm.State(), EPlayerState::Idle);
     EXPECT_EQ(view->played.size(), playedBefore) << "the landing animation plays on";

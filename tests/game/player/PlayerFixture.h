@@ -92,6 +92,8 @@ protected:
         finish.Set(*view, controller, nullptr);
         finish.SetPlayerConfig(config);
         controller.Set(*view, fsm, finish, &state);
+        // The level is in play, as after the main menu's tap.
+        controller.IsLevelStarted = true;
     }
     void TearDown() override {
         controller.Dispose();

@@ -31,6 +31,7 @@ TEST(PlayerInGame, EachLevelBindsAFreshCharacterThatTheBridgeCarries) {
     Brimvale::Player::IPlayerController& first = *bridge.PlayerController;
     EXPECT_EQ(first.Position(), bridge.PlayerView->Position());
     EXPECT_NEAR(first.Position().y, 0, 0.05) << "feet on the floor";
+    run.Runtime().Containers().Project().Resolve<Brimvale::RuntimeGameState>().OnLevelStarted.Raise();
     first.TakeDamage(4);
     EXPECT_EQ(first.HealthCur.Value(), 6);
 

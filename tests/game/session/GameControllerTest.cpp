@@ -155,7 +155,7 @@ TEST(GameController, BadSavedValuesReadAsSafeDefaults) {
         {R"("TmpCoins": -2147483648)", 0, -2147483648LL, 0, false},  // the low 32 bits of 2^31, as before
         {R"("TmpCharge": "full")", 0, 0, 0, true},
         {R"("TmpCharge": 1e39)", 0, 0, 0, true},
-        {R"("TmpCharge": 1.5)", 0, 0, 1, true},
+        {R"("TmpCharge": 1.5)", 0, 0, 1.5f, false},  // kills while the button was ready
         {R"("TmpCharge": -0.5)", 0, 0, 0, true},
     };
     for (const auto& c : cases) {

@@ -37,6 +37,7 @@ protected:
     void SetUp() override {
         run.Frames(3);
         bridge.PlayerController = &player;
+        player.IsLevelStarted = false;  // level 0 is loaded, its start to come
         Engine::Scene& scene = run.Runtime().Scenes().ActiveScene();
         Tutorial::Parts parts;
         Engine::WeakRef<Engine::GameObject>* slots[] = {&parts.step1, &parts.step2, &parts.step3,
@@ -85,7 +86,7 @@ TEST_F(TutorialFlow, HintsFollowTheRunAndTwoSlashesThenTheClosingHintShowsForASe
     EXPECT_EQ(Shown(), "0000") << "nothing before the level starts";
     EXPECT_TRUE(tutorial->IsRunning());
 
-    state.OnLevelStarted.Raise();
+    player.IsLevelStarted = true;
     run.Frames(1);
     EXPECT_EQ(Shown(), "1000");
     run.Frames(30);
@@ -132,23 +133,42 @@ TEST_F(TutorialFlow, HintsFollowTheRunAndTwoSlashesThenTheClosingHintShowsForASe
 TEST_F(TutorialFlow, ARunUnderWayWhenTheFirstHintShowsHidesItAtTheNextCheck) {
     player.IsRunning = true;
     run.Frames(1);
-    state.OnLevelStarted.Raise();
+    player.IsLevelStarted = true;
     run.Frames(1);
     EXPECT_EQ(Shown(), "1000");
     run.Frames(1);
     EXPECT_EQ(Shown(), "0100");
 }
 
-TEST_F(TutorialFlow, WithoutAPlayerTheRunHintStaysUntilALevelBringsOne) {
-    bridge.PlayerController = nullptr;
+TEST_F(TutorialFlow, TheLevelsEndTakesTheHintsAwayAndTheNextLevelZeroStartsAfresh) {
     run.Frames(1);
-    state.OnLevelStarted.Raise();
-    run.Frames(10);
-    EXPECT_EQ(Shown(), "1000");
+    player.IsLevelStarted = true;
     player.IsRunning = true;
-    bridge.PlayerController = &player;
+    run.Frames(2);
+    ASSERT_EQ(Shown(), "0100");
+    // Won (or lost): the hints go at once.
+    state.OnLevelWon.Raise();
+    EXPECT_EQ(Shown(), "0000");
+    EXPECT_FALSE(tutorial->IsRunning());
+    Wave();
+    run.Frames(120);
+    EXPECT_EQ(Shown(), "0000") << "nothing more shows over the win";
+    // Level 0 loads again (a restart): the tutorial starts from its first hint with the level.
+    player.IsLevelStarted = false;
+    GameController::Instance()->OnLevelLoaded.Raise();
+    EXPECT_TRUE(tutorial->IsRunning());
+    run.Frames(5);
+    EXPECT_EQ(Shown(), "0000");
+    player.IsLevelStarted = true;
     run.Frames(1);
-    EXPECT_EQ(Shown(), "0100");
+    EXPECT_EQ(Shown(), "1000");
+    // Closed midway: gone again.
+    GameController::Instance()->OnLevelClosed.Raise();
+    EXPECT_EQ(Shown(), "0000");
+    EXPECT_FALSE(tutorial->IsRunning());
+    player.IsRunning = true;
+    run.Frames(60);
+    EXPECT_EQ(Shown(), "0000");
 }
 
 TEST(TutorialLevels, OnLevelOneOrLaterNoHintEverShows) {
