@@ -10,6 +10,8 @@
 #include <mutex>
 #include <new>
 
+#include "engine/core/Sanitizer.h"
+
 namespace Engine::Physics {
 
 namespace {
@@ -60,6 +62,7 @@ struct Pools {
     // A block of `cls`: one given back, else the next of the newest slab, else one of a new slab.
     FreeBlock* Take(size_t cls) {
         if (FreeBlock* block = free[cls]) {
+            Unpoison(block, BlockSize(cls));
             free[cls] = block->next;
             return block;
         }
@@ -71,7 +74,9 @@ struct Pools {
             reserved += stride * count;
             fresh[cls] = slab;
             freshEnd[cls] = slab + stride * count;
+            Poison(slab, stride * count);
         }
+        Unpoison(fresh[cls], stride);
         auto* block = reinterpret_cast<FreeBlock*>(fresh[cls] + sizeof(Header));
         fresh[cls] += stride;
         return block;
@@ -128,6 +133,7 @@ void Free(void* p) {
     auto* block = static_cast<FreeBlock*>(p);
     block->next = pools.free[header->sizeClass];
     pools.free[header->sizeClass] = block;
+    Poison(block, BlockSize(header->sizeClass));
 }
 
 }  // namespace
