@@ -8,16 +8,10 @@
 #include "engine/tween/detail/SequenceCore.h"
 #include "engine/tween/detail/ValueTween.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#define BRIMVALE_TWEEN_POOL 0
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define BRIMVALE_TWEEN_POOL 0
-#endif
-#endif
-#ifndef BRIMVALE_TWEEN_POOL
-#define BRIMVALE_TWEEN_POOL 1
-#endif
+#include "engine/core/Sanitizer.h"
+
+// Under AddressSanitizer every block comes from the plain allocator and goes back to it.
+#define BRIMVALE_TWEEN_POOL !BRIMVALE_ASAN
 
 namespace Engine::Tween::Detail {
 namespace {
