@@ -52,6 +52,7 @@ add_library(TinyGLTF::TinyGLTF ALIAS brimvale_web_tinygltf)
 set(BRIMVALE_NATIVE_ONLY_SOURCES
   "/app/GameLoop\\.cpp$" "/render/Window\\.cpp$" "/services/HapticsDevice\\.cpp$"
   "/services/NetworkReachability\\.cpp$" "/services/AnalyticsDelivery\\.cpp$"
+  "/services/detail/CurlLibrary\\.cpp$"
   CACHE INTERNAL "")
 
 # Links `target` as the page's program and lays out dist/: the page, its scripts and styles, the

@@ -7,15 +7,19 @@
 // AllocationCount() counts the allocations of every thread, ThreadAllocationCount() those of the
 // calling thread. With BRIMVALE_ALLOC_STACKS=N in the environment, the first N allocations made
 // while CountStacks(true) is in force print their call stacks on standard error (addresses; feed
-// them to addr2line -Cfe with the binary), to find where a frame allocates.
+// them to addr2line -Cfe with the binary), to find where a frame allocates. A benchmark that only
+// knows later which frames count keeps the stacks instead (KeepStacks(tag): up to N are kept, each
+// with the tag in force when it was taken) and prints the ones it wants later (PrintKeptStacks).
 #pragma once
 
 #include <execinfo.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstddef>
+#include <cstdio>
 #include <cstdlib>
 
 extern "C" {
@@ -35,6 +39,32 @@ inline thread_local bool t_inside = false;  // the stack printer's own allocatio
 inline std::atomic<bool> g_stacks{false};
 inline std::atomic<long> g_stacksLeft{0};
 inline std::atomic<bool> g_stacksRead{false};
+// Kept stacks: a buffer of N, taken from the C library uncounted when the count is first read.
+constexpr int kFrames = 24;
+struct KeptStack {
+    long tag;
+    int frames;
+    void* at[kFrames];
+};
+inline KeptStack* g_kept = nullptr;
+inline std::atomic<long> g_keptCount{0}, g_keptCapacity{0};
+inline std::atomic<bool> g_keeping{false};
+inline std::atomic<long> g_keepTag{0};
+inline thread_local bool t_keeper = false;  // kept stacks are those of the thread that keeps them
+
+// "== allocation", then the tag of a kept stack, then the stack's frames.
+inline void WriteStack(void* const* frames, int n, const long* tag = nullptr) {
+    char header[48] = "== allocation";
+    size_t length = sizeof "== allocation" - 1;
+    if (tag) {
+        length += size_t(std::snprintf(header + length, sizeof header - length, " %ld", *tag));
+        length = std::min(length, sizeof header - 2);
+    }
+    header[length++] = '\n';
+    ssize_t ignored = write(2, header, length);
+    (void)ignored;
+    backtrace_symbols_fd(frames, n, 2);
+}
 
 inline void PrintStack() {
     if (t_inside) return;
@@ -42,16 +72,27 @@ inline void PrintStack() {
     if (!g_stacksRead.exchange(true)) {
         const char* n = std::getenv("BRIMVALE_ALLOC_STACKS");
         g_stacksLeft = n ? std::atol(n) : 0;
+        if (g_stacksLeft > 0) {
+            g_kept = static_cast<KeptStack*>(__libc_malloc(sizeof(KeptStack) * size_t(g_stacksLeft.load())));
+            g_keptCapacity = g_kept ? g_stacksLeft.load() : 0;
+        }
         void* warm[2];
         backtrace(warm, 2);  // loads the unwinder now, outside a counted allocation
     }
-    if (g_stacksLeft.fetch_sub(1) > 0) {
-        void* frames[24];
-        const int n = backtrace(frames, 24);
-        static const char kHeader[] = "== allocation\n";
-        ssize_t ignored = write(2, kHeader, sizeof kHeader - 1);
-        (void)ignored;
-        backtrace_symbols_fd(frames, n, 2);
+    if (g_keeping) {
+        // Up to N kept at a time (N: the buffer's size).
+        if (const long i = t_keeper ? g_keptCount.fetch_add(1) : g_keptCapacity.load(); i < g_keptCapacity) {
+            void* frames[kFrames];
+            const int n = backtrace(frames, kFrames);
+            KeptStack& kept = g_kept[i];
+            kept.tag = g_keepTag;
+            kept.frames = n;
+            for (int f = 0; f < n; ++f) kept.at[f] = frames[f];
+        }
+    } else if (g_stacksLeft.fetch_sub(1) > 0) {
+        void* frames[kFrames];
+        const int n = backtrace(frames, kFrames);
+        WriteStack(frames, n);
     }
     t_inside = false;
 }
@@ -75,6 +116,22 @@ inline long ThreadAllocationCount() {
 /// Turns the printing of allocation stacks (BRIMVALE_ALLOC_STACKS) on or off.
 inline void CountStacks(bool on) {
     AllocationCounter::g_stacks = on;
+}
+/// From now on the stacks of the calling thread are kept with `tag`, and no stacks are printed.
+inline void KeepStacks(long tag) {
+    AllocationCounter::g_keepTag = tag;
+    AllocationCounter::t_keeper = true;
+    AllocationCounter::g_keeping = true;
+}
+/// Prints the kept stacks whose tag `wanted` accepts, in the order they were taken, and forgets
+/// every kept stack.
+template <typename Wanted>
+void PrintKeptStacks(Wanted&& wanted) {
+    using namespace AllocationCounter;
+    const long n = std::min(g_keptCount.load(), g_keptCapacity.load());
+    for (long i = 0; i < n; ++i)
+        if (wanted(g_kept[i].tag)) WriteStack(g_kept[i].at, g_kept[i].frames, &g_kept[i].tag);
+    g_keptCount = 0;
 }
 
 extern "C" {

@@ -58,8 +58,12 @@ AudioClip AudioClip::Load(const std::string& name) {
 }
 
 AudioClip AudioClip::FromWav(std::string name, const void* bytes, size_t size) {
-    std::vector<float> frames = DecodeWav(name, bytes, size);
-    return FromFrames(std::move(name), std::move(frames));
+    DecodedWav wav = DecodeWav(name, bytes, size);
+    auto samples = std::make_shared<Samples>();
+    samples->name = std::move(name);
+    samples->frames = std::move(wav.frames);
+    samples->channels = wav.channels;
+    return AudioClip(std::move(samples));
 }
 
 AudioClip AudioClip::FromFrames(std::string name, std::vector<float> interleavedStereo) {
@@ -90,7 +94,7 @@ const std::string& AudioClip::Name() const {
 }
 
 size_t AudioClip::FrameCount() const {
-    return _samples ? _samples->frames.size() / MixFormat::kChannels : 0;
+    return _samples ? _samples->frames.size() / static_cast<size_t>(_samples->channels) : 0;
 }
 
 float AudioClip::Length() const {

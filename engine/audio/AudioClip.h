@@ -20,7 +20,8 @@ public:
     /// The immutable sound data a clip shares with the voices that play it.
     struct Samples {
         std::string name;
-        std::vector<float> frames;  // interleaved stereo at MixFormat::kSampleRate
+        std::vector<float> frames;  // `channels` floats a frame (interleaved) at MixFormat::kSampleRate
+        int channels = 2;           // 1: mono, played on both sides (a mono file, at half the memory)
     };
 
     /// No sound: IsValid() is false and playing it does nothing.

@@ -9,6 +9,9 @@
 #include <cstdlib>
 #include <mutex>
 #include <new>
+#include <vector>
+
+#include "engine/core/Sanitizer.h"
 
 namespace Engine::Physics {
 
@@ -56,10 +59,14 @@ struct Pools {
     // time, as they are asked for, so a slab's pages are touched (and resident) only once used.
     std::array<std::byte*, kClasses> fresh{}, freshEnd{};
     size_t inUse = 0, reserved = 0;
+    // Every slab, so that the leak checker sees them held: the blocks that link the free lists
+    // are poisoned under the address sanitizer, and it reads no pointers there.
+    std::vector<std::byte*> slabs;
 
     // A block of `cls`: one given back, else the next of the newest slab, else one of a new slab.
     FreeBlock* Take(size_t cls) {
         if (FreeBlock* block = free[cls]) {
+            Unpoison(block, BlockSize(cls));
             free[cls] = block->next;
             return block;
         }
@@ -69,9 +76,12 @@ struct Pools {
             auto* slab = static_cast<std::byte*>(std::aligned_alloc(kAlign, stride * count));
             if (!slab) return nullptr;
             reserved += stride * count;
+            slabs.push_back(slab);
             fresh[cls] = slab;
             freshEnd[cls] = slab + stride * count;
+            Poison(slab, stride * count);
         }
+        Unpoison(fresh[cls], stride);
         auto* block = reinterpret_cast<FreeBlock*>(fresh[cls] + sizeof(Header));
         fresh[cls] += stride;
         return block;
@@ -128,6 +138,7 @@ void Free(void* p) {
     auto* block = static_cast<FreeBlock*>(p);
     block->next = pools.free[header->sizeClass];
     pools.free[header->sizeClass] = block;
+    Poison(block, BlockSize(header->sizeClass));
 }
 
 }  // namespace

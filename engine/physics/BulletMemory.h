@@ -6,6 +6,9 @@
 // memory in slabs of many blocks. Blocks are kept until the program ends, so the memory held is
 // what the busiest moment needed (in blocks rounded up to their size class).
 //
+// Under AddressSanitizer the blocks kept (given back, or not yet handed out) are poisoned, so a
+// use of Bullet memory after its free is reported as it would be with the plain allocator.
+//
 // Both physics worlds install it before they make anything of Bullet's: every Bullet block must
 // come from it, since it frees only its own.
 #pragma once

@@ -79,6 +79,61 @@ PhysicsWorld::PhysicsWorld(PhysicsSettings settings)
     gContactAddedCallback = &CombineContactMaterials;
     _worlds = &Worlds();
     _worlds->constructed.push_back(this);
+    // Room for a busy level, so that what comes in play finds its state and its place ready.
+    constexpr size_t kColliders = 256, kBodies = 64, kSpareColliders = 64, kSpareBodies = 16;
+    _colliders.reserve(kColliders);
+    _bodies.reserve(kBodies);
+    _bodyOf.reserve(kBodies);
+    _writeOrder.reserve(kBodies);
+    _spareColliders.reserve(kColliders);
+    _spareBodies.reserve(kBodies);
+    for (size_t i = 0; i < kSpareColliders; ++i) _spareColliders.push_back(std::make_unique<ColliderState>());
+    for (size_t i = 0; i < kSpareBodies; ++i) {
+        auto b = std::make_unique<BodyState>();
+        constexpr size_t kChildren = 4;
+        b->childShapes.reserve(kChildren);
+        b->children.reserve(kChildren);
+        b->gathered.reserve(kChildren);
+        b->placements.reserve(kChildren);
+        _spareBodies.push_back(std::move(b));
+    }
+}
+
+std::unique_ptr<ColliderState> PhysicsWorld::NewColliderState() {
+    if (_spareColliders.empty()) return std::make_unique<ColliderState>();
+    std::unique_ptr<ColliderState> s = std::move(_spareColliders.back());
+    _spareColliders.pop_back();
+    return s;
+}
+
+std::unique_ptr<BodyState> PhysicsWorld::NewBodyState() {
+    if (_spareBodies.empty()) return std::make_unique<BodyState>();
+    std::unique_ptr<BodyState> b = std::move(_spareBodies.back());
+    _spareBodies.pop_back();
+    return b;
+}
+
+void PhysicsWorld::Spare(std::unique_ptr<ColliderState> state) {
+    *state = ColliderState{};
+    _spareColliders.push_back(std::move(state));
+}
+
+void PhysicsWorld::Spare(std::unique_ptr<BodyState> state) {
+    BodyState& b = *state;
+    // The lists are emptied and kept; the rest (the Bullet body and shapes) goes.
+    auto childShapes = std::move(b.childShapes);
+    auto children = std::move(b.children), gathered = std::move(b.gathered);
+    auto placements = std::move(b.placements);
+    childShapes.clear();
+    children.clear();
+    gathered.clear();
+    placements.clear();
+    b = BodyState{};
+    b.childShapes = std::move(childShapes);
+    b.children = std::move(children);
+    b.gathered = std::move(gathered);
+    b.placements = std::move(placements);
+    _spareBodies.push_back(std::move(state));
 }
 
 PhysicsWorld::~PhysicsWorld() {
@@ -109,7 +164,7 @@ PhysicsWorld& PhysicsWorld::Instance() {
 
 void PhysicsWorld::AddCollider(Collider& c) {
     if (c._state) return;
-    c._state = std::make_unique<ColliderState>();
+    c._state = NewColliderState();
     c._state->world = this;
     c._state->index = _colliders.size();
     _colliders.push_back(&c);
@@ -138,13 +193,13 @@ void PhysicsWorld::RemoveCollider(Collider& c) {
     _triggers.Forget(c);
     _colliders[s->index] = nullptr;
     ++_removedColliders;
-    c._state.reset();
+    Spare(std::move(c._state));
     _topologyDirty = true;
 }
 
 void PhysicsWorld::AddBody(Rigidbody& r) {
     if (r._state) return;
-    r._state = std::make_unique<BodyState>();
+    r._state = NewBodyState();
     BodyState& b = *r._state;
     b.world = this;
     b.proxy.children = &b.children;
@@ -167,7 +222,7 @@ void PhysicsWorld::RemoveBody(Rigidbody& r) {
     for (Collider* c : _colliders)
         if (c && c->_state->proxy.attached == &r) c->_state->proxy.attached = nullptr;
     std::erase(_bodies, &r);
-    r._state.reset();
+    Spare(std::move(r._state));
     _topologyDirty = true;
 }
 

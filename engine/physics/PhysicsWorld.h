@@ -101,6 +101,13 @@ private:
     void RebuildBody(Rigidbody& r);
     void ReAdd(btCollisionObject& object);
     void WriteBack();
+    // The state of a collider or body that comes (again): a spare one when there is one.
+    std::unique_ptr<ColliderState> NewColliderState();
+    std::unique_ptr<BodyState> NewBodyState();
+    // Keeps the state of a collider or body that went, emptied, for the next (a body's lists
+    // keep their room).
+    void Spare(std::unique_ptr<ColliderState> state);
+    void Spare(std::unique_ptr<BodyState> state);
 
     PhysicsSettings _settings;
     PhysicsWorlds* _worlds = nullptr;  // of the run it was made in
@@ -115,6 +122,10 @@ private:
     // changes whenever a collider comes or goes).
     std::vector<std::pair<const GameObject*, Rigidbody*>> _bodyOf;
     std::vector<std::pair<int, Rigidbody*>> _writeOrder;  // scratch: (depth, body)
+    // States of colliders and bodies that went, for those that come: objects taken from a pool
+    // (coins) or switched on in play (an enemy's limbs) need no memory of the heap.
+    std::vector<std::unique_ptr<ColliderState>> _spareColliders;
+    std::vector<std::unique_ptr<BodyState>> _spareBodies;
     TriggerContacts _triggers;
     bool _topologyDirty = false;
     bool _stepping = false;

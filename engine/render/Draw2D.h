@@ -26,8 +26,9 @@ struct Image2D {
     uint64_t version = 1;
     bool linearFilter = true;
     /// Makes the pixels again (a sprite decodes its file). Set, the renderer releases `pixels`
-    /// once they are uploaded, so the image lives in the driver only, and calls this when it must
-    /// upload them again (a new GL context). Unset, the pixels stay.
+    /// once they are uploaded, so the image lives in the driver only, and calls this whenever it
+    /// uploads an image without pixels (a sprite keeps none until first drawn; a new GL context).
+    /// Unset, the pixels stay.
     std::function<std::vector<uint8_t>()> remake;
 };
 

@@ -64,10 +64,6 @@ Renderer::Renderer(GlslDialect dialect, int shadowResolution)
                                              ShaderSources::kDepthFragment, dialect);
     _shadowMap = std::make_unique<ShadowMap>(shadowResolution);
     _pass2D = std::make_unique<Draw2DPass>(dialect);
-    _skinned = std::make_unique<ShaderProgram>("skinned", ShaderSources::kSkinnedVertex,
-                                               ShaderSources::kLitFragment, dialect);
-    _skinnedDepth = std::make_unique<ShaderProgram>("skinned depth", ShaderSources::kSkinnedDepthVertex,
-                                                    ShaderSources::kDepthFragment, dialect);
     _sky = std::make_unique<ShaderProgram>("sky", ShaderSources::kSkyVertex, ShaderSources::kSkyFragment,
                                            dialect);
     _skyColours = LookUpSkyUniforms(*_sky);
@@ -75,12 +71,13 @@ Renderer::Renderer(GlslDialect dialect, int shadowResolution)
     _skyCameraPos = _sky->Uniform("uCameraPos");
     glGenVertexArrays(1, &_skyVao);
     _u = LookUpLitUniforms(*_lit);
-    _su = LookUpLitUniforms(*_skinned);
-    for (ShaderProgram* p : {_skinned.get(), _skinnedDepth.get()}) {
+    for (ShaderProgram* p : {_lit.get(), _depth.get()}) {
         p->Use();
         glUniform1i(p->Uniform("uJointRows"), static_cast<GLint>(kJointRowsUnit));
+        glUniform1i(p->Uniform("uSkinned"), 0);
     }
-    _skinnedDepthLightViewProj = _skinnedDepth->Uniform("uLightViewProj");
+    _litSkinned = _lit->Uniform("uSkinned");
+    _depthSkinned = _depth->Uniform("uSkinned");
     _depthLightViewProj = _depth->Uniform("uLightViewProj");
     glGenBuffers(1, &_instanceBuffer);
     glGenBuffers(1, &_skinnedInstanceBuffer);
@@ -209,8 +206,6 @@ void Renderer::ShadowPass(const Matrix4& lightViewProj) {
         _stats.shadowDrawCalls += _stats.drawCalls - before;
     }
     const int before = _stats.drawCalls;
-    _skinnedDepth->Use();
-    glUniformMatrix4fv(_skinnedDepthLightViewProj, 1, GL_FALSE, &lightViewProj[0][0]);
     DrawSkinned(true);
     _stats.shadowDrawCalls += _stats.drawCalls - before;
     _shadowMap->EndPass();
@@ -231,7 +226,6 @@ void Renderer::ColourPass(const RenderView& view, const Matrix4& lightViewProj, 
     // as clockwise on screen.
     glFrontFace(GL_CW);
 
-    SetViewUniforms(*_skinned, _su, view, lightViewProj, shadows);
     SetViewUniforms(*_lit, _u, view, lightViewProj, shadows);
 
     const MaterialLibrary& materials = MaterialLibrary::Instance();
@@ -244,7 +238,6 @@ void Renderer::ColourPass(const RenderView& view, const Matrix4& lightViewProj, 
             // Skinned meshes are opaque: drawn before anything that blends over them.
             DrawSkinned(false);
             skinnedDone = true;
-            _lit->Use();
         }
         if (b.transparent != blending) {
             blending = b.transparent;
@@ -307,7 +300,9 @@ void Renderer::SetMaterialUniforms(const LitUniforms& u, Color color, float alph
 void Renderer::DrawSkinned(bool depthOnly) {
     const auto& batches = _skinnedQueue.Batches();
     if (batches.empty()) return;
-    if (!depthOnly) _skinned->Use();
+    // Drawn in the pass's program (the lit one or the depth one), switched to skinning meanwhile.
+    const Location skinned = depthOnly ? _depthSkinned : _litSkinned;
+    glUniform1i(skinned, 1);
     _jointRows->Bind(kJointRowsUnit);
     // Opaque batches, then the blended ones over them (the depth pass draws opaque casters only).
     for (const bool blended : {false, true}) {
@@ -320,7 +315,7 @@ void Renderer::DrawSkinned(bool depthOnly) {
             if (b.transparent != blended || (depthOnly && !(b.shadows & ShadowCast))) continue;
             const GpuSkinnedMeshes::Entry& mesh = _skinnedMeshes->Get(*b.mesh);
             if (!depthOnly) {
-                SetMaterialUniforms(_su, Color(1, 1, 1), 1.0f, 0.0f, 0.0f, (b.shadows & ShadowReceive) != 0);
+                SetMaterialUniforms(_u, Color(1, 1, 1), 1.0f, 0.0f, 0.0f, (b.shadows & ShadowReceive) != 0);
                 _stats.instances += static_cast<int>(b.instanceCount);
             }
             glBindVertexArray(mesh.vao);
@@ -332,6 +327,7 @@ void Renderer::DrawSkinned(bool depthOnly) {
         }
         if (blended) glDisable(GL_BLEND);
     }
+    glUniform1i(skinned, 0);
 }
 
 void Renderer::Render(const RenderView& view, int width, int height) {

@@ -115,15 +115,16 @@ private:
 
     RenderQueue _queue;
     std::unique_ptr<GpuMeshes> _meshes;
-    std::unique_ptr<ShaderProgram> _lit, _depth, _skinned, _skinnedDepth, _sky;
+    // Instanced and skinned meshes share the lit and the depth program (uSkinned tells them apart).
+    std::unique_ptr<ShaderProgram> _lit, _depth, _sky;
     SkyUniforms _skyColours{};
     Location _skyInverseViewProj = -1, _skyCameraPos = -1;
     GlName _skyVao = 0;  // core profiles draw only with a vertex array bound, even an empty one
     std::unique_ptr<ShadowMap> _shadowMap;
     std::unique_ptr<Draw2DPass> _pass2D;
-    LitUniforms _u{}, _su{};
+    LitUniforms _u{};
     Location _depthLightViewProj = -1;
-    Location _skinnedDepthLightViewProj = -1;
+    Location _litSkinned = -1, _depthSkinned = -1;
     SkinnedQueue _skinnedQueue;
     std::unique_ptr<GpuSkinnedMeshes> _skinnedMeshes;
     std::unique_ptr<JointTexture> _jointRows;

@@ -45,8 +45,14 @@ public:
         _cv.notify_all();
         if (_thread.joinable()) _thread.join();
     }
+    /// Counts under the lock: the worker checks the count and starts to wait in one step under
+    /// it, so a count made between the two would wake nobody and the events would wait for the
+    /// next ones.
     void Notify() {
-        _appended.fetch_add(1);
+        {
+            std::lock_guard<std::mutex> lock(_mutex);
+            _appended.fetch_add(1);
+        }
         _cv.notify_all();
     }
     std::vector<Message> TakeMessages() {

@@ -71,7 +71,11 @@ void Hear(const DiskWriter::Report& r) {
 }
 
 void Listen(const fs::path& file) {
-    if (!file.empty()) Writer().SetReporter(file, Hear);
+    if (file.empty()) return;
+    Writer().SetReporter(file, Hear);
+    // A file whose writes already fail (a store opened again after giving its writes up) is not
+    // reported failing again until a write works.
+    S().failing = Writer().Failing(file);
 }
 
 fs::path TemporaryName(const fs::path& file) {
@@ -295,8 +299,9 @@ void PreferenceStore::DeleteKey(const std::string& key) {
 }
 
 bool PreferenceStore::WriteFailing() {
-    const Store& s = S();
-    return !s.path.empty() && Writer().Failing(s.path);
+    // What the frame has heard, not what the worker knows this instant: the answer changes only in
+    // DiskWriter::Update, the same on every machine and with or without a worker thread.
+    return S().failing;
 }
 
 bool PreferenceStore::Save() {

@@ -48,7 +48,8 @@ public:
     /// for the disk. Returns false while the writes fail (the writer keeps the latest values and
     /// tries again every DiskWriter::kRetrySeconds; one warning until a write works). Every frame.
     static bool Save();
-    /// True from a failed write until the next successful one.
+    /// True from the writer's report of a failed write until its report that one worked: the
+    /// reports reach the store in DiskWriter::Update, once a frame.
     static bool WriteFailing();
 };
 

@@ -45,19 +45,19 @@ public:
         return Set([&](auto& c) { c.link = owner.Life(); });
     }
     /// When the delay has passed and the tween begins, once.
-    Self& OnStart(std::function<void()> f) {
+    Self& OnStart(Callback f) {
         return Set([&](auto& c) { c.onStart = std::move(f); });
     }
     /// After every change of the value.
-    Self& OnUpdate(std::function<void()> f) {
+    Self& OnUpdate(Callback f) {
         return Set([&](auto& c) { c.onUpdate = std::move(f); });
     }
     /// At the end of every loop.
-    Self& OnStepComplete(std::function<void()> f) {
+    Self& OnStepComplete(Callback f) {
         return Set([&](auto& c) { c.onStepComplete = std::move(f); });
     }
     /// When the tween reaches its end (not when it is killed without completion).
-    Self& OnComplete(std::function<void()> f) {
+    Self& OnComplete(Callback f) {
         return Set([&](auto& c) { c.onComplete = std::move(f); });
     }
 

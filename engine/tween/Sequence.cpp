@@ -52,12 +52,12 @@ Sequence& Sequence::AppendInterval(float seconds) {
     return *this;
 }
 
-Sequence& Sequence::AppendCallback(std::function<void()> callback) {
+Sequence& Sequence::AppendCallback(Callback callback) {
     if (auto* seq = Editable()) seq->InsertCallback(seq->Length(), std::move(callback));
     return *this;
 }
 
-Sequence& Sequence::InsertCallback(float at, std::function<void()> callback) {
+Sequence& Sequence::InsertCallback(float at, Callback callback) {
     if (auto* seq = Editable()) seq->InsertCallback(std::max(0.0f, at), std::move(callback));
     return *this;
 }

@@ -28,8 +28,8 @@ public:
     Sequence& Insert(float at, const Handle& tween);
     /// An empty stretch at the end.
     Sequence& AppendInterval(float seconds);
-    Sequence& AppendCallback(std::function<void()> callback);
-    Sequence& InsertCallback(float at, std::function<void()> callback);
+    Sequence& AppendCallback(Callback callback);
+    Sequence& InsertCallback(float at, Callback callback);
 
 private:
     Detail::SequenceCore* Editable() const;

@@ -5,13 +5,22 @@
 
 #include "engine/core/CurrentRun.h"
 #include "engine/core/Time.h"
+#include "engine/tween/detail/CorePool.h"
 
 namespace Engine::Tween {
 namespace {
 bool Gone(const std::shared_ptr<Detail::TweenCore>& t) {
     return !t->IsAlive() || t->IsNested();
 }
+// Tweens running at once in busy play (a burst of coins rising, each with two tweens), with room.
+constexpr int kTypicalTweens = 32;
 }  // namespace
+
+TweenManager::TweenManager() {
+    Detail::CorePool::Reserve(kTypicalTweens);
+    _tweens.reserve(4 * kTypicalTweens);
+    _added.reserve(4 * kTypicalTweens);
+}
 
 TweenManager::~TweenManager() {
     for (auto& t : _tweens) t->Kill();

@@ -7,7 +7,8 @@
 //   an earlier frame, or during an Update (in a callback), it advances from the next Update on.
 // - Tweens advance in creation order, so of two tweens writing one value the newer one wins.
 // - A tween whose linked object has been destroyed is killed, without completion, before it moves.
-// Cost: Update touches each running tween once and allocates nothing in steady state.
+// Cost: Update touches each running tween once and allocates nothing in steady state; a tween's
+// memory is kept for the next one (detail/CorePool.h) and its callbacks keep small captures inline.
 #pragma once
 
 #include <memory>
@@ -19,7 +20,8 @@ namespace Engine::Tween {
 
 class TweenManager {
 public:
-    TweenManager() = default;
+    /// Makes room for the tweens of play, so that creating them allocates nothing.
+    TweenManager();
     /// Kills, without completion, every tween it still runs.
     ~TweenManager();
     TweenManager(const TweenManager&) = delete;

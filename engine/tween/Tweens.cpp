@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "engine/tween/detail/CatmullRomPath.h"
+#include "engine/tween/detail/CorePool.h"
 #include "engine/tween/detail/JumpTween.h"
 #include "engine/tween/detail/PathTween.h"
 #include "engine/tween/detail/SequenceCore.h"
@@ -12,7 +13,7 @@ namespace Engine::Tween {
 Tweener<Vector3> ToEulerAngles(std::function<Vector3()> getter, std::function<void(Vector3)> setter,
                                Vector3 end, float duration, RotateMode mode, TweenManager& manager) {
     auto core =
-        std::make_shared<Detail::ValueTween<Vector3>>(std::move(getter), std::move(setter), end, duration);
+        Detail::MakeCore<Detail::ValueTween<Vector3>>(std::move(getter), std::move(setter), end, duration);
     core->SetAngles(mode);
     manager.Add(core);
     return Tweener<Vector3>(std::move(core));
@@ -27,7 +28,7 @@ Tweener<Vector3> RotateTo(std::function<Quaternion()> getter, std::function<void
 
 Handle Jump(std::function<Vector3()> getter, std::function<void(Vector3)> setter, Vector3 end, float height,
             int jumps, float duration, TweenManager& manager) {
-    auto core = std::make_shared<Detail::JumpTween>(std::move(getter), std::move(setter), end, height, jumps,
+    auto core = Detail::MakeCore<Detail::JumpTween>(std::move(getter), std::move(setter), end, height, jumps,
                                                     duration);
     manager.Add(core);
     return Handle(std::move(core));
@@ -36,7 +37,7 @@ Handle Jump(std::function<Vector3()> getter, std::function<void(Vector3)> setter
 namespace {
 Handle AddPath(std::function<void(Vector3)> setPosition, std::function<void(Quaternion)> orient,
                CatmullRomPath path, float duration, const PathOptions& options, TweenManager& manager) {
-    auto core = std::make_shared<Detail::PathTween>(std::move(setPosition), std::move(orient),
+    auto core = Detail::MakeCore<Detail::PathTween>(std::move(setPosition), std::move(orient),
                                                     std::move(path), options, duration);
     manager.Add(core);
     return Handle(std::move(core));
@@ -58,7 +59,7 @@ Handle PathAtSpeed(std::function<void(Vector3)> setPosition, std::function<void(
 }
 
 Sequence NewSequence(TweenManager& manager) {
-    auto core = std::make_shared<Detail::SequenceCore>();
+    auto core = Detail::MakeCore<Detail::SequenceCore>();
     manager.Add(core);
     return Sequence(std::move(core));
 }

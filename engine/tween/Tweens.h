@@ -15,6 +15,7 @@
 #include "engine/tween/TweenManager.h"
 #include "engine/tween/TweenTypes.h"
 #include "engine/tween/Tweener.h"
+#include "engine/tween/detail/CorePool.h"
 #include "engine/tween/detail/ValueTween.h"
 
 namespace Engine::Tween {
@@ -24,7 +25,7 @@ template <typename T>
 Tweener<T> To(std::type_identity_t<std::function<T()>> getter,
               std::type_identity_t<std::function<void(T)>> setter, T end, float duration,
               TweenManager& manager = TweenManager::Instance()) {
-    auto core = std::make_shared<Detail::ValueTween<T>>(std::move(getter), std::move(setter), end, duration);
+    auto core = Detail::MakeCore<Detail::ValueTween<T>>(std::move(getter), std::move(setter), end, duration);
     manager.Add(core);
     return Tweener<T>(std::move(core));
 }

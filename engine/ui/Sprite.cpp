@@ -111,7 +111,8 @@ std::shared_ptr<const Render::Image2D> LoadPng(const std::string& name) {
         Log::Warning("sprite \"" + name + "\"" + why + "; drawing a plain quad");
         return nullptr;
     }
-    // Once the driver holds the sprite, the file is its CPU copy.
+    // The file is the sprite's CPU copy: decoded here for its size and kind, then again when the
+    // renderer first draws it, so a sprite that a level loads and never shows holds no pixels.
     image->remake = [file, w = image->width, h = image->height, c = image->channels] {
         int width = 0, height = 0, channels = 0;
         std::string why;
@@ -119,6 +120,7 @@ std::shared_ptr<const Render::Image2D> LoadPng(const std::string& name) {
         if (width != w || height != h || channels != c) return std::vector<uint8_t>();
         return pixels;
     };
+    std::vector<uint8_t>().swap(image->pixels);
     return image;
 }
 

@@ -116,10 +116,13 @@ const AutoplayBot::Sight& AutoplayBot::Look(double now) {
     _sightNext = (_sightNext + 1) % _sights.size();
     sight.at = now;
     sight.enemies.clear();
-    if (const Enemies::EnemiesManager* enemies = Enemies::EnemiesManager::Instance())
+    if (const Enemies::EnemiesManager* enemies = Enemies::EnemiesManager::Instance()) {
+        if (enemies->EnemiesAlive().size() > sight.enemies.capacity())
+            SeeRoomFor(std::max(2 * sight.enemies.capacity(), enemies->EnemiesAlive().size()));
         for (const Enemies::EnemyView* e : enemies->EnemiesAlive())
             // The finish area's enemies wait on the landing platform for the final wave.
             if (!e->IsFinishDude()) sight.enemies.push_back(e->transform().Position());
+    }
     if (_skill.reactionTime <= 0) return sight;
     // The newest moment at least the reaction time old, else the oldest one there is.
     const Sight* seen = &sight;
@@ -130,6 +133,10 @@ const AutoplayBot::Sight& AutoplayBot::Look(double now) {
         if (older.at <= now - _skill.reactionTime) break;
     }
     return *seen;
+}
+
+void AutoplayBot::SeeRoomFor(size_t enemies) {
+    for (Sight& s : _sights) s.enemies.reserve(enemies);
 }
 
 bool AutoplayBot::Hesitates(double now) {

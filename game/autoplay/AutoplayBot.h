@@ -38,7 +38,9 @@ public:
 
     /// `seed` seeds the bot's own random source (its aim and hesitation), apart from the game's.
     explicit AutoplayBot(Engine::Runtime& runtime, AutoplaySkill skill = {}, uint32_t seed = 1)
-        : _runtime(runtime), _skill(skill), _random(seed) {}
+        : _runtime(runtime), _skill(skill), _random(seed) {
+        SeeRoomFor(32);
+    }
 
     /// Looks at the game and feeds this frame's pointer events; call before the frame runs.
     void Feed();
@@ -66,6 +68,9 @@ private:
     // Looks at the enemies now; returns what it saw `reactionTime` ago (the oldest it has when
     // it has not been looking for that long).
     const Sight& Look(double now);
+    // Makes every moment's list hold `enemies` without growing (all at once: one frame's work
+    // when more enemies than ever come, not one for each moment as it is overwritten).
+    void SeeRoomFor(size_t enemies);
     // Uniform in [0, 1) and a standard normal draw from the bot's own random source.
     double Uniform();
     double Normal();

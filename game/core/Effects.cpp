@@ -32,7 +32,8 @@ void Effects::Splash(Engine::Scene& scene, const std::string& object, Engine::Ve
     const Engine::Vector3 surface(where.x, Constants::SeaLevel, where.z);
     Burst(scene, kSplash, surface, object);
     Audio::SoundPlayer::PlayIfAny(Audio::ESound::Splash);
-    Engine::Trace::Emit("splash", {{"object", object}, {"pos", {surface.x, surface.y, surface.z}}});
+    if (Engine::Trace::Enabled())
+        Engine::Trace::Emit("splash", {{"object", object}, {"pos", {surface.x, surface.y, surface.z}}});
 }
 
 void Effects::ShakeCamera(float amplitude, float seconds) {

@@ -24,6 +24,8 @@ void RagdollSpawnSystem::OnCreate() {
     // A random 32-bit value from the shared source, read as unsigned.
     _random.seed(static_cast<uint32_t>(Engine::Random::Range(INT_MIN, INT_MAX)));
     RequireSingletonForUpdate<RagdollPrefabRef>();
+    // Room for a level's worth of the fallen, so that deaths in play seldom allocate.
+    _fallen.reserve(64);
 }
 
 void RagdollSpawnSystem::OnStartRunning() {

@@ -65,7 +65,8 @@ void FinishFsm::StateTick() {
 void FinishFsm::Transition(EPlayerFinishState state) {
     const EPlayerFinishState from = State();
     FinishFsmBase::SimpleFsmBase::Transition(state);
-    Engine::Trace::Emit("finish_state", {{"from", ToString(from)}, {"to", ToString(State())}});
+    if (Engine::Trace::Enabled())
+        Engine::Trace::Emit("finish_state", {{"from", ToString(from)}, {"to", ToString(State())}});
 }
 
 void FinishFsm::OnEnter_GoToJumpPoint() {

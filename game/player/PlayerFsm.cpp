@@ -98,7 +98,7 @@ void PlayerFsm::Transition(EPlayerState state, bool playAnim) {
     // (a new touch soon after turns the swing into a run at once).
     if (State() == EPlayerState::Attacking) {
         _playerView->AttackFX();
-        Engine::Trace::Emit("slash_fx", {{"attack", animation}});
+        if (Engine::Trace::Enabled()) Engine::Trace::Emit("slash_fx", {{"attack", animation}});
     }
 }
 

@@ -201,7 +201,7 @@ TEST(LevelScreensRun, IdleOnTheMainMenuOfEveryLevelNothingStirsAndNothingIsRepor
     for (int i = 1; i < kLevels; ++i) input.push_back({{"t", kStay * i}, {"key", "N"}});
     d.Write("input.json", input.dump());
     auto r = RunGame(d.Path(),
-                     {"--seconds", std::to_string(kStay * kLevels), "--dt", "0.05", "--prefs",
+                     {"--seconds", std::to_string(kStay * kLevels), "--dt", "0.1", "--prefs",
                       (d.Path() / "prefs.json").string(), "--input", (d.Path() / "input.json").string()});
     ASSERT_EQ(r.status, 0) << r.output;
 

@@ -58,16 +58,24 @@ TEST(SaveFile, UnwritableFolderWarnsOnceWhileTheGameGoesOn) {
                                 "--input", (d.Path() / "input.json").string()});
     EXPECT_EQ(r.status, 0) << r.output;
     EXPECT_EQ(r.Events("level_loaded").size(), 3u);
+    // The progress handed to the writer before the frame heard that its first write failed is said
+    // saved; nothing after. When the frame hears it is up to the disk: on a slow one the warning
+    // comes after the next save or only at the exit (with the exit's frame number, 0), so the order
+    // of the trace's lines tells, not their frame numbers.
     int saveWarnings = 0;
-    long warnedAt = -1;
-    for (auto& w : r.Events("warning"))
-        if (w["message"].get<std::string>().find("cannot write preference file") != std::string::npos) {
+    size_t warning = 0, lastSaved = 0;
+    for (size_t i = 0; i < r.trace.size(); ++i) {
+        const auto& e = r.trace[i];
+        if (e.value("event", "") == "prefs_saved") lastSaved = i;
+        if (e.value("event", "") == "warning" &&
+            e.value("message", "").find("cannot write preference file") != std::string::npos) {
             ++saveWarnings;
-            warnedAt = w["frame"].get<long>();
+            warning = i;
         }
+    }
     EXPECT_EQ(saveWarnings, 1);
-    // The progress handed to the writer before its first write failed; nothing is said saved after.
-    for (auto& saved : r.Events("prefs_saved")) EXPECT_LE(saved["frame"].get<long>(), warnedAt);
+    EXPECT_FALSE(r.Events("prefs_saved").empty()) << "the first save is handed over before any failure";
+    EXPECT_LT(lastSaved, warning) << "said saved after the warning";
     // At exit the progress could still not be written: that is said, once.
     EXPECT_EQ(CountOf(r.output, "progress since its last write is lost"), 1u) << r.output;
 }

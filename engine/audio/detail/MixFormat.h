@@ -1,5 +1,6 @@
 // The one sample format inside the audio module: interleaved stereo float frames at a fixed rate.
-// Clips are converted to it when they load, so the mixer never converts while it plays.
+// Clips are converted to its rate and to float samples when they load, so the mixer never resamples
+// while it plays; a mono clip stays mono (half the memory) and the mixer reads it for both sides.
 #pragma once
 
 namespace Engine::Audio {

@@ -70,15 +70,18 @@ void Mixer::Limit(float* out, int frames) {
 
 void Mixer::MixVoice(Voice& v, float* out, int frames) {
     const float* src = v.samples->frames.data();
-    const size_t count = v.samples->frames.size() / MixFormat::kChannels;
+    // A mono clip reads its one sample for both sides.
+    const size_t channels = static_cast<size_t>(v.samples->channels), right = channels - 1;
+    const size_t count = v.samples->frames.size() / channels;
     const double end = static_cast<double>(count);
     for (int i = 0; i < frames && v.position < end; ++i) {
         const size_t k = static_cast<size_t>(v.position);
         const float t = static_cast<float>(v.position - static_cast<double>(k));
         // Past the last frame the clip continues as silence, so its tail fades instead of clicking.
         const bool hasNext = k + 1 < count;
-        const float l0 = src[2 * k], r0 = src[2 * k + 1];
-        const float l1 = hasNext ? src[2 * k + 2] : 0.0f, r1 = hasNext ? src[2 * k + 3] : 0.0f;
+        const float* f0 = src + channels * k;
+        const float l0 = f0[0], r0 = f0[right];
+        const float l1 = hasNext ? f0[channels] : 0.0f, r1 = hasNext ? f0[channels + right] : 0.0f;
         out[2 * i] += (l0 + (l1 - l0) * t) * v.volume;
         out[2 * i + 1] += (r0 + (r1 - r0) * t) * v.volume;
         v.position += v.pitch;

@@ -8,12 +8,24 @@
 namespace Engine::Render {
 
 namespace {
-constexpr GLuint kTintAttribute = 5, kPaletteAttribute = 6;
+// The lit and depth shaders draw instanced and skinned meshes alike: position and normal at 0
+// and 1, the instance's colour (here the tint) at 6 as instanced meshes have it, and the skinned
+// attributes after the instanced ones' model matrix (2 to 5, unused here).
+constexpr GLuint kTintAttribute = 6, kColorAttribute = 7, kJointsAttribute = 8, kWeightsAttribute = 9,
+                 kPaletteAttribute = 10;
 
 void* Offset(size_t bytes) {
     return reinterpret_cast<void*>(bytes);
 }
 }  // namespace
+
+GpuSkinnedMeshes::GpuSkinnedMeshes() {
+    // Instanced meshes leave the skinned attributes disabled, so the shaders read their constant
+    // values, whose type must match the inputs' (WebGL refuses the draw otherwise): integers for the
+    // joints and the palette. The constants are context state, set once.
+    glVertexAttribI4ui(kJointsAttribute, 0, 0, 0, 0);
+    glVertexAttribI4ui(kPaletteAttribute, 0, 0, 0, 0);
+}
 
 GpuSkinnedMeshes::~GpuSkinnedMeshes() {
     for (auto& [serial, e] : _entries) {
@@ -38,12 +50,15 @@ const GpuSkinnedMeshes::Entry& GpuSkinnedMeshes::Get(const SkinnedMesh& mesh) {
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, Offset(offsetof(SkinnedVertex, position)));
     glEnableVertexAttribArray(1);
     glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, Offset(offsetof(SkinnedVertex, normal)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, Offset(offsetof(SkinnedVertex, color)));
-    glEnableVertexAttribArray(3);
-    glVertexAttribIPointer(3, 4, GL_UNSIGNED_SHORT, stride, Offset(offsetof(SkinnedVertex, joints)));
-    glEnableVertexAttribArray(4);
-    glVertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, stride, Offset(offsetof(SkinnedVertex, weights)));
+    glEnableVertexAttribArray(kColorAttribute);
+    glVertexAttribPointer(kColorAttribute, 4, GL_FLOAT, GL_FALSE, stride,
+                          Offset(offsetof(SkinnedVertex, color)));
+    glEnableVertexAttribArray(kJointsAttribute);
+    glVertexAttribIPointer(kJointsAttribute, 4, GL_UNSIGNED_SHORT, stride,
+                           Offset(offsetof(SkinnedVertex, joints)));
+    glEnableVertexAttribArray(kWeightsAttribute);
+    glVertexAttribPointer(kWeightsAttribute, 4, GL_FLOAT, GL_FALSE, stride,
+                          Offset(offsetof(SkinnedVertex, weights)));
     glGenBuffers(1, &e.indices);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, e.indices);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.Indices().size() * sizeof(uint32_t)),

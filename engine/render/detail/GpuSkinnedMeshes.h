@@ -15,7 +15,7 @@ class SkinnedMesh;
 
 class GpuSkinnedMeshes {
 public:
-    GpuSkinnedMeshes() = default;
+    GpuSkinnedMeshes();
     ~GpuSkinnedMeshes();
     GpuSkinnedMeshes(const GpuSkinnedMeshes&) = delete;
     GpuSkinnedMeshes& operator=(const GpuSkinnedMeshes&) = delete;

@@ -16,36 +16,60 @@ std::string ShaderPrefix(GlslDialect dialect) {
 
 namespace ShaderSources {
 
-// What the lit fragment shader reads from both lit vertex shaders (instanced and skinned).
-#define LIT_VERTEX_OUTPUTS           \
-    "uniform mat4 uViewProj;\n"      \
-    "uniform mat4 uLightViewProj;\n" \
-    "uniform float uNormalOffset;\n" \
-    "out vec3 vWorldPos;\n"          \
-    "out vec3 vLocalPos;\n"          \
-    "out vec3 vNormal;\n"            \
-    "out vec4 vColor;\n"             \
-    "out vec4 vLightPos;\n"
+// Both mesh kinds in one program each for the colour and the depth pass (a program is driver
+// memory and compile time: with software GL each keeps its compiled code). Instanced meshes carry
+// a model matrix and a colour per instance; skinned ones (uSkinned) blend up to four joint
+// matrices of their instance's palette per vertex, three rows each in a float texture
+// (JointTexture: row r at texel (r & 1023, r >> 10)), and their instance's colour tints the
+// vertex colours. The joints carry the model's world placement, so a skinned instance has no
+// matrix of its own.
+#define MESH_INPUTS                                                                                          \
+    "layout(location = 0) in vec3 aPosition;\n"                                                              \
+    "layout(location = 1) in vec3 aNormal;\n"                                                                \
+    "layout(location = 2) in vec4 aModel0;\n"                                                                \
+    "layout(location = 3) in vec4 aModel1;\n"                                                                \
+    "layout(location = 4) in vec4 aModel2;\n"                                                                \
+    "layout(location = 5) in vec4 aModel3;\n"                                                                \
+    "layout(location = 6) in vec4 aColor;\n"                                                                 \
+    "layout(location = 7) in vec4 aVertexColor;\n"                                                           \
+    "layout(location = 8) in uvec4 aJoints;\n"                                                               \
+    "layout(location = 9) in vec4 aWeights;\n"                                                               \
+    "layout(location = 10) in uint aPalette;\n"                                                              \
+    "uniform bool uSkinned;\n"                                                                               \
+    "uniform sampler2D uJointRows;\n"                                                                        \
+    "vec4 JointRow(int r) { return texelFetch(uJointRows, ivec2(r & 1023, r >> 10), 0); }\n"                 \
+    "mat4 Joint(uint j) {\n"                                                                                 \
+    "    int b = int(aPalette) + int(min(j, 63u)) * 3;\n"                                                    \
+    "    return transpose(mat4(JointRow(b), JointRow(b + 1), JointRow(b + 2), vec4(0.0, 0.0, 0.0, 1.0)));\n" \
+    "}\n"                                                                                                    \
+    "mat4 Model() {\n"                                                                                       \
+    "    if (!uSkinned) return mat4(aModel0, aModel1, aModel2, aModel3);\n"                                  \
+    "    return Joint(aJoints.x) * aWeights.x + Joint(aJoints.y) * aWeights.y +\n"                           \
+    "           Joint(aJoints.z) * aWeights.z + Joint(aJoints.w) * aWeights.w;\n"                            \
+    "}\n"
+static_assert(JointTexture::kLineShift == 10, "the mesh shaders address joint rows in lines of 1024");
+static_assert(SkinnedMesh::kMaxJoints == 64, "the mesh shaders clamp joint indices to 63");
 
-const std::string_view kLitVertex = R"(
-layout(location = 0) in vec3 aPosition;
-layout(location = 1) in vec3 aNormal;
-layout(location = 2) in vec4 aModel0;
-layout(location = 3) in vec4 aModel1;
-layout(location = 4) in vec4 aModel2;
-layout(location = 5) in vec4 aModel3;
-layout(location = 6) in vec4 aColor;
-)" LIT_VERTEX_OUTPUTS R"(
+const std::string_view kLitVertex = MESH_INPUTS R"(
+uniform mat4 uViewProj;
+uniform mat4 uLightViewProj;
+uniform float uNormalOffset;
+out vec3 vWorldPos;
+out vec3 vLocalPos;
+out vec3 vNormal;
+out vec4 vColor;
+out vec4 vLightPos;
+
 void main() {
-    mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
+    mat4 model = Model();
     vLocalPos = aPosition;
     vec4 world = model * vec4(aPosition, 1.0);
     // For a rotation R times a scale S the normal matrix R * S^-1 equals M * S^-2.
-    vec3 scale2 = vec3(dot(aModel0.xyz, aModel0.xyz), dot(aModel1.xyz, aModel1.xyz), dot(aModel2.xyz, aModel2.xyz));
+    vec3 scale2 = vec3(dot(model[0].xyz, model[0].xyz), dot(model[1].xyz, model[1].xyz), dot(model[2].xyz, model[2].xyz));
     vec3 n = normalize(mat3(model) * (aNormal / max(scale2, vec3(1e-8))));
     vNormal = n;
     vWorldPos = world.xyz;
-    vColor = aColor;
+    vColor = uSkinned ? aVertexColor * aColor : aColor;
     // Looking the shadow up a little off the surface keeps lit faces free of self-shadow stripes.
     vLightPos = uLightViewProj * vec4(world.xyz + n * uNormalOffset, 1.0);
     gl_Position = uViewProj * world;
@@ -151,17 +175,11 @@ void main() {
 }
 )";
 
-const std::string_view kDepthVertex = R"(
-layout(location = 0) in vec3 aPosition;
-layout(location = 2) in vec4 aModel0;
-layout(location = 3) in vec4 aModel1;
-layout(location = 4) in vec4 aModel2;
-layout(location = 5) in vec4 aModel3;
-
+const std::string_view kDepthVertex = MESH_INPUTS R"(
 uniform mat4 uLightViewProj;
 
 void main() {
-    gl_Position = uLightViewProj * (mat4(aModel0, aModel1, aModel2, aModel3) * vec4(aPosition, 1.0));
+    gl_Position = uLightViewProj * (Model() * vec4(aPosition, 1.0));
 }
 )";
 
@@ -170,55 +188,7 @@ out vec4 fragColor;
 void main() { fragColor = vec4(1.0); }
 )";
 
-// Skinned meshes, instanced: each vertex blends up to four joint matrices of its instance's
-// palette, three rows each in a float texture (JointTexture: row r at texel (r & 1023, r >> 10)).
-// The joints carry the model's world placement, so there is no per-instance matrix; the instance
-// carries its colour and where its palette starts.
-#define SKINNING_PRELUDE                                                                                     \
-    "layout(location = 0) in vec3 aPosition;\n"                                                              \
-    "layout(location = 1) in vec3 aNormal;\n"                                                                \
-    "layout(location = 2) in vec4 aColor;\n"                                                                 \
-    "layout(location = 3) in uvec4 aJoints;\n"                                                               \
-    "layout(location = 4) in vec4 aWeights;\n"                                                               \
-    "layout(location = 5) in vec4 aTint;\n"                                                                  \
-    "layout(location = 6) in uint aPalette;\n"                                                               \
-    "uniform sampler2D uJointRows;\n"                                                                        \
-    "vec4 JointRow(int r) { return texelFetch(uJointRows, ivec2(r & 1023, r >> 10), 0); }\n"                 \
-    "mat4 Joint(uint j) {\n"                                                                                 \
-    "    int b = int(aPalette) + int(min(j, 63u)) * 3;\n"                                                    \
-    "    return transpose(mat4(JointRow(b), JointRow(b + 1), JointRow(b + 2), vec4(0.0, 0.0, 0.0, 1.0)));\n" \
-    "}\n"                                                                                                    \
-    "mat4 SkinMatrix() {\n"                                                                                  \
-    "    return Joint(aJoints.x) * aWeights.x + Joint(aJoints.y) * aWeights.y +\n"                           \
-    "           Joint(aJoints.z) * aWeights.z + Joint(aJoints.w) * aWeights.w;\n"                            \
-    "}\n"
-static_assert(JointTexture::kLineShift == 10, "the skinning shaders address joint rows in lines of 1024");
-static_assert(SkinnedMesh::kMaxJoints == 64, "the skinning shaders clamp joint indices to 63");
-
-const std::string_view kSkinnedVertex = SKINNING_PRELUDE LIT_VERTEX_OUTPUTS R"(
-void main() {
-    mat4 skin = SkinMatrix();
-    vLocalPos = aPosition;
-    vec4 world = skin * vec4(aPosition, 1.0);
-    vec3 scale2 = vec3(dot(skin[0].xyz, skin[0].xyz), dot(skin[1].xyz, skin[1].xyz), dot(skin[2].xyz, skin[2].xyz));
-    vec3 n = normalize(mat3(skin) * (aNormal / max(scale2, vec3(1e-8))));
-    vNormal = n;
-    vWorldPos = world.xyz;
-    vColor = aColor * aTint;
-    vLightPos = uLightViewProj * vec4(world.xyz + n * uNormalOffset, 1.0);
-    gl_Position = uViewProj * world;
-}
-)";
-
-const std::string_view kSkinnedDepthVertex = SKINNING_PRELUDE R"(
-uniform mat4 uLightViewProj;
-
-void main() {
-    gl_Position = uLightViewProj * (SkinMatrix() * vec4(aPosition, 1.0));
-}
-)";
-
-#undef SKINNING_PRELUDE
+#undef MESH_INPUTS
 
 // The backdrop: one triangle over the whole screen, each pixel coloured by its view direction.
 const std::string_view kSkyVertex = R"(

@@ -13,16 +13,13 @@ namespace Engine::Render {
 std::string ShaderPrefix(GlslDialect dialect);
 
 namespace ShaderSources {
-/// Lit, instanced meshes: directional light with PCF shadows, hemispheric ambient, distance fog,
-/// gamma-correct (colours are sRGB; lighting runs in linear space).
+/// Lit meshes, instanced or skinned (uSkinned): directional light with PCF shadows, hemispheric
+/// ambient, distance fog, gamma-correct (colours are sRGB; lighting runs in linear space).
 extern const std::string_view kLitVertex;
 extern const std::string_view kLitFragment;
-/// Depth only, from the light, for the shadow map.
+/// Depth only, from the light, for the shadow map: the same meshes as the lit shader.
 extern const std::string_view kDepthVertex;
 extern const std::string_view kDepthFragment;
-/// Skinned meshes with the lit fragment shader, and their depth-only variant for the shadow map.
-extern const std::string_view kSkinnedVertex;
-extern const std::string_view kSkinnedDepthVertex;
 /// Coloured, textured 2D triangles in window pixels.
 extern const std::string_view kSkyVertex;
 extern const std::string_view kSkyFragment;

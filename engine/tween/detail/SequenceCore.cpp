@@ -27,7 +27,7 @@ void SequenceCore::Insert(double at, std::shared_ptr<TweenCore> part) {
     Place({at, std::move(part), nullptr});
 }
 
-void SequenceCore::InsertCallback(double at, std::function<void()> callback) {
+void SequenceCore::InsertCallback(double at, Callback callback) {
     duration = static_cast<float>(std::max<double>(duration, at));
     Place({at, nullptr, std::move(callback)});
 }

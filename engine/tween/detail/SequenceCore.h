@@ -17,7 +17,7 @@ public:
 
     /// Places a part; the caller has checked that it may join.
     void Insert(double at, std::shared_ptr<TweenCore> part);
-    void InsertCallback(double at, std::function<void()> callback);
+    void InsertCallback(double at, Callback callback);
     /// Lengthens the sequence by an empty stretch.
     void AppendInterval(double seconds);
     /// Length of one pass (loops and delay excluded).
@@ -34,7 +34,7 @@ private:
     struct Entry {
         double at;
         std::shared_ptr<TweenCore> part;  // or, when empty, a callback
-        std::function<void()> callback;
+        Callback callback;
     };
     void Place(Entry entry);
     /// Moves every part from sequence time `from` to `to` (-1: from before the start).

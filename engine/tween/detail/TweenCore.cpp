@@ -170,7 +170,7 @@ void TweenCore::ReleaseAll() {
     link.reset();
 }
 
-void TweenCore::Invoke(const std::function<void()>& callback) {
+void TweenCore::Invoke(const Callback& callback) {
     if (!callback) return;
     try {
         callback();

@@ -11,9 +11,17 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/InlineFunction.h"
 #include "engine/core/Object.h"
 #include "engine/tween/Ease.h"
 #include "engine/tween/TweenTypes.h"
+
+namespace Engine::Tween {
+
+/// A tween's callback: the captures the game uses (a few pointers, handles) are kept inline.
+using Callback = InlineFunction<void()>;
+
+}  // namespace Engine::Tween
 
 namespace Engine::Tween::Detail {
 
@@ -32,7 +40,7 @@ public:
     Ease ease = DefaultEase;
     UpdateType updateType = UpdateType::Game;
     std::shared_ptr<ObjectLife> link;
-    std::function<void()> onStart, onUpdate, onStepComplete, onComplete;
+    Callback onStart, onUpdate, onStepComplete, onComplete;
 
     // Bookkeeping of the manager that runs it at the top level.
     int64_t createdFrame = 0;
@@ -93,7 +101,7 @@ protected:
         }
     }
     /// Runs a callback; an exception is logged and the tween goes on.
-    void Invoke(const std::function<void()>& callback);
+    void Invoke(const Callback& callback);
 
 private:
     enum class State { Alive, Completed, Killed };

@@ -7,12 +7,14 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <unistd.h>
 
 #include "engine/audio/detail/AudioError.h"
 #include "engine/audio/detail/MixFormat.h"
+#include "engine/audio/detail/Mixer.h"
 #include "engine/core/Assets.h"
 #include "engine/scene/SceneDataError.h"
 #include "engine/scene/SettingsReader.h"
@@ -86,7 +88,8 @@ struct FormatCase {
     float left, right;
 };
 
-TEST(AudioClip, DecodesEverySupportedSampleFormatToStereoFloat) {
+// Float samples at the mix rate; a mono file stays mono, which the mixer plays on both sides.
+TEST(AudioClip, DecodesEverySupportedSampleFormatToFloatKeepingItsChannels) {
     const FormatCase cases[] = {
         {"8-bit mono", Wav(kPcm, 1, 48000, 8, Repeat<uint8_t>({192}, 480)), 0.5f, 0.5f},
         {"16-bit mono", Wav(kPcm, 1, 48000, 16, Repeat<int16_t>({-16384}, 480)), -0.5f, -0.5f},
@@ -98,9 +101,16 @@ TEST(AudioClip, DecodesEverySupportedSampleFormatToStereoFloat) {
         SCOPED_TRACE(c.what);
         AudioClip clip = Decode(c.wav);
         ASSERT_EQ(clip.FrameCount(), 480u);
-        const auto& f = clip.SharedSamples()->frames;
-        EXPECT_NEAR(f[2 * 100], c.left, 1e-3f);
-        EXPECT_NEAR(f[2 * 100 + 1], c.right, 1e-3f);
+        const AudioClip::Samples& s = *clip.SharedSamples();
+        const size_t channels = std::string_view(c.what).find("mono") != std::string_view::npos ? 1 : 2;
+        ASSERT_EQ(static_cast<size_t>(s.channels), channels);
+        ASSERT_EQ(s.frames.size(), 480 * channels);
+        Mixer mixer;
+        mixer.Play(clip, 1.0f, 1.0f);
+        std::vector<float> out(2 * 480);
+        mixer.Render(out.data(), 480);
+        EXPECT_NEAR(out[2 * 100], c.left, 1e-3f);
+        EXPECT_NEAR(out[2 * 100 + 1], c.right, 1e-3f);
         EXPECT_EQ(clip.Name(), "sounds/t.wav");
     }
 }

@@ -2,7 +2,10 @@
 
 #include <string>
 
+#include <LinearMath/btAlignedAllocator.h>
+
 #include "PhysicsFixture.h"
+#include "engine/core/Sanitizer.h"
 #include "engine/physics/BulletMemory.h"
 
 namespace PhysicsTests {
@@ -33,6 +36,21 @@ TEST_F(Memory, WhatASimulationGivesBackServesTheNextOneWithoutNewMemory) {
     for (int level = 0; level < 3; ++level) PlayLevel(world, scene, 20);
     EXPECT_EQ(BulletMemory::BlocksInUse(), inUse);
     EXPECT_EQ(BulletMemory::BytesReserved(), reserved) << "later levels of the same size take nothing new";
+}
+
+TEST_F(Memory, BlocksKeptForLaterAreOutOfBoundsForTheSanitizer) {
+#if BRIMVALE_ASAN
+    // A use after free stays a report although the block is kept: it is poisoned until handed out.
+    auto* first = static_cast<char*>(btAlignedAlloc(40, 16));
+    EXPECT_FALSE(__asan_region_is_poisoned(first, 40));
+    btAlignedFree(first);
+    EXPECT_TRUE(__asan_address_is_poisoned(first));
+    auto* again = static_cast<char*>(btAlignedAlloc(40, 16));
+    EXPECT_FALSE(__asan_region_is_poisoned(again, 40));
+    btAlignedFree(again);
+#else
+    GTEST_SKIP() << "poisoning is for the sanitizer build";
+#endif
 }
 
 }  // namespace PhysicsTests

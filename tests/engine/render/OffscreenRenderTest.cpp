@@ -10,6 +10,7 @@
 #include "engine/render/MaterialLibrary.h"
 #include "engine/render/Screenshot.h"
 #include "engine/render/detail/MeshLibrary.h"
+#include "support/TempDir.h"
 
 using namespace Engine;
 using namespace Engine::Render;
@@ -89,7 +90,8 @@ protected:
 
 TEST_F(OffscreenRender, LitBoxWithShadowIsWrittenToPng) {
     DrawBoxOnFloor();
-    const std::string file = ::testing::TempDir() + "render_lit_box.png";
+    TestSupport::TempDir dir;
+    const std::string file = (dir.Path() / "render_lit_box.png").string();
     Trace::Capture(true);
     ASSERT_TRUE(renderer.SaveScreenshot(file));
     auto events = Trace::TakeCaptured();
@@ -144,7 +146,8 @@ TEST_F(OffscreenRender, InterfaceBatchesDrawOverTheScene) {
     renderer.SubmitDrawList(ui);
     renderer.Render(view, kWidth, kHeight);
     EXPECT_EQ(renderer.Stats().drawCalls2D, 2);
-    const std::string file = ::testing::TempDir() + "render_ui.png";
+    TestSupport::TempDir dir;
+    const std::string file = (dir.Path() / "render_ui.png").string();
     ASSERT_TRUE(renderer.SaveScreenshot(file));
     Image img = LoadPng(file);
     Vector3 red = img.At({30, 20}), green = img.At({120, 420});
@@ -203,7 +206,8 @@ TEST_F(OffscreenRender, CoverageImagesDrawTheirTintWithTheirChannelAsAlpha) {
     renderer.BeginFrame();
     renderer.SubmitDrawList(ui);
     renderer.Render(view, kWidth, kHeight);
-    const std::string file = ::testing::TempDir() + "render_coverage.png";
+    TestSupport::TempDir dir;
+    const std::string file = (dir.Path() / "render_coverage.png").string();
     ASSERT_TRUE(renderer.SaveScreenshot(file));
     Image img = LoadPng(file);
     const Vector3 full = img.At({45, 45}), none = img.At({135, 45}), half = img.At({225, 45});

@@ -13,6 +13,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/Window.h"
 #include "engine/scene/SceneManager.h"
+#include "support/TempDir.h"
 
 using namespace Engine;
 using namespace Engine::Render;
@@ -74,7 +75,8 @@ TEST(ParticleRender, BillboardsAndMeshParticlesShowTheirColours) {
     renderer.BeginFrame();
     ParticleRenderer::SubmitAll(renderer.Queue(), view);
     renderer.Render(view, kWidth, kHeight);
-    const std::string file = ::testing::TempDir() + "particles.png";
+    TestSupport::TempDir dir;
+    const std::string file = (dir.Path() / "particles.png").string();
     ASSERT_TRUE(renderer.SaveScreenshot(file));
 
     auto pixelOf = [&](Vector3 world) {

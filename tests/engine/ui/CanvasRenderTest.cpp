@@ -18,6 +18,7 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/FloatingJoystick.h"
 #include "support/FreshRun.h"
+#include "support/TempDir.h"
 
 using namespace Engine;
 
@@ -158,7 +159,8 @@ TEST(CanvasRender, InterfaceDrawsOverTheSceneThroughTheRenderer) {
     renderer.SubmitDrawList(ui);
     renderer.Render(view, Screen::Width(), Screen::Height());
     EXPECT_GT(renderer.Stats().drawCalls2D, 1);
-    const std::string file = ::testing::TempDir() + "ui_canvas.png";
+    TestSupport::TempDir dir;
+    const std::string file = (dir.Path() / "ui_canvas.png").string();
     ASSERT_TRUE(renderer.SaveScreenshot(file));
     sm.UnloadAll();
 

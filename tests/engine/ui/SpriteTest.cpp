@@ -43,7 +43,7 @@ TEST(SpriteManifest, NestingTooDeepIsAWarningNamingThePlace) {
 
 // A sprite that is white wherever it is drawn (a shape that images tint) keeps its alpha alone, a
 // quarter of the memory, and draws the same (the renderer samples it as white with that alpha); a
-// picture with colours keeps them. Either is made again as it was loaded.
+// picture with colours keeps them. Either waits in its file until the renderer draws it.
 TEST(Sprites, WhiteShapesKeepTheirAlphaAlonePicturesTheirColours) {
     Sprite::ClearCache();
     for (auto [name, channels] : {std::pair{"circle", 1}, std::pair{"vignette", 1}, std::pair{"star", 4}}) {
@@ -52,9 +52,9 @@ TEST(Sprites, WhiteShapesKeepTheirAlphaAlonePicturesTheirColours) {
         ASSERT_TRUE(sprite.HasImage());
         const Render::Image2D& image = *sprite.Image();
         EXPECT_EQ(image.channels, channels);
-        EXPECT_EQ(image.pixels.size(), static_cast<size_t>(image.width) * image.height * channels);
+        EXPECT_TRUE(image.pixels.empty()) << "no pixels before the sprite is drawn";
         ASSERT_TRUE(image.remake);
-        EXPECT_EQ(image.remake(), image.pixels);
+        EXPECT_EQ(image.remake().size(), static_cast<size_t>(image.width) * image.height * channels);
     }
     Sprite::ClearCache();
 }

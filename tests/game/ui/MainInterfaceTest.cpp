@@ -16,6 +16,7 @@
 #include "game/core/SoundPlayer.h"
 #include "game/flow/GameRun.h"
 #include "game/player/InputController.h"
+#include "support/TempDir.h"
 
 using Engine::Vector2;
 using Engine::Vector3;
@@ -98,7 +99,7 @@ protected:
         Engine::Ui::Canvas::BuildDrawLists(ui);
         renderer->SubmitDrawList(ui);
         renderer->Render(Engine::Render::Renderer::MainView(), 540, 960);
-        const std::string file = ::testing::TempDir() + "main_interface_" + name + ".png";
+        const std::string file = (shots.Path() / ("main_interface_" + name + ".png")).string();
         EXPECT_TRUE(renderer->SaveScreenshot(file));
         Shot shot;
         int channels = 0;
@@ -117,6 +118,7 @@ protected:
     std::unique_ptr<Engine::Render::Window> window;
     std::unique_ptr<Engine::Render::Renderer> renderer;
     std::unique_ptr<GameRun> run;
+    TestSupport::TempDir shots;
 };
 
 const Vector3 kEnabled = Hex(0x2f7de1), kDisabled = Hex(0x596273);
