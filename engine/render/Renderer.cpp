@@ -81,6 +81,9 @@ Renderer::Renderer(GlslDialect dialect, int shadowResolution)
     _depthLightViewProj = _depth->Uniform("uLightViewProj");
     glGenBuffers(1, &_instanceBuffer);
     glGenBuffers(1, &_skinnedInstanceBuffer);
+    // Every program is compiled: the driver may let its compiler's state go until a later compile
+    // needs it (with Mesa, the built-in function library, several MB).
+    glReleaseShaderCompiler();
     g_current = this;
 }
 
