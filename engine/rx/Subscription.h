@@ -1,16 +1,18 @@
 // Owning handle of one subscription: disposing it (or destroying it) cancels the subscription.
+// The cancel keeps small captures (a weak pointer and an id) inline: subscribing allocates nothing.
 #pragma once
 
-#include <functional>
 #include <utility>
 #include <vector>
+
+#include "engine/core/InlineFunction.h"
 
 namespace Engine {
 
 class [[nodiscard]] Subscription {
 public:
     Subscription() = default;
-    explicit Subscription(std::function<void()> cancel) : _cancel(std::move(cancel)) {}
+    explicit Subscription(InlineFunction<void()> cancel) : _cancel(std::move(cancel)) {}
     Subscription(Subscription&& o) noexcept : _cancel(std::exchange(o._cancel, nullptr)) {}
     Subscription& operator=(Subscription&& o) noexcept {
         if (this != &o) {
@@ -29,7 +31,7 @@ public:
     bool IsActive() const { return static_cast<bool>(_cancel); }
 
 private:
-    std::function<void()> _cancel;
+    InlineFunction<void()> _cancel;
 };
 
 /// Owns subscriptions; Clear() or destruction cancels them all.
