@@ -1,8 +1,10 @@
 // The built-in components of every entity world.
 #pragma once
 
+#include <initializer_list>
 #include <vector>
 
+#include "engine/core/BlockPool.h"
 #include "engine/core/Math.h"
 #include "engine/ecs/Entity.h"
 
@@ -30,8 +32,15 @@ struct Parent {
 /// The entities that belong together: a template root lists its whole copy, root first.
 /// Instantiating the root copies every listed entity; destroying it destroys them all;
 /// enabling or disabling it does the same for all.
+/// The list's memory is kept for the next group when one goes: a ragdoll made as an enemy dies
+/// takes the list of one that was cleared away.
 struct LinkedEntityGroup {
-    std::vector<Entity> Entities;
+    using List = std::vector<Entity, PoolAllocator<Entity>>;
+    List Entities;
+    LinkedEntityGroup() = default;
+    LinkedEntityGroup(std::initializer_list<Entity> entities) : Entities(entities) {}
+    explicit LinkedEntityGroup(const std::vector<Entity>& entities)
+        : Entities(entities.begin(), entities.end()) {}
     template <typename F>
     void VisitEntities(F&& visit) {
         for (Entity& e : Entities) visit(e);

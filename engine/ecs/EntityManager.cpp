@@ -176,7 +176,7 @@ void EntityManager::DestroyGroup(Entity e) {
     Archetype& archetype = *_archetypes[_slots[e.Index].Archetype];
     // Take the list out first: it lives in the root, which may go before the others. The swap
     // hands the root the scratch list's memory, so nothing is allocated.
-    std::vector<Entity> group;
+    LinkedEntityGroup::List group;
     group.swap(_groupScratch);
     group.clear();
     group.swap(static_cast<LinkedEntityGroup*>(archetype.At(_groupType, _slots[e.Index].Row))->Entities);
@@ -206,7 +206,7 @@ void EntityManager::SetEnabled(Entity e, bool enabled) {
         return;
     }
     // Moving members between archetypes moves the root's list too: walk a copy.
-    std::vector<Entity> members;
+    LinkedEntityGroup::List members;
     members.swap(_groupScratch);
     members.assign(group->Entities.begin(), group->Entities.end());
     for (Entity member : members) apply(member);
@@ -273,7 +273,7 @@ Entity EntityManager::InstantiateGroup(Entity original) {
     std::vector<std::pair<Entity, Entity>>& pairs = _instantiating.pairs;
     std::vector<Entity>& copies = _instantiating.copies;
     sources.clear();
-    const std::vector<Entity>& group = GetComponent<LinkedEntityGroup>(original).Entities;
+    const LinkedEntityGroup::List& group = GetComponent<LinkedEntityGroup>(original).Entities;
     if (std::find(group.begin(), group.end(), original) == group.end()) sources.push_back(original);
     for (Entity member : group)
         if (Exists(member)) sources.push_back(member);

@@ -206,7 +206,7 @@ private:
     std::unordered_map<ComponentMask, uint32_t, ComponentMaskHash> _archetypeOf;
     std::vector<std::unique_ptr<Detail::QueryData>> _queries;
     std::vector<Detail::QueryData*> _singletonQueries;  // by component type id
-    std::vector<Entity> _groupScratch;                  // a destroyed group's members
+    LinkedEntityGroup::List _groupScratch;              // a destroyed group's members
     struct {
         std::vector<Entity> sources, copies;
         std::vector<std::pair<Entity, Entity>> pairs;

@@ -102,25 +102,41 @@ ParticleSystem* ParticleSystem::TakeIdleBurst(const Scene& scene, const std::str
     return nullptr;
 }
 
+ParticleSystem& ParticleSystem::NewBurst(Scene& scene, const ParticleEffect& effect, uint32_t seed) {
+    GameObject& object = scene.CreateObject(effect.name);
+    object.SetActive(false);
+    ParticleSystem* system = object.AddComponent<ParticleSystem>();
+    system->_burst = true;
+    system->_ownRandom = std::make_unique<std::mt19937>(seed);
+    system->SetEffect(effect);
+    return *system;
+}
+
+void ParticleSystem::Prepare(Scene& scene, const std::string& name, int count) {
+    const ParticleEffect& effect = ParticleEffect::Load(name);
+    for (const IdleBurst* idle : EnabledList<IdleBurst>::All())
+        if (const ParticleSystem* s = idle ? idle->system : nullptr;
+            s && &s->gameObject().GetScene() == &scene && !s->gameObject().IsDestroying() &&
+            s->Effect().name == name)
+            --count;
+    for (; count > 0; --count) {
+        ParticleSystem& system = NewBurst(scene, effect, 0);
+        system._idleListed.Add(&system._idle);
+    }
+}
+
 ParticleSystem& ParticleSystem::PlayAt(Scene& scene, const std::string& name, Vector3 position) {
     const ParticleEffect& effect = ParticleEffect::Load(name);
     static uint32_t bursts = 0;
     ParticleSystem* system = TakeIdleBurst(scene, name);
-    const bool again = system != nullptr;
-    if (again) {
-        system->transform().SetPosition(position);
+    if (system)
         system->_ownRandom->seed(0x5eed0000u + bursts++);
-    } else {
-        GameObject& object = scene.CreateObject(name);
-        object.transform().SetPosition(position);
-        system = object.AddComponent<ParticleSystem>();
-        system->_burst = true;
-        system->_ownRandom = std::make_unique<std::mt19937>(0x5eed0000u + bursts++);
-        system->SetEffect(effect);
-    }
+    else
+        system = &NewBurst(scene, effect, 0x5eed0000u + bursts++);
+    system->transform().SetPosition(position);
     // Waking the object plays the effect when it plays on awake: from the burst's generator too.
     std::swap(Random::Generator(), *system->_ownRandom);
-    if (again) system->gameObject().SetActive(true);
+    system->gameObject().SetActive(true);
     system->Play(false);
     std::swap(Random::Generator(), *system->_ownRandom);
     return *system;

@@ -60,6 +60,9 @@ public:
     /// particles draw from a generator of their own, so a burst never shifts the game's random
     /// sequence. Throws SceneDataError when the effect is missing or malformed.
     static ParticleSystem& PlayAt(Scene& scene, const std::string& name, Vector3 position);
+    /// Makes `count` bursts of the effect wait in `scene` (fewer when some wait already), so that
+    /// as many bursts at once make no objects in play. Throws as PlayAt.
+    static void Prepare(Scene& scene, const std::string& name, int count);
 
     /// Enabled systems on active objects, in the order they were enabled.
     static const std::vector<ParticleSystem*>& ActiveSystems();
@@ -74,6 +77,8 @@ private:
         ParticleSystem* system;
     };
     static ParticleSystem* TakeIdleBurst(const Scene& scene, const std::string& name);
+    /// A new burst's object, inactive, its effect set.
+    static ParticleSystem& NewBurst(Scene& scene, const ParticleEffect& effect, uint32_t seed);
 
     ParticleEmitter _emitter;
     EnabledList<ParticleSystem>::Entry _listed;

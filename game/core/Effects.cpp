@@ -1,6 +1,8 @@
 #include "game/core/Effects.h"
 
+#include <exception>
 #include <set>
+#include <utility>
 
 #include "engine/core/Log.h"
 #include "engine/core/Trace.h"
@@ -25,6 +27,18 @@ void Effects::Burst(Engine::Scene& scene, const std::string& effect, Engine::Vec
         if (warned.insert(effect).second)
             Engine::Log::Warning(std::string("no ") + effect + " effect: " + e.what(), who,
                                  "Brimvale::Utilities::Effects");
+    }
+}
+
+void Effects::Prepare(Engine::Scene& scene) {
+    // A wave that hits a crowd sparks on each enemy; kills raise dust; props and dead fall in.
+    constexpr std::pair<const char*, int> kBursts[] = {{kHitSparks, 8}, {kDust, 4}, {kSplash, 4}};
+    for (const auto& [effect, count] : kBursts) {
+        try {
+            Engine::Render::ParticleSystem::Prepare(scene, effect, count);
+        } catch (const std::exception&) {
+            // A missing or broken effect warns when it is first played (Burst).
+        }
     }
 }
 

@@ -25,6 +25,9 @@ public:
     /// The same in `scene`; `who` names the cause in a warning.
     static void Burst(Engine::Scene& scene, const std::string& effect, Engine::Vector3 position,
                       const std::string& who);
+    /// Makes the bursts of play wait in `scene` (a level), as many of each as play at once in a
+    /// busy moment, so that the events of play make no objects.
+    static void Prepare(Engine::Scene& scene);
     /// `object` went under the sea at `where` (its X and Z; the splash rises from the surface):
     /// the splash, its sound and the trace's `splash` (`object`, `pos`).
     static void Splash(Engine::Scene& scene, const std::string& object, Engine::Vector3 where);

@@ -40,7 +40,7 @@ CoinsManager* CoinView::Manager() const {
     return _coinsManagerLife.expired() ? nullptr : _coinsManager;
 }
 
-void CoinView::Start() {
+void CoinView::NoteAsMade() {
     _madeScale = transform().LocalScale();
     _madeRotation = transform().LocalRotation();
     if (_beamUpFx) {
@@ -50,6 +50,10 @@ void CoinView::Start() {
         _beamUpFxRotation = fx.LocalRotation();
         _beamUpFxLocalScale = fx.LocalScale();
     }
+}
+
+void CoinView::Start() {
+    NoteAsMade();
     // A coin collected before its first frame (a dropped one) is not for the waves any more.
     if (_type == ECoinType::Normal && !_isCollected)
         if (CoinsManager* m = Manager()) m->Book(*this);
@@ -150,6 +154,14 @@ void CoinView::Renew() {
     }
     if (_collider) _collider->SetEnabled(true);
     gameObject().SetActive(true);
+}
+
+void CoinView::Rest() {
+    NoteAsMade();
+    _isCollected = true;
+    if (_collider) _collider->SetEnabled(false);
+    if (_beamUpFx) _beamUpFx->SetActive(false);
+    gameObject().SetActive(false);
 }
 
 void CoinView::OnRiseComplete() {

@@ -60,8 +60,13 @@ public:
     /// Makes a resting coin as it was made: active, not collected, its collider on, its scale and
     /// turn those of its template and its beam-up effect back under it, inactive.
     void Renew();
+    /// Puts a coin just made away unseen, resting as if collected and gone, for Renew to hand out:
+    /// the coins of a level's drops made ready when it loads.
+    void Rest();
 
 private:
+    /// Notes the coin's and its beam-up effect's placement as made, for Renew.
+    void NoteAsMade();
     void OnRiseComplete();
     /// The coins manager while it exists.
     CoinsManager* Manager() const;

@@ -1,7 +1,9 @@
 #include "game/pushables/CoinsManager.h"
 
 #include <algorithm>
+#include <exception>
 #include <stdexcept>
+#include <vector>
 
 #include "engine/core/Random.h"
 #include "engine/di/Container.h"
@@ -31,6 +33,17 @@ void CoinsManager::Initialize() {
     _offered = true;
     PushableSets::SetSource(EPushableKind::Coin,
                             [this] { return std::span<Waves::PushableBase* const>(Coins); });
+    // The coins of the first drops, made now rather than in play (the factory hands them out again).
+    constexpr int kReadyCoins = 4;
+    if (!_coinsFactory) return;
+    try {
+        std::vector<CoinView*> made;
+        for (int i = 0; i < kReadyCoins; ++i)
+            made.push_back(_coinsFactory->Create(Configs::ECoinType::FromEnemy));
+        for (CoinView* coin : made) coin->Rest();
+    } catch (const std::exception&) {
+        // A level that cannot make coins says so at its first drop (Spawn).
+    }
 }
 
 void CoinsManager::Dispose() {

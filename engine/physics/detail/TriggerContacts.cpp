@@ -13,6 +13,15 @@
 
 namespace Engine::Physics {
 
+TriggerContacts::TriggerContacts() {
+    constexpr size_t kPairs = 64, kComponents = 32;
+    _previous.reserve(kPairs);
+    _current.reserve(kPairs);
+    _started.reserve(kPairs);
+    _delivering.reserve(kPairs);
+    _snapshots.reserve(kComponents);
+}
+
 void TriggerContacts::Collect(btDispatcher& dispatcher) {
     _current.clear();
     const int count = dispatcher.getNumManifolds();
@@ -43,12 +52,14 @@ void TriggerContacts::Collect(btDispatcher& dispatcher) {
 }
 
 void TriggerContacts::DeliverStarted() {
-    std::vector<Started> started;
-    started.swap(_started);
-    for (const Started& s : started) {
+    // Both lists keep their memory: this one is handed back to Collect emptied.
+    _delivering.clear();
+    _delivering.swap(_started);
+    for (const Started& s : _delivering) {
         if (Collider* a = s.first.Get(); a && s.second) Deliver(*a, *s.second.Get());
         if (Collider* b = s.second.Get(); b && s.first) Deliver(*b, *s.first.Get());
     }
+    _delivering.clear();
 }
 
 void TriggerContacts::Deliver(Collider& receiver, Collider& other) {
@@ -62,15 +73,18 @@ void TriggerContacts::Deliver(Collider& receiver, Collider& other) {
 
 void TriggerContacts::DeliverTo(GameObject& go, Collider& other) {
     // The callbacks may add or remove components and colliders: walk a snapshot.
-    std::vector<WeakRef<Component>> components;
-    components.reserve(go.Components().size());
-    for (auto& c : go.Components()) components.emplace_back(c.get());
+    // The callbacks may add or remove components and colliders: walk a snapshot (by index, as a
+    // delivery caused by a callback adds its own after it).
+    const size_t from = _snapshots.size();
+    for (auto& c : go.Components()) _snapshots.emplace_back(c.get());
+    const size_t to = _snapshots.size();
     WeakRef<Collider> otherRef(&other);
-    for (auto& ref : components) {
-        Component* c = ref.Get();
+    for (size_t i = from; i < to; ++i) {
+        Component* c = _snapshots[i].Get();
         if (!c || !c->IsActiveAndEnabled() || !otherRef) continue;
         Lifecycle::Invoke(*c, "OnTriggerEnter", [&] { c->OnTriggerEnter(other); });
     }
+    _snapshots.resize(from);
 }
 
 void TriggerContacts::Forget(const Collider& c) {

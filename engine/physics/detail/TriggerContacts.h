@@ -14,8 +14,9 @@
 class btDispatcher;
 
 namespace Engine {
+class Component;
 class GameObject;
-}
+}  // namespace Engine
 
 namespace Engine::Physics {
 
@@ -23,6 +24,8 @@ class Collider;
 
 class TriggerContacts {
 public:
+    /// Makes room for the pairs of a busy level, so that contacts coming and going need no heap.
+    TriggerContacts();
     /// Reads the overlapping trigger pairs from the step's contact manifolds and records the new ones.
     void Collect(btDispatcher& dispatcher);
     /// Calls OnTriggerEnter for the contact starts found by the last Collect. Callbacks may
@@ -42,11 +45,13 @@ private:
     struct Started {
         WeakRef<Collider> first, second;
     };
-    static void Deliver(Collider& receiver, Collider& other);
-    static void DeliverTo(GameObject& go, Collider& other);
+    void Deliver(Collider& receiver, Collider& other);
+    void DeliverTo(GameObject& go, Collider& other);
 
     std::vector<Pair> _previous, _current;
-    std::vector<Started> _started;
+    std::vector<Started> _started, _delivering;  // the starts being delivered: Collect may run meanwhile
+    // Snapshots of the components being called, innermost last (a callback may cause a delivery).
+    std::vector<WeakRef<Component>> _snapshots;
 };
 
 }  // namespace Engine::Physics

@@ -8,6 +8,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneDataError.h"
 #include "engine/scene/SceneManager.h"
+#include "game/core/Effects.h"
 #include "game/finish/FinishView.h"
 #include "game/finish/Fireworks.h"
 #include "game/flow/LevelScenesBridgeLink.h"
@@ -90,6 +91,8 @@ void LevelSceneInstaller::InstallBindings(Engine::Di::Container& c, Engine::Scen
     if (Engine::Ecs::World::HasDefault())
         if (auto* cubes = Engine::Ecs::World::Default().GetExistingSystem<ECS::WaveSpawnSystem>())
             c.QueueForInject(*cubes);
+    // The particle bursts of the level's events, ready before play.
+    Utilities::Effects::Prepare(scene);
     // Last: the bridge takes this level's objects once the container is built, and lets go of them
     // when the level goes.
     c.BindInstance(std::make_shared<LevelScenesBridgeLink>(*_bridge));

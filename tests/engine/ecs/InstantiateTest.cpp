@@ -69,7 +69,7 @@ TEST_F(TemplateFixture, CopyRemapsReferencesInsideTheGroupAndListsTheCopiesRootF
 TEST_F(TemplateFixture, CopiesAreIndependentAndDestroyingARootTakesItsGroup) {
     Entity a = em.Instantiate(root);
     Entity b = em.Instantiate(root);
-    std::vector<Entity> groupA = em.GetComponent<LinkedEntityGroup>(a).Entities;
+    const LinkedEntityGroup::List groupA = em.GetComponent<LinkedEntityGroup>(a).Entities;
     em.GetComponent<Translation>(groupA[1]).Value = {9, 9, 9};
     EXPECT_EQ(em.GetComponent<Translation>(em.GetComponent<Limbs>(b).Head).Value, Vector3(0, 2, 0));
 

@@ -363,6 +363,29 @@ TEST_F(ParticleSystemTest, ARestingBurstPlaysTheNextBurstOfItsEffectInItsScene) 
     EXPECT_NE(&ParticleSystem::PlayAt(other, "HitSparks", {0, 0, 0}).gameObject().GetScene(), &scene);
 }
 
+TEST_F(ParticleSystemTest, PreparedBurstsWaitAndPlayWithoutMakingObjects) {
+    ParticleSystem::Prepare(scene, "HitSparks", 2);
+    const size_t objects = scene.ObjectCount();
+    ParticleSystem::Prepare(scene, "HitSparks", 2);
+    EXPECT_EQ(scene.ObjectCount(), objects) << "as many wait already";
+
+    Random::Seed(11);
+    const float a = Random::Value();
+    Random::Seed(11);
+    ParticleSystem& first = ParticleSystem::PlayAt(scene, "HitSparks", {1, 1, 1});
+    ParticleSystem& second = ParticleSystem::PlayAt(scene, "HitSparks", {-1, 1, 1});
+    EXPECT_NE(&first, &second);
+    EXPECT_EQ(scene.ObjectCount(), objects);
+    EXPECT_EQ(Random::Value(), a) << "a prepared burst draws nothing from the game's generator";
+    Run(first, kFrame);
+    EXPECT_GT(first.ParticleCount(), 0u);
+    for (const Particle& p : first.Particles()) EXPECT_LT(glm::length(p.position - Vector3(1, 1, 1)), 1.0f);
+
+    ParticleSystem::PlayAt(scene, "HitSparks", {0, 1, 0});
+    EXPECT_EQ(scene.ObjectCount(), objects + 1) << "a third at once makes its own";
+    EXPECT_THROW(ParticleSystem::Prepare(scene, "NoSuchEffect", 1), SceneDataError);
+}
+
 TEST_F(ParticleSystemTest, ABurstOfAMissingEffectThrowsAndLeavesNoObject) {
     const size_t before = scene.RootObjects().size();
     EXPECT_THROW(ParticleSystem::PlayAt(scene, "NoSuchEffect", {0, 0, 0}), SceneDataError);

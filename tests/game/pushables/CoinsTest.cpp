@@ -89,6 +89,21 @@ TEST_F(PushablesTest, DroppedCoinsAreCountedAtOnceAndRiseAtTheirTypesSpeed) {
     }
 }
 
+TEST_F(PushablesTest, TheFirstDropsOfALevelTakeCoinsMadeReadyWhenItLoaded) {
+    const size_t objects = level->ObjectCount();
+    const int64_t before = CoinCount();
+    CoinView* coin = Coins().Spawn(kOrigin + Vector3(0, 0, 5), ECoinType::FromEnemy);
+    EXPECT_EQ(level->ObjectCount(), objects) << "the coin was waiting";
+    EXPECT_EQ(CoinCount(), before + coin->Value());
+    EXPECT_TRUE(coin->gameObject().ActiveSelf());
+    EXPECT_NEAR(coin->transform().LossyScale().x, 1.0f, 1e-5f);
+    Engine::Transform* beam = coin->transform().Find("Beam Up");
+    ASSERT_NE(beam, nullptr);
+    EXPECT_FALSE(beam->gameObject().ActiveSelf());
+    ASSERT_TRUE(RunUntil([&] { return !coin->gameObject().ActiveSelf(); }, 3));
+    EXPECT_TRUE(beam->gameObject().ActiveSelf()) << "it rose and beamed up as any dropped coin";
+}
+
 TEST_F(PushablesTest, ADroppedCoinThatHasRisenAndFadedIsDroppedAgainAsNew) {
     CoinView* first = Coins().Spawn(kOrigin + Vector3(0, 0, 5), ECoinType::FromEnemy);
     CoinView* meanwhile = Coins().Spawn(kOrigin + Vector3(2, 0, 5), ECoinType::FromEnemy);

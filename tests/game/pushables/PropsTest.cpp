@@ -128,7 +128,10 @@ TEST_F(PushablesTest, ClosingTheLevelEmptiesThePropsAndTheNextLevelsBookThemselv
 }
 
 TEST_F(PushablesTest, ACoinTemplateThatCannotBeMadeCostsOnlyTheCoin) {
+    // From the level's loading on: the coins a level makes ready when it loads cannot be made either.
     CoinsConfig().Prefab = "NoSuchCoin";
+    Game().RestartLevel();
+    run.Frames(2);
     PropView& prop = Prop({0, 0, 0});
     prop.SetSpawnCoin(true);
     run.Frames(1);

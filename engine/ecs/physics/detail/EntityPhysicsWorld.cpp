@@ -125,6 +125,20 @@ struct EntityPhysicsWorld::Joint {
 
 EntityPhysicsWorld::EntityPhysicsWorld() : _bt(std::make_unique<Bullets>()) {
     _bt->world.setGravity(ToBt(_gravity));
+    // Room for the ragdolls of a busy level (bodies and joints, their records and their places by
+    // entity), so that those that come in play find it ready.
+    constexpr size_t kBodies = 256, kSpares = 64, kEntities = 8192;
+    _bodies.reserve(kBodies);
+    _joints.reserve(kBodies);
+    _spareBodies.reserve(kBodies);
+    _spareJoints.reserve(kBodies);
+    _staleScratch.reserve(kBodies);
+    _bodyByIndex.reserve(kEntities);
+    _jointByIndex.reserve(kEntities);
+    for (size_t i = 0; i < kSpares; ++i) {
+        _spareBodies.push_back(std::make_unique<Body>());
+        _spareJoints.push_back(std::make_unique<Joint>());
+    }
 }
 
 EntityPhysicsWorld::~EntityPhysicsWorld() {
