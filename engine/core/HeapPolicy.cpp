@@ -13,4 +13,10 @@ void HeapPolicy::Apply() {
 #endif
 }
 
+void HeapPolicy::GiveBackFreePages() {
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
+
 }  // namespace Engine

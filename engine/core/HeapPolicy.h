@@ -18,6 +18,10 @@ public:
     /// Fixes the bar at kMappedBlockBytes for the rest of the process. Call it first in main.
     /// Does nothing where the C library has no such setting.
     static void Apply();
+    /// Gives the free pages inside the heap back to the system (after a load, whose buffers and
+    /// documents are freed in the middle of the heap, where the heap's top cannot return them).
+    /// Does nothing where the C library cannot.
+    static void GiveBackFreePages();
 };
 
 }  // namespace Engine

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "engine/core/Assets.h"
+#include "engine/core/HeapPolicy.h"
 #include "engine/core/Log.h"
 #include "engine/core/Trace.h"
 #include "engine/scene/Lifecycle.h"
@@ -222,6 +223,8 @@ void SceneManager::Activate(PendingLoad& load) {
     Trace::Emit("scene_loaded", {{"scene", scene.Name()}});
     OnSceneLoaded.Raise(scene);
     load.op->Complete();
+    // What building the scene freed lies between what it keeps: given back, not kept resident.
+    HeapPolicy::GiveBackFreePages();
 }
 
 void SceneManager::UnloadNow(Scene& scene) {
