@@ -36,9 +36,19 @@ void Animator::Read(SettingsReader& reader) {
         reader.Fail("state", "unknown state '" + _startState + "' (not in " + path + ")");
 }
 
-void Animator::Awake() {
-    // A ModelInstance added after this component in code is found at Start.
+void Animator::OnLoaded() {
+    // Every setting of the object is read, its ModelInstance's model too: bind now, while the
+    // level loads, rather than on the object's first activation in play.
     Bind(false);
+}
+
+void Animator::Awake() {
+    // Bound when loaded: begin as a fresh binding would. A ModelInstance added after this
+    // component in code is found at Start.
+    if (BindingCurrent())
+        Begin();
+    else
+        Bind(false);
 }
 
 void Animator::Start() {
@@ -113,10 +123,22 @@ void Animator::Bind(bool report) {
     for (size_t i = 0; i < _slots.size(); ++i) _rest[i] = model.nodes[static_cast<size_t>(_slots[i])].rest;
     _pose = _rest;
     _from = _rest;
-    _parameters.clear();
-    for (const AnimatorParameterDef& p : _controller->parameters) _parameters.push_back(p.value);
+    _parameters.reserve(_controller->parameters.size());
     _receivers.reserve(gameObject().Components().size());
     _bound = true;
+    Begin();
+}
+
+bool Animator::BindingCurrent() const {
+    const ModelInstance* instance = _instance.Get();
+    return _bound && instance && instance == gameObject().GetComponent<ModelInstance>() &&
+           instance->Model() == _model;
+}
+
+void Animator::Begin() {
+    _state = -1;
+    _parameters.clear();
+    for (const AnimatorParameterDef& p : _controller->parameters) _parameters.push_back(p.value);
     int start = _controller->defaultState;
     if (!_startState.empty()) {
         const int named = _controller->FindState(_startState);

@@ -3,7 +3,9 @@
 // cross-fade, writes the pose to the nodes of the ModelInstance on its object, and raises the
 // state's timed events on the components of its object (IAnimationEventReceiver) and in the trace
 // ("anim_event" {object, state, name}). Disabled, it holds its pose and raises nothing.
-// Animators step after the entity world and before LateUpdate; nothing in a step allocates.
+// Animators step after the entity world and before LateUpdate; nothing in a step allocates. An
+// animator of a scene or template binds its model when that is loaded, so the first activation of
+// an object that starts inactive (a finish scene's characters) only begins its start state.
 //
 // Scene settings: "controller": "animation/Hero.json" (required), "state" (the start state,
 // default the controller's "default").
@@ -29,6 +31,7 @@ struct ModelAsset;
 class Animator : public Component {
 public:
     void Read(SettingsReader& reader) override;
+    void OnLoaded() override;
     void Awake() override;
     void Start() override;
     void OnEnable() override;
@@ -73,8 +76,12 @@ private:
         std::vector<AnimationEventDef> events;
         float duration = 0;
     };
-    /// Finds the model and prepares the states; `report` logs what is missing.
+    /// Finds the model and prepares the states, then begins; `report` logs what is missing.
     void Bind(bool report);
+    /// Whether the binding is still that of the object's ModelInstance and its model.
+    bool BindingCurrent() const;
+    /// Starts from the bound start state's first pose with the parameters' defaults.
+    void Begin();
     void Enter(int state, bool fade);
     bool Raise(const AnimationEventDef& event);
     void SamplePose(float time);

@@ -34,6 +34,11 @@ public:
 
     /// Reads the component's settings from scene data. References to other objects resolve here.
     virtual void Read(SettingsReader& reader) { (void)reader; }
+    /// Once the scene or template that holds the component has been read (every component's
+    /// settings), before any Awake and whether or not its object is active. A component readies
+    /// here what its first activation would otherwise build, so an object that starts inactive and
+    /// is switched on in play does not build it then. Not called for components added in code.
+    virtual void OnLoaded() {}
 
     virtual void Awake() {}
     virtual void OnEnable() {}

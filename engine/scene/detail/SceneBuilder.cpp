@@ -229,6 +229,16 @@ void SceneBuilder::ReadSettings() {
             throw SceneDataError(DescribeDataLocation(r.file, r.object->Name(), type, "") + ": " + e.what());
         }
     }
+    // Every component's settings are known now, so one may look at the others on its object.
+    for (size_t i = 0; i < _reads.size(); ++i) {
+        PendingRead& r = _reads[i];
+        try {
+            r.component->OnLoaded();
+        } catch (const std::exception& e) {
+            throw SceneDataError(DescribeDataLocation(r.file, r.object->Name(), r.component->TypeName(), "") +
+                                 ": " + e.what());
+        }
+    }
 }
 
 void SceneBuilder::MarkBuilt() {

@@ -27,7 +27,8 @@ public:
     /// Creates a copy of a template's tree; `instance` (may be null) is the entry that placed it.
     GameObject& BuildTemplate(const Template& t, const nlohmann::json* instance, Transform* parent,
                               const std::string& instanceFile, Scope* placingScope = nullptr);
-    /// Reads every created component's settings (references resolve now). Throws SceneDataError.
+    /// Reads every created component's settings (references resolve now), then tells each that it is
+    /// loaded (Component::OnLoaded). Throws SceneDataError.
     void ReadSettings();
     /// Lets the created objects receive callbacks from now on.
     void MarkBuilt();

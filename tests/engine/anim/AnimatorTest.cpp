@@ -132,6 +132,34 @@ TEST_F(Animation, NodesBecomeObjectsAndStatesMoveThemWithACrossFade) {
     EXPECT_NEAR(Node("Hips").LocalPosition().z, 0.3f, 1e-4f);
 }
 
+// An object that starts inactive (a finish scene's characters) is bound while its scene loads; its
+// first activation begins the start state afresh, and one whose model changed meanwhile binds again.
+TEST_F(Animation, AnObjectSwitchedOnInPlayBeginsAsIfBoundThen) {
+    AnimTest::CharacterModel().Write(dir.Path() / "models/Other.glb", AnimTest::Container::Glb);
+    for (const bool changeModel : {false, true}) {
+        SCOPED_TRACE(changeModel ? "model changed before activation" : "model kept");
+        SceneManager sm;
+        json entry = HeroEntry();
+        entry["active"] = false;
+        Scene& s = sm.LoadSceneFromData("Level", {{"objects", json::array({entry})}}, "scenes/Level.json");
+        hero = s.Find("Hero");
+        animator = hero->GetComponent<Animator>();
+        model = hero->GetComponent<ModelInstance>();
+        EXPECT_EQ(animator->CurrentState(), "Idle") << "bound at load, before any activation";
+
+        animator->Play("Walk");
+        animator->SetFloat("Jump Speed Mul", 3.0f);
+        if (changeModel) model->SetModel("models/Other.glb");
+        hero->SetActive(true);
+        EXPECT_EQ(animator->CurrentState(), "Idle") << "the first activation begins the start state";
+        EXPECT_FALSE(animator->IsBlending());
+        EXPECT_FLOAT_EQ(animator->GetFloat("Jump Speed Mul"), 1.0f);
+        Steps(0.5f);
+        EXPECT_NEAR(TurnAboutY(Node("Spine").LocalRotation()), -45.0f, 0.5f) << "the model's own nodes move";
+    }
+    EXPECT_EQ(Log::ErrorCount(), 0);
+}
+
 TEST_F(Animation, ReplayingAStateRestartsOnlyWhatDoesNotLoop) {
     SceneManager sm;
     LoadHero(sm);
