@@ -82,10 +82,14 @@ std::mt19937_64& IdSource() {
 
 }  // namespace
 
-std::filesystem::path AnalyticsClient::FilePath() {
-    const std::filesystem::path& store = PreferenceStore::Path();
-    if (store.empty()) return {};
-    return store.parent_path() / FileName;
+const std::filesystem::path& AnalyticsClient::FilePath() {
+    static std::filesystem::path store, file;
+    const std::filesystem::path& current = PreferenceStore::Path();
+    if (current.native() != store.native()) {
+        store = current;
+        file = current.empty() ? std::filesystem::path() : current.parent_path() / FileName;
+    }
+    return file;
 }
 
 std::string AnalyticsClient::NewEventId() {
@@ -113,7 +117,7 @@ std::string AnalyticsClient::Line(double secondsSince1970, std::string_view name
 }
 
 bool AnalyticsClient::Failing() {
-    std::filesystem::path file = FilePath();
+    const std::filesystem::path& file = FilePath();
     return !file.empty() && DiskWriter::Instance().Failing(file);
 }
 
@@ -148,7 +152,7 @@ void AnalyticsClient::Send(std::string_view name, const AnalyticsParams& params)
         }
         Trace::Emit("analytics", {{"name", name}, {"params", std::move(p)}, {"keys", std::move(keys)}});
     }
-    std::filesystem::path file = FilePath();
+    const std::filesystem::path& file = FilePath();
     if (file.empty()) return;
     AnalyticsDelivery::FlushMessages();
     Prepare(file);

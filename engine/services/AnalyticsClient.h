@@ -31,8 +31,9 @@ public:
     /// Delivers one event. Never throws.
     static void Send(std::string_view name, const AnalyticsParams& params);
     /// The analytics file beside the preference store's file; empty when the store has no file
-    /// (then events go to the trace only).
-    static std::filesystem::path FilePath();
+    /// (then events go to the trace only). Made once for each store path: asking allocates nothing.
+    /// Main thread.
+    static const std::filesystem::path& FilePath();
     /// The line written for an event at `secondsSince1970`, without the line break:
     /// {"time": T, "name": N, "params": {...}, "id": "<id>"} ("id" left out when empty: older files).
     static std::string Line(double secondsSince1970, std::string_view name, const AnalyticsParams& params,

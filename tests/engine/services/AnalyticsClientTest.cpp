@@ -73,6 +73,12 @@ TEST_F(AnalyticsClientTest, EventsAreAppendedBesideTheSaveFileAcrossRuns) {
     for (const auto& line : lines) ids.insert(nlohmann::json::parse(line).value("id", ""));
     EXPECT_EQ(ids.size(), 3u);
     EXPECT_EQ(ids.count(""), 0u);
+
+    // A store opened elsewhere in the same run takes the file beside it along.
+    PreferenceStore::Open(dir.Path() / "other" / "prefs.json");
+    EXPECT_EQ(AnalyticsClient::FilePath(), dir.Path() / "other" / "analytics.ndjson");
+    PreferenceStore::Open({});
+    EXPECT_TRUE(AnalyticsClient::FilePath().empty());
     EXPECT_EQ(Log::WarningCount(), 0);
 }
 
