@@ -10,6 +10,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "engine/rx/Signal.h"
 
@@ -50,8 +51,9 @@ struct AdsSimulation {
 /// The ad on screen, for the interface that draws it.
 struct AdPresentation {
     AdFormat format;
-    std::string adUnitId;
-    std::string placement;
+    // The ad's unit and placement: valid while it is shown.
+    std::string_view adUnitId;
+    std::string_view placement;
     double secondsLeft;  // of the countdown, real time
     bool finished;       // the countdown is over (a rewarded ad has earned its reward)
     bool closable;       // the close button works now

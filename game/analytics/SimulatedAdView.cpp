@@ -1,5 +1,6 @@
 #include "game/analytics/SimulatedAdView.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -41,11 +42,13 @@ void SimulatedAdView::Update() {
     Refresh();
 }
 
+int SimulatedAdView::ShownSeconds(double secondsLeft) {
+    return std::max(1, static_cast<int>(std::ceil(secondsLeft - 1e-6)));
+}
+
 std::string SimulatedAdView::CountdownText(bool rewarded, double secondsLeft, bool finished) {
     if (finished) return rewarded ? "Reward earned!" : "Thanks for watching";
-    int s = static_cast<int>(std::ceil(secondsLeft - 1e-6));
-    if (s < 1) s = 1;
-    return (rewarded ? "Reward in " : "Close in ") + std::to_string(s) + " s";
+    return (rewarded ? "Reward in " : "Close in ") + std::to_string(ShownSeconds(secondsLeft)) + " s";
 }
 
 void SimulatedAdView::Refresh() {
@@ -56,10 +59,18 @@ void SimulatedAdView::Refresh() {
         Engine::Trace::Emit("screen", {{"name", "SimulatedAdView"}, {"shown", shown}});
     }
     if (auto* panel = _panel.Get(); panel && panel->ActiveSelf() != shown) panel->SetActive(shown);
-    if (!ad) return;
+    if (!ad) {
+        _countdownShown = -1;
+        return;
+    }
     bool rewarded = ad->format != AdFormat::Interstitial;
     if (auto* t = _title.Get()) t->SetText(rewarded ? "Rewarded video" : "Advertisement");
-    if (auto* t = _countdown.Get()) t->SetText(CountdownText(rewarded, ad->secondsLeft, ad->finished));
+    // The line changes once a second: made only then.
+    const int line = ((ad->finished ? 0 : ShownSeconds(ad->secondsLeft)) * 2 + rewarded) * 2 + ad->finished;
+    if (auto* t = _countdown.Get(); t && line != _countdownShown) {
+        _countdownShown = line;
+        t->SetText(CountdownText(rewarded, ad->secondsLeft, ad->finished));
+    }
     if (auto* b = _closeButton.Get()) {
         b->SetInteractable(ad->closable);
         b->gameObject().SetActive(ad->closable);

@@ -30,6 +30,8 @@ public:
 
 private:
     void Refresh();
+    /// The whole seconds the countdown shows for `secondsLeft` (at least 1).
+    static int ShownSeconds(double secondsLeft);
 
     Engine::WeakRef<Engine::GameObject> _panel;
     Engine::WeakRef<Engine::Ui::Text> _title, _countdown;
@@ -37,4 +39,5 @@ private:
     Engine::SubscriptionBag _lifetimeDisposables;
     bool _shown = false;
     bool _attached = false;
+    int _countdownShown = -1;  // the countdown line in the text (ShownSeconds, rewarded, finished), -1: none
 };
