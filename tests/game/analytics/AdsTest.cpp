@@ -7,9 +7,11 @@
 #include "engine/core/Time.h"
 #include "engine/core/Trace.h"
 #include "engine/runtime/Runtime.h"
+#include "engine/scene/GameObject.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/services/AdsSdk.h"
 #include "engine/tween/Tweens.h"
+#include "engine/ui/Text.h"
 #include "game/analytics/AdsManager.h"
 #include "game/analytics/AdsSettings.h"
 #include "game/analytics/HomeScreen.h"
@@ -229,6 +231,50 @@ TEST_F(Ads, RewardedClosedEarlyOrNotReadyGivesNothing) {
     EXPECT_EQ(Ad("rewarded", "dismissed").size(), 1u);
     EXPECT_TRUE(Ad("rewarded", "reward").empty());
     EXPECT_EQ(Analytics().front(), "video_ads_available rewarded not_available");
+}
+
+// The ad view on screen: its countdown line follows the ad second by second, and the next ad
+// starts its own line again.
+TEST_F(Ads, TheAdViewCountsDownEachAdOnScreen) {
+    Make();
+    auto rect = [](const char* id, nlohmann::json more) {
+        nlohmann::json components = nlohmann::json::array({{{"type", "Engine::Ui::RectTransform"}}});
+        if (!more.is_null()) components.push_back(more);
+        return nlohmann::json{{"id", id}, {"name", id}, {"components", components}};
+    };
+    nlohmann::json panel = rect("panel", nullptr);
+    panel["active"] = false;
+    panel["children"] = {rect("title", {{"type", "Engine::Ui::Text"}}),
+                         rect("countdown", {{"type", "Engine::Ui::Text"}}),
+                         rect("close", {{"type", "Engine::Ui::Button"}})};
+    nlohmann::json view = {{"name", "Ad Canvas"},
+                           {"components",
+                            {{{"type", "Engine::Ui::Canvas"}},
+                             {{"type", "SimulatedAdView"},
+                              {"_panel", "#panel"},
+                              {"_title", "#title"},
+                              {"_countdown", "#countdown"},
+                              {"_closeButton", "#close"}}}},
+                           {"children", {panel}}};
+    Engine::Scene& adScene =
+        runtime->Scenes().LoadSceneFromData("Ad", {{"objects", {view}}}, "scenes/Ad.json");
+    auto* countdown = adScene.Find("countdown")->GetComponent<Engine::Ui::Text>();
+    Seconds(21);
+    for (int show = 0; show < 2; ++show) {
+        SCOPED_TRACE(show == 0 ? "first ad" : "second ad");
+        ads->TryShowInterstitial("", -1, "", -1, "", false, "");
+        Seconds(0.1);
+        EXPECT_TRUE(adScene.Find("panel")->ActiveSelf());
+        EXPECT_EQ(countdown->GetText(), "Close in 3 s");
+        Seconds(1.1);
+        EXPECT_EQ(countdown->GetText(), "Close in 2 s");
+        Seconds(2);
+        EXPECT_EQ(countdown->GetText(), "Thanks for watching");
+        Seconds(1.5);  // closes itself
+        EXPECT_FALSE(adScene.Find("panel")->ActiveSelf());
+        Seconds(21);  // the next gap
+    }
+    EXPECT_EQ(Ad("interstitial", "dismissed").size(), 2u);
 }
 
 TEST(AdsPacing, CountdownTexts) {
