@@ -8,6 +8,8 @@
 
 #include <string>
 
+#include "support/BenchMain.h"
+
 #include "engine/core/Assets.h"
 #include "engine/core/Log.h"
 #include "engine/ecs/SystemRegistry.h"
@@ -64,11 +66,5 @@ BENCHMARK(BM_CollidersOfOneBody)->Arg(1250)->Arg(2500)->Arg(5000)->Arg(10000)->U
 
 int main(int argc, char** argv) {
     Engine::Log::SetLevel(Engine::LogLevel::Error);
-    Engine::RegisterEngineTypes(Engine::ComponentRegistry::Instance(),
-                                Engine::Ecs::SystemRegistry::Instance());
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return Bench::RunWithGameTypes(argc, argv);
 }

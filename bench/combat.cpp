@@ -20,6 +20,7 @@
 
 #include "support/AllocationCounter.h"
 #include "support/BenchAssets.h"
+#include "support/BenchMain.h"
 
 #include <nlohmann/json.hpp>
 
@@ -483,13 +484,5 @@ int main(int argc, char** argv) {
     g_sourceAssets = Bench::FindAssetsOrExit(argv[0]);
     Engine::Assets::SetRoot(g_sourceAssets);
     Engine::Log::SetLevel(Engine::LogLevel::Error);
-    Engine::RegisterEngineTypes(Engine::ComponentRegistry::Instance(),
-                                Engine::Ecs::SystemRegistry::Instance());
-    Brimvale::RegisterGameTypes(Engine::ComponentRegistry::Instance(),
-                                Engine::Ecs::SystemRegistry::Instance());
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return Bench::RunWithGameTypes(argc, argv);
 }

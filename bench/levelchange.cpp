@@ -15,6 +15,9 @@
 #include <string>
 #include <vector>
 
+#include "support/BenchAssets.h"
+#include "support/BenchMain.h"
+
 #include "engine/core/Assets.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -131,15 +134,7 @@ BENCHMARK(BM_LevelChange)->Iterations(33)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    Engine::Assets::SetRoot(fs::absolute(Engine::Assets::FindDefaultRoot(argv[0])));
+    Engine::Assets::SetRoot(Bench::FindAssetsOrExit(argv[0]));
     Engine::Log::SetLevel(Engine::LogLevel::Error);
-    Engine::RegisterEngineTypes(Engine::ComponentRegistry::Instance(),
-                                Engine::Ecs::SystemRegistry::Instance());
-    Brimvale::RegisterGameTypes(Engine::ComponentRegistry::Instance(),
-                                Engine::Ecs::SystemRegistry::Instance());
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return Bench::RunWithGameTypes(argc, argv);
 }

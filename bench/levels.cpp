@@ -19,6 +19,7 @@
 
 #include "support/AllocationCounter.h"
 #include "support/BenchAssets.h"
+#include "support/BenchMain.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -184,13 +185,5 @@ BENCHMARK(BM_Levels_SteadyAllocations)->Iterations(1)->Unit(benchmark::kMillisec
 int main(int argc, char** argv) {
     Engine::Assets::SetRoot(Bench::FindAssetsOrExit(argv[0]));
     Engine::Log::SetLevel(Engine::LogLevel::Error);
-    Engine::RegisterEngineTypes(Engine::ComponentRegistry::Instance(),
-                                Engine::Ecs::SystemRegistry::Instance());
-    Brimvale::RegisterGameTypes(Engine::ComponentRegistry::Instance(),
-                                Engine::Ecs::SystemRegistry::Instance());
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return Bench::RunWithGameTypes(argc, argv);
 }

@@ -3,6 +3,7 @@
 
 #include "support/AllocationCounter.h"
 #include "support/BenchAssets.h"
+#include "support/BenchMain.h"
 
 #include <cmath>
 
@@ -123,9 +124,5 @@ BENCHMARK(BM_CrowdUpdate)->Arg(50)->Iterations(1200)->Unit(benchmark::kMicroseco
 int main(int argc, char** argv) {
     Assets::SetRoot(Bench::FindAssetsOrExit(argv[0]));
     Log::SetLevel(LogLevel::Warning);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return Bench::RunBenchmarks(argc, argv);
 }
